@@ -1,0 +1,31 @@
+# Each library globs its own folder so that units can be added without touching shared build files.
+# A folder without sources yet gets an interface library, so that targets can link it already.
+function(trelvisor_library name dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# One test program per folder; every *.cpp in it is a test source. Tests are registered one by one
+# so that CTest reports each case. Extra arguments are libraries to link.
+function(trelvisor_test name dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} test_common GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TRELVISOR_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
+    TRELVISOR_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
