@@ -1,0 +1,21 @@
+#include "protocols/NMEAChecksum.h"
+
+uint8_t NMEAChecksum(std::string_view body) {
+  uint8_t sum = 0;
+  for (char c : body) sum ^= static_cast<uint8_t>(c);
+  return sum;
+}
+
+std::string NMEASentence(std::string_view body) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const uint8_t sum = NMEAChecksum(body);
+  std::string s;
+  s.reserve(body.size() + 6);
+  s += '$';
+  s += body;
+  s += '*';
+  s += kHex[sum >> 4];
+  s += kHex[sum & 0x0F];
+  s += "\r\n";
+  return s;
+}

@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include "protocols/NMEAChecksum.h"
+
+namespace {
+
+TEST(NMEAChecksum, SentenceWithUpperCaseDigits) {
+  EXPECT_EQ(NMEASentence("PSRF100,0,9600,8,1,0"), "$PSRF100,0,9600,8,1,0*0C\r\n");
+  EXPECT_EQ(NMEAChecksum(""), 0);
+}
+
+}  // namespace

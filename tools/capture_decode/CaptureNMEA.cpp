@@ -1,0 +1,5 @@
+#include "CaptureDecoders.h"
+
+void DecodeNMEACapture(const std::vector<uint8_t>&, size_t, std::ostream& out) {
+  out << "{\"event\":\"Error\",\"text\":\"this decoder is not built yet\"}\n";
+}
