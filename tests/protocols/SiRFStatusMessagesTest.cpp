@@ -1,0 +1,253 @@
+#include "protocols/SiRFStatusMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+
+#include "protocols/SiRFPayload.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(SiRFStatusMessages, RawTrackerFieldsAreConvertedFromBigEndian) {
+  SiRFPayloadWriter w;
+  w.U8(5);
+  w.S32(-2);          // Channel
+  w.S16(17);          // SVID
+  w.S16(-32768);      // State
+  w.S32(0x12345678);  // BitNumber
+  w.S16(999);         // MillisecondNumber
+  w.S16(-1023);       // ChipNumber
+  w.S32(-100000);     // CodePhase
+  w.S32(2500000);     // CarrierDoppler
+  w.S32(INT32_MIN);   // MeasureTimetag
+  w.S32(INT32_MAX);   // DeltaCarrierPhase
+  w.S16(300);         // SearchCount
+  for (uint8_t c = 40; c < 50; ++c) w.U8(c);
+  w.U8(7);       // PowerBadCount
+  w.U8(250);     // PhaseBadCount
+  w.U16(65535);  // DeltaCarInterval
+  w.U16(0x0102); // CorrelationInterval
+  ASSERT_EQ(w.bytes().size(), 51u);
+
+  TRawTrackerDataMsg m;
+  ASSERT_TRUE(DecodeRawTrackerData(w.bytes().data(), w.bytes().size(), m));
+  EXPECT_EQ(m.MID, 5);
+  EXPECT_EQ(m.Channel, -2);
+  EXPECT_EQ(m.SVID, 17);
+  EXPECT_EQ(m.State, -32768);
+  EXPECT_EQ(m.BitNumber, 0x12345678);
+  EXPECT_EQ(m.MillisecondNumber, 999);
+  EXPECT_EQ(m.ChipNumber, -1023);
+  EXPECT_EQ(m.CodePhase, -100000);
+  EXPECT_EQ(m.CarrierDoppler, 2500000);
+  EXPECT_EQ(m.MeasureTimetag, INT32_MIN);
+  EXPECT_EQ(m.DeltaCarrierPhase, INT32_MAX);
+  EXPECT_EQ(m.SearchCount, 300);
+  EXPECT_EQ(m.CNo, (std::array<uint8_t, 10>{40, 41, 42, 43, 44, 45, 46, 47, 48, 49}));
+  EXPECT_EQ(m.PowerBadCount, 7);
+  EXPECT_EQ(m.PhaseBadCount, 250);
+  EXPECT_EQ(m.DeltaCarInterval, 65535);
+  EXPECT_EQ(m.CorrelationInterval, 0x0102);
+}
+
+TEST(SiRFStatusMessages, SoftwareVersionTextStopsAtFirstZero) {
+  auto payload = [](const std::string& text, size_t extra) {
+    Bytes p{6};
+    p.insert(p.end(), text.begin(), text.end());
+    p.resize(21, 0);
+    p.insert(p.end(), extra, 'Z');  // bytes after offset 20 are not part of the text
+    return p;
+  };
+  const struct {
+    Bytes payload;
+    std::string expected;
+  } cases[] = {
+      {payload("ABC 1.2.3", 0), "ABC 1.2.3"},
+      {payload("GSW2.2.0 0123456789X", 3), "GSW2.2.0 0123456789X"},
+      {payload("", 0), ""},
+      {payload(std::string("AB\0CD", 5), 0), "AB"},
+  };
+  for (const auto& c : cases) {
+    std::string v = "old";
+    ASSERT_TRUE(DecodeSoftwareVersion(c.payload.data(), c.payload.size(), v));
+    EXPECT_EQ(v, c.expected);
+  }
+}
+
+TEST(SiRFStatusMessages, FiftyBpsWordsKeepWireOrder) {
+  Bytes p{8, 3, 21};
+  for (uint8_t i = 0; i < 40; ++i) p.push_back(static_cast<uint8_t>(0xA0 + i));
+  T50BPSDataMsg m;
+  ASSERT_TRUE(Decode50BPSData(p.data(), p.size(), m));
+  EXPECT_EQ(m.MID, 8);
+  EXPECT_EQ(m.Channel, 3);
+  EXPECT_EQ(m.SVID, 21);
+  EXPECT_EQ(m.Words[0], (std::array<uint8_t, 4>{0xA0, 0xA1, 0xA2, 0xA3}));
+  EXPECT_EQ(m.Words[9], (std::array<uint8_t, 4>{0xC4, 0xC5, 0xC6, 0xC7}));
+}
+
+TEST(SiRFStatusMessages, CpuThroughput) {
+  const Bytes p{0x09, 0x00, 0xBA, 0x01, 0x74, 0x00, 0x5D, 0x03, 0xE8};
+  TCPUThroughtputMsg m;
+  ASSERT_TRUE(DecodeCPUThroughtput(p.data(), p.size(), m));
+  EXPECT_EQ(m.MID, 9);
+  EXPECT_EQ(m.SegStatMax, 186);
+  EXPECT_EQ(m.Latency, 372);
+  EXPECT_EQ(m.AveTrkTime, 93);
+  EXPECT_EQ(m.NavComplete, 1000);
+}
+
+Bytes ErrorPayload(uint16_t id, std::initializer_list<int32_t> params) {
+  SiRFPayloadWriter w;
+  w.U8(10);
+  w.U16(id);
+  w.U16(static_cast<uint16_t>(params.size()));
+  for (int32_t v : params) w.S32(v);
+  return w.bytes();
+}
+
+TEST(SiRFStatusMessages, ErrorReportsBecomeTheReceiversTexts) {
+  const struct {
+    uint16_t id;
+    std::initializer_list<int32_t> params;
+    const char* text;
+  } cases[] = {
+      {2, {5, 3}, "Bad parity from SV  5, subframe 3"},
+      {2, {-1, 3}, "Bad parity from SV -1, subframe 3"},
+      {2, {12, 4}, "Bad parity from SV 12, subframe 4"},
+      {4104, {}, "SRAM control flags contain bad checksum"},
+      {4107, {}, "SRAM backup not done: Too few SVs used in a solution."},
+      {8195, {255}, "Memory test failed at 0xFF"},
+      {4101, {1, 2, 3, 4, 5, 6}, "Unknown format: 1 2 3 4 5 6"},
+      {4101, {10, 11, 12, 13, 14, 15}, "Unknown format: A B C D E F"},
+      {1, {-1, 0, 0, 0, 0, 0, 7}, "Unknown format: FFFFFFFF 0 0 0 0 0"},
+      {8, {1200, -50, 99}, "KFDBG @1200: Bad altitude = -50"},
+      {4097, {-1}, "VCO lock lost in 4294967295 msec"},
+      {4100, {7, 3, -12}, "Kalman Filter @7: Kill chan  3, range res=-12"},
+      {8194, {42, 17}, "OSOR #42 (17 ms)"},
+      {4103,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+       "Krause solution poor:\\nPOS = 1 2 3' PR = 4 5 6\\nSAT1= 7 8 9\\nSAT2= 10 11 12\\nSAT3= 13 14 "
+       "15\\nSAT4= 16 17 18"},
+      // Too few parameters: the unfilled placeholders stay, the report still comes through.
+      {13, {7}, "SRAM: Bad position during startup, x:7 y:%d z:%d"},
+      {4102, {}, "Unknown format: %x %x %x %x %x %x"},
+      {12, {}, "RxM: Ephemeris for SV %02d exceeds valid time duration by %d sec"},
+  };
+  for (const auto& c : cases) {
+    const Bytes p = ErrorPayload(c.id, c.params);
+    TErrorMsg m;
+    ASSERT_TRUE(DecodeError(p.data(), p.size(), m)) << c.id;
+    EXPECT_EQ(m.ErrorID, c.id);
+    EXPECT_EQ(m.Count, c.params.size());
+    EXPECT_EQ(FormatErrorText(m), c.text) << c.id;
+  }
+}
+
+TEST(SiRFStatusMessages, ErrorCountBeyondPayloadIsNotDecoded) {
+  Bytes p = ErrorPayload(13, {7});
+  p[4] = 3;  // claims three parameters, carries one
+  TErrorMsg m;
+  EXPECT_FALSE(DecodeError(p.data(), p.size(), m));
+  p[3] = 0xFF;
+  p[4] = 0xFF;  // the largest count must not be trusted either
+  EXPECT_FALSE(DecodeError(p.data(), p.size(), m));
+}
+
+TEST(SiRFStatusMessages, VisibleList) {
+  const Bytes two{0x0D, 0x02, 0x05, 0x00, 0x5A, 0x00, 0x2D, 0x0C, 0x01, 0x0E, 0x00, 0x0A};
+  TVisibleListMsg m;
+  ASSERT_TRUE(DecodeVisibleList(two.data(), two.size(), m));
+  EXPECT_EQ(m.MID, 13);
+  EXPECT_EQ(m.Count, 2);
+  ASSERT_EQ(m.Items.size(), 2u);
+  EXPECT_EQ(m.Items[0].SVID, 5);
+  EXPECT_EQ(m.Items[0].Azimuth, 90);
+  EXPECT_EQ(m.Items[0].Elevation, 45);
+  EXPECT_EQ(m.Items[1].SVID, 12);
+  EXPECT_EQ(m.Items[1].Azimuth, 270);
+  EXPECT_EQ(m.Items[1].Elevation, 10);
+
+  const Bytes none{0x0D, 0x00};
+  ASSERT_TRUE(DecodeVisibleList(none.data(), none.size(), m));
+  EXPECT_EQ(m.Count, 0);
+  EXPECT_TRUE(m.Items.empty());
+
+  Bytes overclaim = two;
+  overclaim[1] = 3;
+  EXPECT_FALSE(DecodeVisibleList(overclaim.data(), overclaim.size(), m));
+}
+
+TEST(SiRFStatusMessages, TestModeValuesAreSixteenBitPatterns) {
+  const Bytes mode3{0x14, 0x00, 0x01, 0xFF, 0xFE, 0x12, 0x34, 0x80, 0x00};
+  TTestModeData3Msg m3;
+  ASSERT_TRUE(DecodeTestModeData3(mode3.data(), mode3.size(), m3));
+  EXPECT_EQ(m3.MID, 20);
+  EXPECT_EQ(m3.Values, (std::array<uint16_t, 4>{1, 0xFFFE, 0x1234, 0x8000}));
+
+  Bytes mode{0x10};
+  for (uint8_t i = 1; i <= 8; ++i) {
+    mode.push_back(i);
+    mode.push_back(static_cast<uint8_t>(0x10 * i));
+  }
+  TTestModeMsg m;
+  ASSERT_TRUE(DecodeTestModeData(mode.data(), mode.size(), m));
+  EXPECT_EQ(m.MID, 16);
+  EXPECT_EQ(m.Values, (std::array<uint16_t, 8>{0x0110, 0x0220, 0x0330, 0x0440, 0x0550, 0x0660,
+                                               0x0770, 0x0880}));
+}
+
+TEST(SiRFStatusMessages, OkToSendFlag) {
+  const struct {
+    uint8_t flag;
+    bool ok;
+  } cases[] = {{0, false}, {1, true}, {2, true}};
+  for (const auto& c : cases) {
+    const Bytes p{0x12, c.flag};
+    bool ok = !c.ok;
+    ASSERT_TRUE(DecodeCPUOnOff(p.data(), p.size(), ok));
+    EXPECT_EQ(ok, c.ok) << int(c.flag);
+  }
+}
+
+// Every message cut short anywhere below its layout is refused, reading nothing past the bytes it
+// was given (each prefix lives in its own heap block, so the sanitizer sees any over-read).
+TEST(SiRFStatusMessages, ShortPayloadsAreNotDecoded) {
+  using Decoder = std::function<bool(const uint8_t*, size_t)>;
+  const struct {
+    const char* name;
+    Bytes full;
+    Decoder decode;
+  } cases[] = {
+      {"raw tracker", Bytes(51, 0x55),
+       [](const uint8_t* d, size_t n) { TRawTrackerDataMsg m; return DecodeRawTrackerData(d, n, m); }},
+      {"software version", Bytes(21, 'A'),
+       [](const uint8_t* d, size_t n) { std::string v; return DecodeSoftwareVersion(d, n, v); }},
+      {"50 bps", Bytes(43, 0x55),
+       [](const uint8_t* d, size_t n) { T50BPSDataMsg m; return Decode50BPSData(d, n, m); }},
+      {"throughput", Bytes(9, 0x55),
+       [](const uint8_t* d, size_t n) { TCPUThroughtputMsg m; return DecodeCPUThroughtput(d, n, m); }},
+      {"error", ErrorPayload(2, {5, 3}),
+       [](const uint8_t* d, size_t n) { TErrorMsg m; return DecodeError(d, n, m); }},
+      {"visible list", Bytes{0x0D, 0x01, 5, 0, 90, 0, 45},
+       [](const uint8_t* d, size_t n) { TVisibleListMsg m; return DecodeVisibleList(d, n, m); }},
+      {"test mode", Bytes(17, 0x55),
+       [](const uint8_t* d, size_t n) { TTestModeMsg m; return DecodeTestModeData(d, n, m); }},
+      {"test mode 3", Bytes(9, 0x55),
+       [](const uint8_t* d, size_t n) { TTestModeData3Msg m; return DecodeTestModeData3(d, n, m); }},
+      {"ok to send", Bytes{0x12, 0x01},
+       [](const uint8_t* d, size_t n) { bool ok; return DecodeCPUOnOff(d, n, ok); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.decode(c.full.data(), c.full.size())) << c.name;
+    for (size_t n = 0; n < c.full.size(); ++n) {
+      const Bytes prefix(c.full.begin(), c.full.begin() + static_cast<long>(n));
+      EXPECT_FALSE(c.decode(n ? prefix.data() : nullptr, n)) << c.name << " with " << n << " bytes";
+    }
+  }
+}
+
+}  // namespace
