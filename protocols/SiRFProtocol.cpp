@@ -1,0 +1,264 @@
+// The component's receive path (buffer, frame search and check), baud-rate recognition and log file.
+#include "protocols/SiRFProtocol.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include "protocols/SiRFFrame.h"
+
+namespace {
+
+// The text stays in the receiver tool's own words; it is kept as UTF-8 like every text here.
+const char* const kNoDataText = "SiRF: 沒有訊息可供分析";
+const char* const kLengthErrorText = "SiRF: Playload Length Error.";
+const char* const kChecksumErrorText = "SiRF: Message Checksum Error.";
+const char* const kEndErrorText = "SiRF: End Sequence Error.";
+
+// Decode needs more than this many bytes after the parse position before it tries a frame.
+constexpr size_t kMinParse = 10;
+
+uint16_t BE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+
+// A payload length that a real frame can have: at least the message ID, and short enough that the
+// buffer can hold the frame.
+bool PlausibleLength(uint16_t n) { return n != 0 && n + kSiRFFrameOverhead <= TSiRFProtocol::kMaxFrame; }
+
+}  // namespace
+
+TSiRFProtocol::~TSiRFProtocol() {
+  // A destructor must not throw: a failing closing line is lost, but the file is closed regardless.
+  try {
+    SetLog(false);
+  } catch (...) {
+  }
+}
+
+// ---------------------------------------------------------------- receiving
+
+void TSiRFProtocol::AddData(const void* Data, int32_t Count) {
+  if (!Connected()) return;
+  if (Count <= 0 || Data == nullptr) return;
+  const auto* bytes = static_cast<const uint8_t*>(Data);
+  size_t count = static_cast<size_t>(Count);
+  // Keep the newest bytes when a caller appends without decoding: the oldest are the ones that could
+  // not be parsed anyway, and the parse bound cannot count further.
+  if (count >= kMaxRxBuffer) {
+    FRxBuffer.clear();
+    bytes += count - kMaxRxBuffer;
+    count = kMaxRxBuffer;
+  } else if (FRxBuffer.size() + count > kMaxRxBuffer) {
+    FRxBuffer.erase(FRxBuffer.begin(), FRxBuffer.begin() + (FRxBuffer.size() + count - kMaxRxBuffer));
+  }
+  FRxBuffer.insert(FRxBuffer.end(), bytes, bytes + count);
+  FMsgLength = static_cast<uint16_t>(FRxBuffer.size());
+  FOffset = 0;
+}
+
+// MsgLength is writable and is not lowered by the compaction, so the parse never trusts it beyond
+// the bytes actually held.
+size_t TSiRFProtocol::ParseBound() const { return std::min<size_t>(FMsgLength, FRxBuffer.size()); }
+
+bool TSiRFProtocol::Decode() {
+  if (FMsgLength == 0 || FRxBuffer.empty()) {
+    FValid = false;
+    FErrorStr = kNoDataText;
+    return false;
+  }
+  // The unparsed tail is kept even when a handler throws, so the same frame is not delivered again.
+  struct Compactor {
+    TSiRFProtocol* self;
+    ~Compactor() { self->CompactBuffer(); }
+  } compactor{this};
+
+  FOffset = 0;
+  bool result = false;
+  while (FOffset + kMinParse < ParseBound()) {
+    DecodeStep();
+    if (!FValid) break;
+    result = true;
+  }
+  return result;
+}
+
+void TSiRFProtocol::DecodeStep() {
+  if (FindSync()) {
+    CheckFrame();
+    return;
+  }
+  if (OnProtocolFail) OnProtocolFail(this);
+  FValid = false;
+  LoseSync();
+}
+
+bool TSiRFProtocol::FindSync() {
+  const size_t bound = ParseBound();
+  if (bound < kSiRFFrameOverhead) return false;
+  const size_t last = bound - kSiRFFrameOverhead;
+  const uint8_t* buf = FRxBuffer.data();
+  for (size_t i = FOffset; i <= last; ++i) {
+    if (buf[i] != kSiRFStart1 || buf[i + 1] != kSiRFStart2) continue;
+    // An implausible length means these two bytes are not a start sequence: search on.
+    if (!PlausibleLength(BE16(buf + i + 2))) continue;
+    FOffset = i;
+    return true;
+  }
+  return false;
+}
+
+// No start sequence in the scanned range: drop the noise. A start sequence may already have begun
+// in the last bytes, which the scan does not reach; those are kept so that the frame behind them is
+// not lost with the noise.
+void TSiRFProtocol::LoseSync() {
+  const size_t bound = ParseBound();
+  size_t keep = bound;
+  const size_t from = std::max(FOffset, bound >= kSiRFFrameOverhead ? bound - kSiRFFrameOverhead + 1 : 0);
+  for (size_t i = from; i < bound; ++i) {
+    if (FRxBuffer[i] == kSiRFStart1 && (i + 1 == bound || FRxBuffer[i + 1] == kSiRFStart2)) {
+      keep = i;
+      break;
+    }
+  }
+  FRxBuffer.erase(FRxBuffer.begin(), FRxBuffer.begin() + keep);
+  FOffset = 0;
+}
+
+void TSiRFProtocol::CheckFrame() {
+  FValid = true;
+  const size_t bound = ParseBound();
+  FPayloadLength = BE16(FRxBuffer.data() + FOffset + 2);
+  if (FPayloadLength > bound - kSiRFFrameOverhead - FOffset) {
+    // Incomplete: keep it whole, from its start sequence, for the next chunk.
+    FValid = false;
+    FErrorStr = kLengthErrorText;
+    return;
+  }
+  FPayload = FOffset + 4;
+  const uint8_t* payload = FRxBuffer.data() + FPayload;
+  const uint8_t* tail = payload + FPayloadLength;
+  if (SiRFChecksum(payload, FPayloadLength) != BE16(tail)) {
+    FErrorStr = kChecksumErrorText;
+    DeliverError(FErrorStr);
+    FValid = false;
+  }
+  bool endGood = true;
+  if (tail[2] != kSiRFEnd1 || tail[3] != kSiRFEnd2) {
+    FErrorStr = kEndErrorText;
+    DeliverError(FErrorStr);
+    FValid = false;
+    endGood = false;
+  }
+  if (endGood) {
+    FOffset += FPayloadLength + kSiRFFrameOverhead;
+  } else {
+    // Without its end sequence the length cannot be trusted: the start was most likely noise, and the
+    // frames inside the span it claimed are real. Search on from the byte after it.
+    FOffset += 1;
+  }
+  if (!FValid) return;
+  if (OnProtocolOk) OnProtocolOk(this);
+  FMessage.assign(payload, tail);
+  DecodeMessage();
+}
+
+void TSiRFProtocol::CompactBuffer() {
+  if (FOffset >= FRxBuffer.size())
+    FRxBuffer.clear();
+  else
+    FRxBuffer.erase(FRxBuffer.begin(), FRxBuffer.begin() + FOffset);
+  FOffset = 0;
+}
+
+void TSiRFProtocol::ClearBuffer() {
+  FRxBuffer.clear();
+  FOffset = 0;
+}
+
+// ---------------------------------------------------------------- baud rate
+
+bool TSiRFProtocol::DetectBaudRate(const void* Data, int32_t Count, uint32_t& Baud) const {
+  // What a port listening at 19200 baud makes of the start of the receiver's SiRF output at each rate.
+  struct Pattern {
+    std::vector<uint8_t> bytes;
+    uint32_t baud;
+  };
+  static const Pattern kPatterns[] = {
+      {{0x00, 0xF8, 0x80, 0x00, 0xF8, 0x00, 0x00}, 4800},
+      {{0x00, 0x1E, 0x60, 0x00}, 9600},
+      {{0x00, 0x7E, 0x06, 0x7E}, 9600},
+      {{0xA0, 0xA2}, 19200},
+      {{0xA8}, 38400},
+      {{0xAC}, 38400},
+      {{0x2C}, 57600},
+  };
+  if (Data == nullptr || Count <= 0) return false;
+  const auto* bytes = static_cast<const uint8_t*>(Data);
+  for (const auto& p : kPatterns) {
+    if (static_cast<size_t>(Count) >= p.bytes.size() &&
+        std::equal(p.bytes.begin(), p.bytes.end(), bytes)) {
+      Baud = p.baud;
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- log file
+
+namespace {
+
+// The date and time as the user's locale writes them (short date, long time).
+std::string LogStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char date[64] = "";
+  char time[64] = "";
+  std::strftime(date, sizeof date, "%x", &local);
+  std::strftime(time, sizeof time, "%X", &local);
+  return std::string(date) + " at " + time;
+}
+
+}  // namespace
+
+// Lines end in CR LF like the program's other saved text, so the log reads the same on every system.
+void TSiRFProtocol::WriteLogLine(const std::string& line) {
+  const std::string text = line + "\r\n";
+  if (std::fwrite(text.data(), 1, text.size(), FLogFile.get()) != text.size() ||
+      std::fflush(FLogFile.get()) != 0)
+    throw std::system_error(errno, std::generic_category(), "Cannot write log file " + FLogFileName);
+}
+
+void TSiRFProtocol::SetLog(bool Value) {
+  if (Value == FLog) return;
+  if (Value) {
+    if (FLogFileName.empty()) return;
+    std::FILE* f = std::fopen(FLogFileName.c_str(), "wb");
+    if (f == nullptr)
+      throw std::system_error(errno, std::generic_category(), "Cannot open log file " + FLogFileName);
+    FLogFile.reset(f);
+    try {
+      WriteLogLine("Zelkori GPS Monitor Version 1.0 log file opened " + LogStamp());
+      WriteLogLine("");
+    } catch (...) {
+      FLogFile.reset();
+      throw;
+    }
+    FLog = true;
+    return;
+  }
+  // Closing needs no file name: an open log is always closed, even after LogFileName was emptied.
+  FLog = false;
+  try {
+    WriteLogLine("");
+    WriteLogLine("Log file closed " + LogStamp());
+  } catch (...) {
+    FLogFile.reset();
+    throw;
+  }
+  std::FILE* f = FLogFile.release();
+  if (std::fclose(f) != 0)
+    throw std::system_error(errno, std::generic_category(), "Cannot close log file " + FLogFileName);
+}
