@@ -1,0 +1,37 @@
+#pragma once
+// The serial ports of this machine, as the kernel lists them in sysfs, with a description a user
+// recognises ("Prolific Technology Inc. USB-Serial Controller").
+//
+// A port is every entry of <sys>/class/tty/ that has a `device` link (virtual consoles, ptmx and the
+// like have none; pseudo-terminals are not listed there at all) and a device node <dev>/<name>, except
+//   - serial-core ports whose `type` reads 0: the kernel makes ttyS0..ttyS3 and more whether or not a
+//     UART is behind them, and type 0 says there is none;
+//   - the system console (named in <sys>/class/tty/console/active): writing a receiver's commands
+//     onto the kernel's console would be wrong, and the kernel writes its messages there.
+// The description is the first that applies:
+//   1. for a USB device: its manufacturer and product texts, joined by a blank;
+//   2. the name of a link in <dev>/serial/by-id/ that leads to the port (made by udev);
+//   3. the name of the port's driver (serial8250, cdc_acm, pl2303, ...);
+//   4. "Unknow Device".
+// Ports come in natural order of their names (ttyACM0, ttyS0, ttyS2, ttyS10, ttyUSB0).
+//
+// Whether a listed port can be opened right now (in use, permissions) is not checked here.
+// Reads only; never fails: what cannot be read is left out or described by the next rule.
+#include <string>
+#include <vector>
+
+struct PortInfo {
+  std::string name;         // kernel name: "ttyUSB0"
+  std::string path;         // device node: <dev>/ttyUSB0
+  std::string description;  // as above
+  std::string driver;       // driver name, "" when sysfs names none
+};
+
+// The fallback description of a port that nothing describes.
+inline constexpr const char* kUnknownPortDescription = "Unknow Device";
+
+// The roots are parameters so that tests can point them at trees they build.
+std::vector<PortInfo> ListSerialPorts(const std::string& sysRoot = "/sys", const std::string& devRoot = "/dev");
+
+// Natural order of port names: digit runs compare by value ("ttyS2" < "ttyS10").
+bool PortNameLess(const std::string& a, const std::string& b);
