@@ -1,0 +1,220 @@
+#include "protocols/NMEA0183.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr char kNotAvailable[] = "NMEA: Not Message Available.";
+constexpr char kStartSymbolError[] = "NMEA: Start Symbol Error.";
+
+// What a port at 19200 baud reads of a "$" sent at other rates, in the order they are tried.
+struct TBaudPattern {
+  std::vector<uint8_t> Bytes;
+  int32_t Baud;
+};
+
+const std::vector<TBaudPattern>& BaudPatterns() {
+  static const std::vector<TBaudPattern> patterns = {
+      {{0x00, 0x80, 0x80, 0xF8, 0x00}, 4800},
+      {{0x80, 0x80, 0xF8, 0xF8}, 4800},
+      {{0x60, 0x86, 0x7E, 0x98}, 9600},
+      {{0x86, 0x98, 0xE6, 0x98}, 9600},
+      {{0x24, 0x47}, 19200},
+      {{0x29}, 38400},
+  };
+  return patterns;
+}
+
+}  // namespace
+
+TNMEA0183::~TNMEA0183() {
+  // Closing the log cannot usefully fail here.
+  try {
+    SetLog(false);
+  } catch (...) {
+  }
+}
+
+void TNMEA0183::SetLog(bool Value) {
+  if (Value == FLog || LogFileName.empty()) return;
+  if (Value) {
+    FLogFile.open(LogFileName, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!FLogFile)
+      throw std::runtime_error("Cannot create file " + LogFileName + ": " + std::strerror(errno));
+  } else {
+    FLogFile.close();
+  }
+  FLog = Value;
+}
+
+void TNMEA0183::AddData(const void* Data, int32_t Count) {
+  if (Comm == nullptr || !Comm->Connected() || Count <= 0) return;
+  auto bytes = static_cast<const uint8_t*>(Data);
+  size_t count = static_cast<size_t>(Count);
+  if (FDecoding) {
+    // The bytes being decoded cannot move; what does not fit is dropped.
+    count = std::min(count, kMaxBuffer - std::min(kMaxBuffer, FBuffer.size()));
+  } else if (FBuffer.size() + count > kMaxBuffer) {
+    // Only a caller that appends without decoding gets here: keep the newest bytes.
+    if (count >= kMaxBuffer) {
+      bytes += count - kMaxBuffer;
+      count = kMaxBuffer;
+      FBuffer.clear();
+    } else {
+      FBuffer.erase(FBuffer.begin(),
+                    FBuffer.begin() + static_cast<std::ptrdiff_t>(FBuffer.size() + count - kMaxBuffer));
+    }
+  }
+  FBuffer.insert(FBuffer.end(), bytes, bytes + count);
+}
+
+bool TNMEA0183::Decode() {
+  if (FDecoding) return false;
+  if (FBuffer.empty()) {
+    FValid = false;
+    FErrorStr = kNotAvailable;
+    return false;
+  }
+  // Handlers run inside the steps; whatever they raise, the buffer is left compacted.
+  struct TGuard {
+    TNMEA0183& self;
+    ~TGuard() {
+      self.CompactBuffer();
+      self.FDecoding = false;
+    }
+  } guard{*this};
+  FDecoding = true;
+  FOffset = 0;
+  bool result = false;
+  while (static_cast<size_t>(FOffset) + 3 < FBuffer.size()) {
+    DecodeStep();
+    if (!FValid) break;
+    result = true;
+  }
+  return result;
+}
+
+void TNMEA0183::ClearBuffer() {
+  FBuffer.clear();
+  FOffset = 0;
+}
+
+void TNMEA0183::CompactBuffer() {
+  if (static_cast<size_t>(FOffset) >= FBuffer.size())
+    FBuffer.clear();
+  else
+    FBuffer.erase(FBuffer.begin(), FBuffer.begin() + FOffset);
+  FOffset = 0;
+}
+
+void TNMEA0183::Fail(const char* Text) {
+  FValid = false;
+  FErrorStr = Text;
+  if (OnProtocolFail) OnProtocolFail(this);
+}
+
+void TNMEA0183::DecodeStep() {
+  const auto begin = FBuffer.begin() + FOffset;
+  const auto dollar = std::find(begin, FBuffer.end(), static_cast<uint8_t>('$'));
+  if (dollar == FBuffer.end()) {
+    FBuffer.clear();
+    FOffset = 0;
+    Fail(kStartSymbolError);
+    return;
+  }
+  FOffset = static_cast<int32_t>(dollar - FBuffer.begin());
+  ExtractSentence();
+}
+
+void TNMEA0183::ExtractSentence() {
+  FValid = false;
+  const uint8_t* s = FBuffer.data() + FOffset;
+  const size_t held = FBuffer.size() - static_cast<size_t>(FOffset);
+  const size_t limit = std::min(held, kMaxSentence);
+  size_t i = 1;
+  for (; i < limit; ++i) {
+    if (s[i - 1] == '\r' && s[i] == '\n') break;
+    if (s[i] >= 0x80) {
+      FBuffer.clear();
+      FOffset = 0;
+      Fail(kStartSymbolError);
+      return;
+    }
+  }
+  if (i == limit) {
+    // A line end may still come, unless the sentence is already longer than any sentence can be:
+    // then this start is given up, so that an endless line cannot hold the buffer.
+    if (held >= kMaxSentence) {
+      FOffset += 1;
+      Fail(kStartSymbolError);
+    }
+    return;
+  }
+
+  FValid = true;
+  FSentence.assign(reinterpret_cast<const char*>(s), i - 1);
+  // The sentence is taken off the buffer before any handler runs, so that a handler that raises
+  // cannot make it be decoded twice.
+  FOffset += static_cast<int32_t>(i + 1);
+
+  if (OnDevelopment && !DisableMsg) {
+    if (FLog) {
+      FLogFile << FSentence << "\r\n";
+      FLogFile.flush();
+      if (!FLogFile) throw std::runtime_error("Cannot write file " + LogFileName);
+    }
+    OnDevelopment(this, FSentence);
+  }
+  ParseSentence(FSentence);
+  if (OnProtocolOk) OnProtocolOk(this);
+}
+
+bool TNMEA0183::DetectBaudRate(const void* Data, int32_t Count, int32_t& Baud) const {
+  if (Data == nullptr || Count <= 0) return false;
+  const auto bytes = static_cast<const uint8_t*>(Data);
+  for (const TBaudPattern& pattern : BaudPatterns()) {
+    if (static_cast<size_t>(Count) >= pattern.Bytes.size() &&
+        std::equal(pattern.Bytes.begin(), pattern.Bytes.end(), bytes)) {
+      Baud = pattern.Baud;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TNMEA0183::SplitFields(std::string_view Text, std::vector<std::string>& List) {
+  std::string field;
+  for (char c : Text) {
+    if (c == ',' || c == '*' || c == '\r' || c == '\n') {
+      List.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  List.push_back(field);
+}
+
+bool TNMEA0183::VerifyChecksum(std::string_view Text, uint8_t Checksum) {
+  if (Text.size() < 4) return false;
+  uint8_t sum = 0;
+  for (size_t i = 1; i + 3 < Text.size(); ++i) sum ^= static_cast<uint8_t>(Text[i]);
+  return sum == Checksum;
+}
+
+bool TNMEA0183::CanSend() const { return Comm != nullptr && Comm->Connected(); }
+
+void TNMEA0183::SetSerialPort(const TPSRF100Data& Data) {
+  if (CanSend()) Comm->WriteText(BuildPSRF100(Data));
+}
+
+void TNMEA0183::SetNaviInit(const TPSRF101Data& Data) {
+  if (CanSend()) Comm->WriteText(BuildPSRF101(Data));
+}
+
+void TNMEA0183::SetMsgRate(const TPSRF103Data& Data) {
+  if (CanSend()) Comm->WriteText(BuildPSRF103(Data));
+}
