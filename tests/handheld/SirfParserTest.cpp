@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ParserRecorder.h"
+#include "handheld/core/SirfParser.h"
+
+using namespace handheld;
+using testutil::Hex;
+using testutil::SirfRecorder;
+using Bytes = std::vector<uint8_t>;
+using Events = std::vector<std::string>;
+
+namespace {
+
+// Message 2: X -2712345, Y -4305678, Z 3856789, velocities -1, 1, 0 m/s, mode 1 4, HDOP 1.0,
+// mode 2 0x02, week 1200, time of week 45300.5 s, PRNs 5, 12, 30.
+const Bytes kNav = Hex(
+    "A0 A2 00 29 02 FF D6 9C E7 FF BE 4C F2 00 3A D9 95 FF F8 00 08 00 00 04 05 02 04 B0 00 45 1F 82 03"
+    " 05 0C 1E 00 00 00 00 00 00 00 00 00 0B D3 B0 B3");
+const Bytes kNavInvalid = Hex(
+    "A0 A2 00 29 02 FF D6 9C E7 FF BE 4C F2 00 3A D9 95 FF F8 00 08 00 00 04 05 04 04 B0 00 45 1F 82 03"
+    " 05 0C 1E 00 00 00 00 00 00 00 00 00 0B D5 B0 B3");
+const Bytes kMsg9 = Hex("A0 A2 00 0A 09 00 00 00 00 00 00 00 00 00 00 09 B0 B3");
+const Bytes kText = Hex("A0 A2 00 03 FF 48 69 01 B0 B0 B3");
+
+// A frame around a payload, for payloads too long to write out (the checksum computed here, not
+// by the parser's code).
+Bytes Frame(const Bytes& payload) {
+  Bytes f = {0xA0, 0xA2, static_cast<uint8_t>(payload.size() >> 8), static_cast<uint8_t>(payload.size())};
+  unsigned sum = 0;
+  for (uint8_t b : payload) sum += b;
+  f.insert(f.end(), payload.begin(), payload.end());
+  f.push_back(static_cast<uint8_t>((sum & 0x7FFF) >> 8));
+  f.push_back(static_cast<uint8_t>(sum));
+  f.push_back(0xB0);
+  f.push_back(0xB3);
+  return f;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// Message 4 with channel 0: PRN 5, azimuth byte 60, elevation byte 90, state 00 BF, C/N0 40, 41;
+// channel 1: PRN 7, C/N0 15, 16.
+Bytes TrackerPayload() {
+  Bytes p(188, 0);
+  p[0] = 4;
+  p[1] = 0x04;  // week 1200
+  p[2] = 0xB0;
+  p[3] = 0x00;  // time of week 45300.5 s
+  p[4] = 0x45;
+  p[5] = 0x1F;
+  p[6] = 0x82;
+  p[7] = 12;
+  const uint8_t ch0[] = {5, 60, 90, 0x00, 0xBF, 40, 41};
+  std::copy(std::begin(ch0), std::end(ch0), p.begin() + 8);
+  const uint8_t ch1[] = {7, 0, 0, 0, 0, 15, 16};
+  std::copy(std::begin(ch1), std::end(ch1), p.begin() + 23);
+  return p;
+}
+
+class SirfParserTest : public ::testing::Test {
+ protected:
+  bool Feed(const Bytes& bytes) {
+    EXPECT_TRUE(parser.AddData(bytes.data(), bytes.size()));
+    return parser.Decode();
+  }
+  SirfParser parser;
+  SirfRecorder rec{parser};
+};
+
+}  // namespace
+
+TEST_F(SirfParserTest, NavigationMessageScaledWithTimeOfDayAndFixState) {
+  EXPECT_TRUE(Feed(kNav));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Fix:1", "Nav"}));
+  ASSERT_EQ(rec.nav.size(), 1u);
+  const NavigationRecord& r = rec.nav[0];
+  EXPECT_EQ(r.x, -2712345);
+  EXPECT_EQ(r.y, -4305678);
+  EXPECT_EQ(r.z, 3856789);
+  EXPECT_EQ(r.vx, -1.0f);
+  EXPECT_EQ(r.vy, 1.0f);
+  EXPECT_EQ(r.vz, 0.0f);
+  EXPECT_EQ(r.mode1, 4);
+  EXPECT_EQ(r.hdop, 5 * 0.2f);
+  EXPECT_EQ(r.mode2, 2);
+  EXPECT_EQ(r.gpsWeek, 1200);
+  EXPECT_EQ(r.gpsTow, 45300.5f);
+  EXPECT_EQ(r.satellites, 3);
+  const uint8_t prn[12] = {5, 12, 30};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(r.prn[i], prn[i]);
+  EXPECT_EQ(r.hour, 12);
+  EXPECT_EQ(r.minute, 35);
+  EXPECT_DOUBLE_EQ(r.second, 0.5);
+
+  rec.events.clear();
+  Feed(kNav);
+  EXPECT_EQ(rec.events, (Events{"Ok", "Nav"}));
+  rec.events.clear();
+  Feed(kNavInvalid);
+  EXPECT_EQ(rec.events, (Events{"Ok", "Fix:0", "Nav"}));
+}
+
+TEST_F(SirfParserTest, NavigationIsNotDecodedWithoutItsSlot) {
+  parser.OnNavigation = nullptr;
+  Feed(kNav);
+  EXPECT_EQ(rec.events, (Events{"Ok"}));
+  EXPECT_FALSE(parser.IsValidated());
+  EXPECT_FALSE(parser.IsSVUsed(5));
+}
+
+TEST_F(SirfParserTest, TrackerChannelsAverageAndStatus) {
+  const Bytes tracker = Frame(TrackerPayload());
+  Feed(tracker);
+  ASSERT_EQ(rec.tracker.size(), 1u);
+  const TrackerDataRecord& t = rec.tracker[0];
+  EXPECT_EQ(t.gpsWeek, 1200);
+  EXPECT_EQ(t.gpsTow, 45300.5f);
+  EXPECT_EQ(t.channels, 12);
+  EXPECT_EQ(t.channel[0].prn, 5);
+  EXPECT_EQ(t.channel[0].azimuth, 90.0f);
+  EXPECT_EQ(t.channel[0].elevation, 45.0f);
+  EXPECT_EQ(t.channel[0].state, 0x00BF);
+  EXPECT_EQ(t.channel[0].cno[1], 41);
+  EXPECT_EQ(t.channel[0].averageCno, 40);
+  EXPECT_EQ(t.channel[0].status, ssTracked);
+  EXPECT_EQ(t.channel[1].averageCno, 15);
+  EXPECT_EQ(t.channel[1].status, ssWeak);
+  EXPECT_EQ(t.channel[2].averageCno, 0);
+  EXPECT_EQ(t.channel[2].status, ssWeak);  // an idle channel (PRN 0) is never "used"
+
+  Feed(kNav);  // PRN 5 is in the solution now
+  Feed(tracker);
+  ASSERT_EQ(rec.tracker.size(), 2u);
+  EXPECT_EQ(rec.tracker[1].channel[0].status, ssUsed);
+  EXPECT_EQ(rec.tracker[1].channel[1].status, ssWeak);
+}
+
+TEST_F(SirfParserTest, SmallMessagesEachToTheirSlot) {
+  Bytes version = {6};
+  const std::string v = "GSW2.2.0";
+  version.insert(version.end(), v.begin(), v.end());
+  version.resize(21, 0);
+  Bytes clock = Hex("07 04 B0 00 45 1F 82 08 00 01 77 00 FF FF FF FF 00 45 1F 82");
+  struct Case {
+    Bytes frame;
+    Events events;
+  } cases[] = {
+      {kText, {"Ok", "Dev:Hi"}},
+      {kMsg9, {"Ok"}},
+      {Hex("A0 A2 00 02 0B 80 00 8B B0 B3"), {"Ok", "Ack:128"}},
+      {Frame({12, 0x81}), {"Ok", "Nak:129"}},
+      {Frame({18, 1}), {"Ok", "CPU:1"}},
+      {Frame({18, 0}), {"Ok", "CPU:0"}},
+      {Frame(version), {"Ok", "Version:GSW2.2.0"}},
+      {Frame(clock), {"Ok", "Clock"}},
+      // Shorter than their layout: counted as good, not decoded.
+      {Hex("A0 A2 00 02 02 00 00 02 B0 B3"), {"Ok"}},
+      {Frame(Bytes(187, 4)), {"Ok"}},
+      {Frame({6, 'G', 'S'}), {"Ok"}},
+      {Frame(Bytes(19, 7)), {"Ok"}},
+      {Cat({Frame({11}), {0}}), {"Ok"}},  // a 9-byte frame is looked at once a tenth byte is in
+  };
+  for (const auto& c : cases) {
+    SirfParser p;
+    SirfRecorder r(p);
+    p.AddData(c.frame.data(), c.frame.size());
+    EXPECT_TRUE(p.Decode());
+    EXPECT_EQ(r.events, c.events) << c.events.back();
+    if (!r.clock.empty()) {
+      EXPECT_EQ(r.clock[0].gpsWeek, 1200);
+      EXPECT_EQ(r.clock[0].gpsTow, 45300.5f);
+      EXPECT_EQ(r.clock[0].satellites, 8);
+      EXPECT_EQ(r.clock[0].clockDrift, 96000u);
+      EXPECT_EQ(r.clock[0].clockBias, 0xFFFFFFFFu);
+      EXPECT_EQ(r.clock[0].estimatedGpsTime, 4530050u);
+    }
+  }
+}
+
+TEST_F(SirfParserTest, DevelopmentTextIsCutAtTheTextLimit) {
+  Bytes payload = {255};
+  payload.resize(301, 'A');
+  Feed(Frame(payload));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Dev:" + std::string(SirfParser::kMaxDevelopmentText, 'A')}));
+}
+
+TEST_F(SirfParserTest, FrameSplitOverChunks) {
+  EXPECT_FALSE(Feed(Bytes(kNav.begin(), kNav.begin() + 20)));
+  EXPECT_EQ(parser.Buffered(), 20u);
+  EXPECT_TRUE(Feed(Bytes(kNav.begin() + 20, kNav.end())));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Fix:1", "Nav"}));
+  EXPECT_EQ(parser.Buffered(), 0u);
+}
+
+TEST_F(SirfParserTest, BadFramesAndTheGoodOnesBehindThem) {
+  Bytes badSum = kMsg9;
+  badSum[15] = 0x0A;
+  Bytes badEnd = kMsg9;
+  badEnd[17] = 0xB4;
+  // A wrong checksum drops that frame; the pass goes on and the call still reports a frame.
+  EXPECT_TRUE(Feed(Cat({badSum, kText})));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Dev:Hi"}));
+  // Wrong end bytes: the start was false; the frame behind it is found in the same call.
+  rec.events.clear();
+  EXPECT_TRUE(Feed(Cat({badEnd, kText})));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Dev:Hi"}));
+  // A false start whose length reaches over a good frame does not swallow it.
+  rec.events.clear();
+  EXPECT_TRUE(Feed(Cat({Hex("A0 A2 00 20 11 22"), kText, Bytes(40, 0x55)})));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Dev:Hi", "Fail"}));
+  // A bad frame alone: nothing found.
+  rec.events.clear();
+  EXPECT_FALSE(Feed(badEnd));
+}
+
+TEST_F(SirfParserTest, NoiseFailsAndEmptiesButKeepsAStartInTheLastByte) {
+  EXPECT_FALSE(Feed(Bytes(10, 0x55)));
+  EXPECT_EQ(rec.events, (Events{"Fail"}));
+  EXPECT_EQ(parser.Buffered(), 0u);
+  // A0 A2 near the end of a noise buffer is the start of a frame still on its way.
+  rec.events.clear();
+  Bytes noiseThenStart(12, 0x55);
+  noiseThenStart.insert(noiseThenStart.end(), kNav.begin(), kNav.begin() + 5);
+  EXPECT_FALSE(Feed(noiseThenStart));
+  EXPECT_EQ(parser.Buffered(), 5u);
+  EXPECT_TRUE(Feed(Bytes(kNav.begin() + 5, kNav.end())));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Fix:1", "Nav"}));
+  // Likewise a lone A0 in the last byte.
+  rec.events.clear();
+  Bytes noiseThenA0(12, 0x55);
+  noiseThenA0.push_back(0xA0);
+  EXPECT_FALSE(Feed(noiseThenA0));
+  EXPECT_EQ(rec.events, (Events{"Fail"}));
+  EXPECT_EQ(parser.Buffered(), 1u);
+  EXPECT_TRUE(Feed(Bytes(kText.begin() + 1, kText.end())));
+  EXPECT_EQ(rec.events, (Events{"Fail", "Ok", "Dev:Hi"}));
+}
+
+TEST_F(SirfParserTest, LengthsThatCanNeverBeAFrameDoNotBlock) {
+  for (const Bytes& start : {Hex("A0 A2 FF FF"), Hex("A0 A2 07 F9"), Hex("A0 A2 00 00")}) {
+    SirfParser p;
+    SirfRecorder r(p);
+    Bytes bytes = Cat({start, Bytes(20, 0x55), kNav});
+    p.AddData(bytes.data(), bytes.size());
+    EXPECT_TRUE(p.Decode());
+    EXPECT_EQ(r.events, (Events{"Ok", "Fix:1", "Nav"}));
+  }
+  // The longest frame taken: 2040 payload bytes.
+  Bytes longest = {255};
+  longest.resize(SirfParser::kMaxFrame - 8, 'x');
+  EXPECT_TRUE(Feed(Frame(longest)));
+  EXPECT_EQ(rec.events.at(0), "Ok");
+}
+
+TEST_F(SirfParserTest, BufferDropsChunksThatDoNotFit) {
+  Bytes big(4000, 0x55);
+  EXPECT_TRUE(parser.AddData(big.data(), big.size()));
+  EXPECT_FALSE(parser.AddData(big.data(), 96));
+  EXPECT_TRUE(parser.AddData(big.data(), 95));
+  EXPECT_EQ(parser.Buffered(), 4095u);
+}
