@@ -54,7 +54,8 @@ void TSiRFProtocol::AddData(const void* Data, int32_t Count) {
   }
   FRxBuffer.insert(FRxBuffer.end(), bytes, bytes + count);
   FMsgLength = static_cast<uint16_t>(FRxBuffer.size());
-  FOffset = 0;
+  // The parse position is left alone: Decode starts from the front anyway, and a handler that feeds
+  // bytes in the middle of a Decode must not make it parse the frames before them again.
 }
 
 // MsgLength is writable and is not lowered by the compaction, so the parse never trusts it beyond

@@ -235,6 +235,31 @@ TEST(SiRFReceive, AThrowingHandlerDoesNotReplayItsFrame) {
                               "Development:SiRF(Ack): MID_SetNaviInit(0x80)"}));
 }
 
+TEST(SiRFReceive, HandlersThatFeedOrClearTheComponent) {
+  // A handler that feeds more bytes: they are parsed in the same pass, and nothing is delivered twice.
+  sirftest::Recorder r;
+  bool fed = false;
+  r.sirf.OnNavigation = [&](TSiRFProtocol* s, TNavigationMsg) {
+    r.events.push_back("Navigation");
+    if (fed) return;
+    fed = true;
+    const Bytes more = Cat({kAck, Bytes{0}});
+    s->AddData(more.data(), static_cast<int32_t>(more.size()));
+  };
+  EXPECT_TRUE(r.Feed(Cat({F2, Bytes{0}})));
+  EXPECT_EQ(r.Take(), (Events{"ProtocolOk", "SiRF_Event(2)", "Navigation", "ProtocolOk", "SiRF_Event(11)",
+                              "CommandAck(128)", "Development:SiRF(Ack): MID_SetNaviInit(0x80)"}));
+
+  // A handler that clears the buffer ends the pass; the frames after it are gone, nothing breaks.
+  sirftest::Recorder c;
+  c.sirf.OnCommandAck = [&](TSiRFProtocol* s, uint8_t) { s->ClearBuffer(); };
+  EXPECT_TRUE(c.Feed(Cat({kAck, F2, Bytes{0}})));
+  EXPECT_EQ(c.Take(), (Events{"ProtocolOk", "SiRF_Event(11)", "Development:SiRF(Ack): MID_SetNaviInit(0x80)"}));
+  EXPECT_EQ(c.sirf.BufferedBytes(), 0u);
+  EXPECT_TRUE(c.Feed(Cat({F2, Bytes{0}})));
+  EXPECT_EQ(c.Take(), kNavigationEvents);
+}
+
 TEST(SiRFReceive, DetectBaudRate) {
   struct Case {
     Bytes chunk;
