@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "handheld/core/GeodeticConversion.h"
+#include "protocols/ECEFConversion.h"
 
 using namespace handheld;
 
@@ -73,4 +75,22 @@ TEST(GeodeticConversion, NeverNaNOrInfinite) {
     GeodeticPosition g = ECEFToGeodetic(p);
     EXPECT_TRUE(std::isfinite(g.latitude) && std::isfinite(g.longitude) && std::isfinite(g.height)) << p.x;
   }
+}
+
+TEST(GeodeticConversion, AgreesWithTheDesktopConversion) {
+  double worstAngle = 0, worstHeight = 0;
+  for (double lat = -89.5; lat <= 89.5; lat += 2.75) {
+    for (double lon = -179; lon <= 180; lon += 11) {
+      for (double h : {-500.0, 0.0, 545.4, 14868.0, 20000.0}) {
+        const EcefPosition e = GeodeticToECEF({lat, lon, h});
+        const GeodeticPosition ours = ECEFToGeodetic(e);
+        const TGeodeticPosition desktop = ::ECEFToGeodetic(e.x, e.y, e.z);
+        worstAngle = std::max({worstAngle, std::fabs(ours.latitude - desktop.Latitude),
+                               std::fabs(ours.longitude - desktop.Longitude)});
+        worstHeight = std::max(worstHeight, std::fabs(ours.height - desktop.Height));
+      }
+    }
+  }
+  EXPECT_LT(worstAngle, 1e-12);
+  EXPECT_LT(worstHeight, 1e-6);
 }
