@@ -258,6 +258,7 @@ TEST(NMEASentences, TimesAndDates) {
       {"123519.00", true, 12, 35, 19.0},
       {"123519", true, 12, 35, 19.0},  // NMEA allows the time without a fraction
       {"002154.125", true, 0, 21, 54.125},
+      {"002154.", true, 0, 21, 54.0},
       {"1235", false, 9, 9, 9.0},
       {"1235190", false, 9, 9, 9.0},
       {"", false, 9, 9, 9.0},
