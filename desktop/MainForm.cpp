@@ -1,0 +1,358 @@
+#include "desktop/MainForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QToolButton>
+
+#include <exception>
+
+#include "ProgramVersion.h"
+#include "controls/HHComp.h"
+#include "controls/NoShapeBtn.h"
+#include "controls/RoundNeedle.h"
+#include "controls/UVMeter.h"
+#include "desktop/Image.h"
+#include "desktop/Timer.h"
+#include "platform/Format.h"
+#include "platform/qt/TColor.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The fonts the panel was drawn for are Windows fonts; DejaVu takes their place at the same pixel size.
+constexpr const char* kSansFont = "DejaVu Sans";   // for "MS Sans Serif" and "Arial"
+constexpr const char* kSerifFont = "DejaVu Serif";  // for "Times New Roman"
+
+QFont PixelFont(const char* family, int pixels, bool bold = false, bool italic = false) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
+}
+
+void SetTextColor(QWidget* widget, TColor color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, TColorToQColor(color));
+  palette.setColor(QPalette::Text, TColorToQColor(color));
+  widget->setPalette(palette);
+}
+
+// A label drawn straight onto the skin: centred, fixed size, no background of its own.
+QLabel* SkinLabel(QWidget* parent, const char* name, QRect bounds, const QFont& font, TColor color,
+                  const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(bounds);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  label->setFont(font);
+  label->setAutoFillBackground(false);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+  SetTextColor(label, color);
+  return label;
+}
+
+TNoShapeBtn* SkinButton(QWidget* parent, const char* name, QRect bounds) {
+  auto* button = new TNoShapeBtn(parent);
+  button->setObjectName(name);
+  button->setGeometry(bounds);
+  return button;
+}
+
+TNoShapeBtn* SkinLed(QWidget* parent, const char* name, QRect bounds, const QString& hint = {}) {
+  TNoShapeBtn* led = SkinButton(parent, name, bounds);
+  led->SetIsLed(true);
+  if (!hint.isEmpty()) led->setToolTip(hint);
+  return led;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), options_(std::move(options)) {
+  MainForm = this;
+  setObjectName("MainForm");
+  setWindowTitle("Trelvisor");
+  setFont(PixelFont(kSansFont, 11));
+  // The skin covers the whole window; nothing needs erasing under it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));  // clBtnFace
+  setPalette(palette);
+  resize(782, 545);
+  CreateComponents();
+  // Centred on the screen (the window manager may still place it elsewhere).
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(400, 300));
+  }
+  Guarded([this] { FormCreate(this); });
+}
+
+TMainForm::~TMainForm() {
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::CreateComponents() {
+  MainImg = new TImage(this);
+  MainImg->setObjectName("MainImg");
+  MainImg->setGeometry(0, 0, 800, 545);
+  MainImg->SetAutoSize(true);
+  MainImg->OnMouseDown = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers k, int x, int y) {
+    MainImgMouseDown(s, b, k, x, y);
+  };
+  MainImg->OnMouseMove = [this](QObject* s, Qt::KeyboardModifiers k, int x, int y) { MainImgMouseMove(s, k, x, y); };
+  MainImg->OnMouseUp = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers k, int x, int y) {
+    MainImgMouseUp(s, b, k, x, y);
+  };
+
+  CloseBtn = SkinButton(this, "CloseBtn", {768, 8, 22, 24});
+  CloseBtn->OnClick = [this](QObject* s) { CloseBtnClick(s); };
+  MinBtn = SkinButton(this, "MinBtn", {745, 8, 22, 24});
+  MinBtn->OnClick = [this](QObject* s) { MinBtnClick(s); };
+  HelpBtn = SkinButton(this, "HelpBtn", {632, 8, 86, 24});
+  HelpBtn->OnClick = [this](QObject* s) { HelpBtnClick(s); };
+  ToolBtn = SkinButton(this, "ToolBtn", {540, 8, 86, 24});
+  ToolBtn->OnClick = [this](QObject* s) { ToolBtnClick(s); };
+  ExitBtn = SkinButton(this, "ExitBtn", {447, 8, 86, 24});
+  ExitBtn->OnClick = [this](QObject* s) { CloseBtnClick(s); };
+  ConnectBtn = SkinButton(this, "ConnectBtn", {353, 8, 86, 24});
+  ConnectBtn->SetAutoUp(false);
+
+  const QFont valueFont = PixelFont(kSansFont, 16, true);
+  ComName = SkinLabel(this, "ComName", {508, 429, 36, 22}, valueFont, clBlack, "1");
+  BaudRate = SkinLabel(this, "BaudRate", {508, 481, 70, 22}, valueFont, clBlack, "4800");
+  const QFont smallFont = PixelFont(kSansFont, 11);
+  Longitude = SkinLabel(this, "Longitude", {635, 362, 74, 13}, smallFont, clYellow, "0");
+  Latitude = SkinLabel(this, "Latitude", {635, 398, 74, 13}, smallFont, clYellow, "0");
+  DateText = SkinLabel(this, "DateText", {638, 433, 71, 13}, smallFont, clYellow, "2001/12/21");
+  TimeText = SkinLabel(this, "TimeText", {638, 467, 68, 13}, smallFont, clYellow, "00:00.00");
+
+  ResetBtn = SkinButton(this, "ResetBtn", {637, 512, 28, 28});
+  ResetBtn->OnClick = [this](QObject* s) { ResetBtnClick(s); };
+  LED_Data = SkinLed(this, "LED_Data", {486, 358, 20, 20}, "Data transfer singal");
+  LED_Com = SkinLed(this, "LED_Com", {486, 409, 20, 20});
+  LED_BaudRate = SkinLed(this, "LED_BaudRate", {486, 459, 20, 20}, "Protocol synchronize signal");
+  ValidateLED = SkinLed(this, "ValidateLED", {258, 335, 13, 26});
+  SetToDefaultBtn = SkinButton(this, "SetToDefaultBtn", {31, 552, 28, 28});
+  SetToDefaultBtn->OnClick = [this](QObject* s) { SetToDefaultBtnClick(s); };
+
+  SpeedButton1 = new QToolButton(this);
+  SpeedButton1->setObjectName("SpeedButton1");
+  SpeedButton1->setGeometry(409, 41, 17, 16);
+  SpeedButton1->setCheckable(true);
+  SpeedButton1->setAutoRaise(true);
+  SpeedButton1->setIconSize(QSize(9, 10));
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { Guarded([this] { PauseItemClick(SpeedButton1); }); });
+
+  Version = new QLabel("1.0.0.0", this);
+  Version->setObjectName("Version");
+  Version->move(268, 11);
+  Version->setFont(PixelFont(kSerifFont, 19, true, true));
+  SetTextColor(Version, clTeal);
+  Version->adjustSize();
+
+  CorrectTimeBtn = SkinButton(this, "CorrectTimeBtn", {749, 463, 20, 19});
+  CorrectTimeBtn->setEnabled(false);
+  CorrectTimeBtn->setToolTip("To correct system time");
+  CorrectTimeBtn->OnClick = [this](QObject* s) { CorrectTimeBtnClick(s); };
+
+  DataView = new QListWidget(this);
+  DataView->setObjectName("DataView");
+  DataView->setGeometry(404, 67, 289, 96);
+  DataView->setFrameShape(QFrame::NoFrame);
+  DataView->setUniformItemSizes(true);
+  DataView->setFont(smallFont);
+  {
+    QPalette p = DataView->palette();
+    p.setColor(QPalette::Base, TColorToQColor(clBlack));
+    p.setColor(QPalette::Text, TColorToQColor(clWhite));
+    DataView->setPalette(p);
+  }
+  DataView->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  SpeedNeedle = new TRoundNeedle(this);
+  SpeedNeedle->setObjectName("SpeedNeedle");
+  SpeedNeedle->setGeometry(58, 356, 164, 164);
+  SpeedNeedle->SetRadius(60);
+  SpeedNeedle->SetColor(clWhite);
+  SpeedNeedle->SetBkColor(clBlack);
+  SpeedNeedle->SetBorderColor(0x8080FF);
+  SpeedNeedle->SetStartDegree(-105);
+  SpeedNeedle->SetEndDegree(20);
+  SpeedNeedle->SetDegree(-105);
+  const QFont needleFont = PixelFont(kSansFont, 15, true);
+  SpeedText = SkinLabel(SpeedNeedle, "SpeedText", {58, 115, 51, 17}, needleFont, clBlack, "0");
+
+  DirectionNeedle = new TRoundNeedle(this);
+  DirectionNeedle->setObjectName("DirectionNeedle");
+  DirectionNeedle->setGeometry(286, 356, 164, 165);
+  DirectionNeedle->SetRadius(60);
+  DirectionNeedle->SetColor(clWhite);
+  DirectionNeedle->SetBkColor(clBlack);
+  DirectionNeedle->SetBorderColor(0x8080FF);
+  DirectionNeedle->SetEndDegree(359);
+  DirectionNeedle->SetStartDegree(0);
+  DirectionNeedle->SetDegree(0);
+  DirectionText = SkinLabel(DirectionNeedle, "DirectionText", {58, 115, 51, 17}, needleFont, clBlack, "0");
+
+  PMenu_Develop = new QMenu(this);
+  PMenu_Develop->setObjectName("PMenu_Develop");
+  ClearAllItem = PMenu_Develop->addAction("&Clear All");
+  ClearAllItem->setObjectName("ClearAllItem");
+  PauseItem = PMenu_Develop->addAction("&Pause");
+  PauseItem->setObjectName("PauseItem");
+  PauseItem->setCheckable(true);
+  SavetofileItem = PMenu_Develop->addAction("Save to file ...");
+  SavetofileItem->setObjectName("SavetofileItem");
+  connect(ClearAllItem, &QAction::triggered, this, [this] { Guarded([this] { ClearAllItemClick(ClearAllItem); }); });
+  connect(PauseItem, &QAction::triggered, this, [this] { Guarded([this] { PauseItemClick(PauseItem); }); });
+  connect(SavetofileItem, &QAction::triggered, this,
+          [this] { Guarded([this] { SavetofileItemClick(SavetofileItem); }); });
+  connect(DataView, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PMenu_Develop->popup(DataView->viewport()->mapToGlobal(at)); });
+
+  LED_DataTimer = new TTimer(this);
+  LED_DataTimer->setObjectName("LED_DataTimer");
+  ProtocolTimer = new TTimer(this);
+  ProtocolTimer->setObjectName("ProtocolTimer");
+  ProtocolTimer->SetInterval(2000);
+
+  HHComp = new THHComp(this);
+  HHComp->setObjectName("HHComp");
+
+  ApplySkin();
+}
+
+void TMainForm::ApplySkin() {}
+
+void TMainForm::FormCreate(QObject*) {
+  FMaxLineCount = 200;
+
+  setGeometry(x(), y(), 800, 600);
+  setFixedSize(800, 600);
+  MainImg->setGeometry(0, 0, 800, 600);
+  DataView->setGeometry(407, 58, 377, 90);
+  Longitude->setGeometry(636, 362, 71, 13);
+  Latitude->setGeometry(636, 398, 71, 13);
+  DateText->setGeometry(637, 433, 71, 13);
+
+  if (!options_.HelpFile.empty()) {
+    HHComp->SetHelpFile(QString::fromStdString(options_.HelpFile));
+    HHComp->Loaded(this);
+  }
+
+  Version->setText(QString::fromStdString(Format("v %d.%d.%d.%d", {TRELVISOR_VERSION_MAJOR, TRELVISOR_VERSION_MINOR,
+                                                                  TRELVISOR_VERSION_PATCH, TRELVISOR_VERSION_TWEAK})));
+  Version->adjustSize();
+
+  const QDate today = QDate::currentDate();
+  DateText->setText(QString::fromStdString(Format("%04d/%02d/%02d", {today.year(), today.month(), today.day()})));
+
+  FSkyRadius = 155;
+  FSkyCenter = QPoint(203, 135);
+
+  CreateChannelControls();
+
+  FSkyIcons.clear();
+  FSkyLabels.clear();
+}
+
+void TMainForm::CreateChannelControls() {
+  const QFont channelFont = PixelFont(kSansFont, 11, true);
+  for (int i = 1; i <= 12; ++i) {
+    auto* id = new QLabel(this);
+    id->setObjectName(QString("PRNLabel%1").arg(i));
+    id->setGeometry(ColumnX[i], 271, 22, 11);
+    id->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    id->setFont(channelFont);
+    SetTextColor(id, clRed);
+    // Drawn on the skin, so below every control with a window of its own.
+    id->stackUnder(DataView);
+    id->show();
+    FPRNLabels[i] = id;
+  }
+  for (int i = 1; i <= 12; ++i) {
+    auto* bar = new TUVMeter(this);
+    bar->setObjectName(QString("SignalBar%1").arg(i));
+    bar->setGeometry(ColumnX[i] - 1, 193, 24, 74);
+    bar->SetMax(60);
+    bar->SetPosition(0);
+    bar->SetDrawType(dtCut);
+    FBarStates[i] = -1;
+    bar->SetOnImage(ImageList3[0]);
+    bar->show();
+    FSignalBars[i] = bar;
+  }
+  for (int i = 1; i <= 12; ++i) {
+    auto* text = new QLabel(this);
+    text->setObjectName(QString("CNoText%1").arg(i));
+    text->setGeometry(ColumnX[i], 175, 22, 11);
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    text->setFont(channelFont);
+    text->setAutoFillBackground(true);
+    QPalette p = text->palette();
+    p.setColor(QPalette::Window, TColorToQColor(clBlack));
+    p.setColor(QPalette::WindowText, TColorToQColor(clRed));
+    text->setPalette(p);
+    text->show();
+    FCNoTexts[i] = text;
+  }
+}
+
+void TMainForm::DestroyChannelControls() {
+  for (auto* p : {&FPRNLabels}) {
+    for (auto*& label : *p) {
+      delete label;
+      label = nullptr;
+    }
+  }
+  for (auto*& bar : FSignalBars) {
+    delete bar;
+    bar = nullptr;
+  }
+  for (auto*& text : FCNoTexts) {
+    delete text;
+    text = nullptr;
+  }
+}
+
+void TMainForm::FormClose(QObject*) {
+  DestroyChannelControls();
+  ClearSkyIcons();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    Guarded([this] { FormClose(this); });
+  }
+  event->accept();
+}
+
+void TMainForm::Guarded(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    ShowError(QString::fromStdString(e.what()));
+  } catch (...) {
+    ShowError("Unknown error");
+  }
+}
+
+void TMainForm::ShowError(const QString& text) {
+  if (options_.ShowError) {
+    options_.ShowError(text);
+    return;
+  }
+  QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
+}

@@ -1,0 +1,188 @@
+#pragma once
+// TMainForm: Trelvisor's one main window, a borderless 800 x 600 instrument panel painted from the
+// skin, and the owner of every component on it.
+//
+// How the form is organised
+// -------------------------
+// The window is a container: its constructor creates the components in their creation order (later
+// ones are stacked above earlier ones) at their stored bounds and binds their events to the
+// handlers below, then runs FormCreate. Closing the window by any means runs FormClose once.
+// The logic lives in the handlers, which are plain member functions; the widgets only paint and
+// forward input. So tests drive the handlers, or click the controls, on the offscreen platform and
+// read the state back through the members (every control also carries its name as objectName).
+//
+// The handlers are spread over several files, by subject:
+//   MainForm.cpp            creation (the component table), FormCreate, FormClose, shared helpers
+//   MainFormSettings.cpp    the settings file: reading at start, writing at close
+//   MainFormConnection.cpp  connect and disconnect, the receive path, the baud and protocol search,
+//                           the pause and switch after a receiver command
+//   MainFormDisplays.cpp    navigation displays, signal bars, sky plot, received-data list and the
+//                           window controls (the handlers bound here are placeholders until those
+//                           displays are built; each says what it is for)
+// The data-source dialog is TSetupDataSource (SetupDataSource.h). The command dialog, when it exists,
+// is held in ActionDlg; SRProtocolChange keeps its baud box in step with the protocol.
+//
+// Everything runs on the GUI thread. The serial port's event thread hands each port event over through
+// the main-thread dispatcher and waits for the handler, so no handler overlaps another and nothing is
+// locked. Every entry point (controls, timers, port events) is guarded: an exception becomes a message
+// in the error box and never crosses the event loop.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QDialog;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QAction;
+class QToolButton;
+class TImage;
+class TNoShapeBtn;
+class TRoundNeedle;
+class TUVMeter;
+class THHComp;
+class TTimer;
+
+// What the program passes in, so that tests can run the window in a folder of their own and answer
+// its dialogs. The defaults are what the running program uses.
+struct TMainFormOptions {
+  // The settings file is read from SettingsReadPath and written to SettingsWritePath at close.
+  std::string SettingsReadPath;
+  std::string SettingsWritePath;
+  // The help file; empty: no help.
+  std::string HelpFile;
+  // Where the data-source dialog looks for serial ports.
+  std::string SysRoot = "/sys";
+  std::string DevRoot = "/dev";
+  // Shows a modal dialog and returns its result (QDialog::Accepted or Rejected). Default: exec().
+  std::function<int(QDialog& dialog)> ExecModal;
+  // Shows an error text in a box with one OK button and returns when the user has closed it.
+  std::function<void(const QString& text)> ShowError;
+};
+
+// The form's non-visual save dialog settings (received-data list).
+struct TSaveDialogSettings {
+  QString DefaultExt = ".txt";
+  QString Filter = "Text files(*.txt)|*.txt|All Files(*.*)|*.*";
+};
+
+class TMainForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(TMainFormOptions options = {}, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  const TMainFormOptions& Options() const { return options_; }
+
+  // ---- components, in creation order
+  TImage* MainImg = nullptr;
+  TNoShapeBtn* CloseBtn = nullptr;
+  TNoShapeBtn* MinBtn = nullptr;
+  TNoShapeBtn* HelpBtn = nullptr;
+  TNoShapeBtn* ToolBtn = nullptr;
+  TNoShapeBtn* ExitBtn = nullptr;
+  TNoShapeBtn* ConnectBtn = nullptr;
+  QLabel* ComName = nullptr;   // the port label (Comm.ComName is the port's own name)
+  QLabel* BaudRate = nullptr;  // the baud rate label
+  QLabel* Longitude = nullptr;
+  QLabel* Latitude = nullptr;
+  QLabel* DateText = nullptr;
+  QLabel* TimeText = nullptr;
+  TNoShapeBtn* ResetBtn = nullptr;
+  TNoShapeBtn* LED_Data = nullptr;
+  TNoShapeBtn* LED_Com = nullptr;
+  TNoShapeBtn* LED_BaudRate = nullptr;
+  TNoShapeBtn* ValidateLED = nullptr;
+  TNoShapeBtn* SetToDefaultBtn = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QLabel* Version = nullptr;
+  TNoShapeBtn* CorrectTimeBtn = nullptr;
+  QListWidget* DataView = nullptr;
+  TRoundNeedle* SpeedNeedle = nullptr;
+  QLabel* SpeedText = nullptr;
+  TRoundNeedle* DirectionNeedle = nullptr;
+  QLabel* DirectionText = nullptr;
+  QMenu* PMenu_Develop = nullptr;
+  QAction* ClearAllItem = nullptr;
+  QAction* PauseItem = nullptr;
+  QAction* SavetofileItem = nullptr;
+  std::array<QImage, 4> ImageList2;
+  TTimer* LED_DataTimer = nullptr;
+  std::array<QImage, 3> ImageList3;
+  std::array<QImage, 3> STImageList;
+  TSaveDialogSettings SaveDialog;
+  TTimer* ProtocolTimer = nullptr;
+  THHComp* HHComp = nullptr;
+
+  // ---- fields
+  int FMaxLineCount = 0;
+  std::array<QLabel*, 13> FPRNLabels{};      // 1..12: satellite ID of each channel
+  std::array<QLabel*, 13> FCNoTexts{};       // 1..12: average carrier-to-noise value
+  std::array<TUVMeter*, 13> FSignalBars{};   // 1..12: signal bar
+  std::array<int, 13> FBarStates{};          // 1..12: satellite state shown; -1 none yet
+  bool FPaused = false;
+  double FGPSTime = 0;     // date-time (days since 1899-12-30), local
+  double FGPSTimeUTC = 0;  // the same before the zone offset
+  int FZoneOffset = 0;
+  std::vector<TImage*> FSkyIcons;
+  std::vector<QLabel*> FSkyLabels;
+  int FSkyRadius = 0;
+  QPoint FSkyCenter;
+  int FSyncTicks = 0;
+  bool FDataSeen = false;
+  bool FDragging = false;
+  QPoint FDragStart;
+
+  // Left edges of the channel columns, channel 1 to 12 (index 0 unused); bars sit one pixel left.
+  static constexpr std::array<int, 13> ColumnX = {0, 422, 452, 481, 511, 541, 571, 600, 630, 660, 690, 719, 749};
+
+  // ---- handlers of the form
+  void FormCreate(QObject* Sender);
+  void FormClose(QObject* Sender);
+
+  // ---- handlers of the received-data list and the window controls
+  void MainImgMouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void MainImgMouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+  void MainImgMouseUp(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+  void CloseBtnClick(QObject* Sender);
+  void MinBtnClick(QObject* Sender);
+  void HelpBtnClick(QObject* Sender);
+  void ToolBtnClick(QObject* Sender);
+  void ResetBtnClick(QObject* Sender);
+  void SetToDefaultBtnClick(QObject* Sender);
+  void PauseItemClick(QObject* Sender);
+  void ClearAllItemClick(QObject* Sender);
+  void SavetofileItemClick(QObject* Sender);
+  void ClearSkyIcons();
+
+  // ---- navigation displays
+  void CorrectTimeBtnClick(QObject* Sender);
+
+  // Runs `fn` as an entry point: an exception is shown in the error box instead of leaving.
+  void Guarded(const std::function<void()>& fn);
+  // Shows a text in the error box (Options().ShowError, else a message box).
+  void ShowError(const QString& text);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateComponents();
+  void ApplySkin();
+  void CreateChannelControls();
+  void DestroyChannelControls();
+
+  TMainFormOptions options_;
+  bool closed_ = false;  // FormClose has run
+};
+
+// The program's main window, as the dialogs reach it.
+extern TMainForm* MainForm;

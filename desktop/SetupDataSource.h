@@ -1,0 +1,78 @@
+#pragma once
+// TSetupDataSource: the "Data Source Setup" dialog, in which the user picks the serial port, the baud
+// rate and the protocol. The main window shows it modally when the configured port cannot be opened
+// at connect and when the baud and protocol search gives up.
+//
+// It lists the ports it is given (the caller passes the ports of this machine that can be opened
+// now, see UsablePorts) in a grid of name and description and in the port box; choosing a port in
+// either selects it in the other. OK hands the choice to OnApply, which the main window binds to its
+// port and settings record; Cancel and the close box change nothing. OK is offered only while a port
+// is chosen; with no baud rate chosen (the current rate is not one of the list's) the rate stays.
+// The protocol always opens on "NMEA": the search corrects a wrong guess.
+//
+// The caller creates the dialog, runs it modally, and destroys it once the modal loop has ended.
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/PortList.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QButtonGroup;
+class QTableWidget;
+
+// The listed ports that `canOpen` accepts (the caller's probe: exclusive open, not busy, permitted).
+std::vector<PortInfo> UsablePorts(const std::string& sysRoot, const std::string& devRoot,
+                                  const std::function<bool(const PortInfo&)>& canOpen);
+
+class TSetupDataSource : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The baud rates offered.
+  static constexpr uint32_t kBaudRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600};
+
+  // currentPort / currentPath: the port's stored name ("COM1" or a path) and the device it opens;
+  // an entry equal to either is selected. currentBaud: selected in the rate box when offered.
+  TSetupDataSource(QWidget* owner, std::vector<PortInfo> ports, const std::string& currentPort,
+                   const std::string& currentPath, uint32_t currentBaud);
+
+  // Called by OK with the chosen port (its device path), rate (empty: keep the current one) and
+  // whether SiRF binary (rather than NMEA) was chosen.
+  std::function<void(const std::string& port, std::optional<uint32_t> baud, bool sirf)> OnApply;
+
+  // ---- components
+  QPushButton* OkBtn = nullptr;
+  QPushButton* CancelBtn = nullptr;
+  QGroupBox* GroupBox1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QComboBox* ComPort = nullptr;
+  QComboBox* BaudRate = nullptr;
+  QGroupBox* ProtocolRG = nullptr;
+  QRadioButton* ProtocolSiRF = nullptr;
+  QRadioButton* ProtocolNMEA = nullptr;
+  QGroupBox* GroupBox2 = nullptr;
+  QTableWidget* CommList = nullptr;
+
+  const std::vector<PortInfo>& Ports() const { return ports_; }
+
+  // ---- handlers
+  void OkBtnClick();
+  void ComPortChange();
+  void CommListSelectCell(int row);
+
+ private:
+  void UpdateOk();
+
+  std::vector<PortInfo> ports_;
+  QButtonGroup* protocolGroup_ = nullptr;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// TTimer: the program's interval timer with the semantics its handlers were written for, over a
+// QTimer on the GUI thread:
+//   - Interval 0 never fires, and a timer without OnTimer does not run;
+//   - SetEnabled(true) on a running timer leaves its phase alone (QTimer::start would restart it;
+//     the baud search relies on a failure report not pushing the next tick back);
+//   - a new Interval restarts a running timer with the new period.
+// OnTimer runs through CallGuarded, so an exception in a handler is reported and the timer goes on.
+#include "controls/ControlEvents.h"
+
+#include <QObject>
+#include <QTimer>
+
+class TTimer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TTimer(QObject* owner = nullptr);
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  int Interval() const { return interval_; }
+  void SetInterval(int value);
+
+  // True while the underlying timer counts, that is Enabled with a non-zero interval and a handler.
+  bool Running() const { return timer_.isActive(); }
+
+  TNotifyEvent OnTimer;
+
+ private:
+  void Update();
+  void Fire();
+
+  QTimer timer_;
+  bool enabled_ = false;
+  int interval_ = 1000;
+};

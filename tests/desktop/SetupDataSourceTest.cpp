@@ -1,0 +1,129 @@
+#include "desktop/SetupDataSource.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "PortTree.h"
+
+namespace {
+
+using desktoptest::PortTree;
+
+struct Applied {
+  int calls = 0;
+  std::string port;
+  std::optional<uint32_t> baud;
+  bool sirf = false;
+};
+
+std::unique_ptr<TSetupDataSource> MakeDialog(const PortTree& tree, const std::string& current, uint32_t baud,
+                                             Applied& applied) {
+  auto dialog = std::make_unique<TSetupDataSource>(nullptr, UsablePorts(tree.Sys(), tree.Dev(), nullptr), current,
+                                                   current, baud);
+  dialog->OnApply = [&applied](const std::string& port, std::optional<uint32_t> b, bool sirf) {
+    ++applied.calls;
+    applied.port = port;
+    applied.baud = b;
+    applied.sirf = sirf;
+  };
+  return dialog;
+}
+
+std::vector<std::string> Column(const QTableWidget* grid, int column) {
+  std::vector<std::string> texts;
+  for (int row = 0; row < grid->rowCount(); ++row) texts.push_back(grid->item(row, column)->text().toStdString());
+  return texts;
+}
+
+TEST(SetupDataSource, ListsThePortsOfTheMachineWithTheirDescriptions) {
+  PortTree tree;
+  tree.AddTypicalPorts();
+  Applied applied;
+  auto dialog = MakeDialog(tree, tree.Dev("ttyUSB0"), 38400, applied);
+
+  // The absent 8250 port and the console are left out.
+  EXPECT_EQ(Column(dialog->CommList, 0), (std::vector<std::string>{tree.Dev("ttyS0"), tree.Dev("ttyUSB0")}));
+  EXPECT_EQ(dialog->CommList->item(1, 1)->text().toStdString(), "Prolific Technology Inc. USB-Serial Controller");
+  EXPECT_EQ(dialog->CommList->horizontalHeaderItem(0)->text(), "Name");
+  EXPECT_EQ(dialog->CommList->horizontalHeaderItem(1)->text(), "Device Description");
+  EXPECT_EQ(dialog->ComPort->count(), 2);
+
+  // The current port is chosen in both; the rate box shows the current rate; NMEA is always offered.
+  EXPECT_EQ(dialog->ComPort->currentText().toStdString(), tree.Dev("ttyUSB0"));
+  EXPECT_EQ(dialog->CommList->currentRow(), 1);
+  EXPECT_EQ(dialog->BaudRate->currentText(), "38400");
+  EXPECT_TRUE(dialog->ProtocolNMEA->isChecked());
+  EXPECT_EQ(dialog->windowTitle(), "Data Source Setup");
+  EXPECT_EQ(dialog->size(), QSize(323, 294));
+}
+
+TEST(SetupDataSource, UnknownPortAndRateSelectTheFirstPortAndNoRate) {
+  PortTree tree;
+  tree.AddTypicalPorts();
+  Applied applied;
+  auto dialog = MakeDialog(tree, "COM9", 600, applied);
+  EXPECT_EQ(dialog->ComPort->currentIndex(), 0);
+  EXPECT_EQ(dialog->CommList->currentRow(), 0);
+  EXPECT_EQ(dialog->BaudRate->currentIndex(), -1);
+
+  // OK keeps the rate (none chosen) and hands over the port and protocol.
+  dialog->ProtocolSiRF->setChecked(true);
+  QTest::mouseClick(dialog->OkBtn, Qt::LeftButton);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(applied.calls, 1);
+  EXPECT_EQ(applied.port, tree.Dev("ttyS0"));
+  EXPECT_FALSE(applied.baud.has_value());
+  EXPECT_TRUE(applied.sirf);
+}
+
+TEST(SetupDataSource, PortBoxAndGridFollowEachOther) {
+  PortTree tree;
+  tree.AddTypicalPorts();
+  Applied applied;
+  auto dialog = MakeDialog(tree, tree.Dev("ttyS0"), 4800, applied);
+
+  dialog->CommList->setCurrentCell(1, 1);
+  EXPECT_EQ(dialog->ComPort->currentIndex(), 1);
+
+  dialog->ComPort->setCurrentIndex(0);
+  emit dialog->ComPort->activated(0);
+  EXPECT_EQ(dialog->CommList->currentRow(), 0);
+
+  dialog->BaudRate->setCurrentIndex(dialog->BaudRate->findText("9600"));
+  QTest::mouseClick(dialog->OkBtn, Qt::LeftButton);
+  EXPECT_EQ(applied.port, tree.Dev("ttyS0"));
+  EXPECT_EQ(applied.baud, 9600u);
+  EXPECT_FALSE(applied.sirf);
+}
+
+TEST(SetupDataSource, CancelAppliesNothingAndNoPortMeansNoOk) {
+  PortTree tree;
+  tree.AddTypicalPorts();
+  Applied applied;
+  {
+    auto dialog = MakeDialog(tree, "COM1", 4800, applied);
+    QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  }
+  PortTree empty;
+  auto dialog = MakeDialog(empty, "COM1", 4800, applied);
+  EXPECT_EQ(dialog->CommList->rowCount(), 0);
+  EXPECT_EQ(dialog->ComPort->currentIndex(), -1);
+  EXPECT_FALSE(dialog->OkBtn->isEnabled());
+  EXPECT_EQ(applied.calls, 0);
+}
+
+TEST(SetupDataSource, PortsThatCannotBeOpenedAreLeftOut) {
+  PortTree tree;
+  tree.AddTypicalPorts();
+  const auto ports = UsablePorts(tree.Sys(), tree.Dev(), [](const PortInfo& p) { return p.name != "ttyS0"; });
+  ASSERT_EQ(ports.size(), 1u);
+  EXPECT_EQ(ports[0].name, "ttyUSB0");
+}
+
+}  // namespace
