@@ -1,0 +1,43 @@
+#include "controls/HHComp.h"
+#include "platform/qt/HelpWindow.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// The copy the build puts beside the program.
+const QString kHelpFile = QStringLiteral(TRELVISOR_BUILD_DIR "/desktop/Trelvisor.html");
+
+TEST(HelpFile, BesideTheProgramAndOpensAtItsContents) {
+  ASSERT_TRUE(QFile::exists(kHelpFile));
+  THHComp help;
+  help.SetHelpFile(kHelpFile);
+  auto* window = static_cast<THelpWindow*>(help.ShowContents());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->Loaded());
+  EXPECT_EQ(window->windowTitle(), "Trelvisor Help");
+  EXPECT_TRUE(window->Browser()->toPlainText().contains("Connecting a receiver"));
+  THelpWindow::CloseAll();
+}
+
+TEST(HelpFile, EveryLinkInsideTheFileHasItsAnchor) {
+  QFile file(kHelpFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(file.readAll());
+  std::set<QString> anchors;
+  for (const auto& m : QRegularExpression(R"re(name="([^"]+)")re").globalMatch(html)) anchors.insert(m.captured(1));
+  EXPECT_TRUE(anchors.count("context-0")) << "F1 opens the help at context 0";
+  int links = 0;
+  for (const auto& m : QRegularExpression(R"re(href="#([^"]+)")re").globalMatch(html)) {
+    ++links;
+    EXPECT_TRUE(anchors.count(m.captured(1))) << m.captured(1).toStdString();
+  }
+  EXPECT_GT(links, 0);
+}
+
+}  // namespace
