@@ -1,11 +1,75 @@
 #include "protocols/SiRFAlmanacMessages.h"
 
-#include "protocols/SiRFFieldList.h"
+#include "protocols/SiRFLayout.h"
+#include "protocols/SiRFWords.h"
 
 namespace {
 
 // Satellite numbers index a table of 32; anything else must not touch it.
 bool IsTableSatellite(uint8_t svid) { return svid >= 1 && svid <= kSiRFSatellites; }
+
+static_assert(2 + 2 * std::tuple_size_v<decltype(TAlmanacEntry::Data)> == kAlmanacPayloadSize);
+static_assert(2 + 2 * std::tuple_size_v<decltype(TEphemerisMsg::SV)::value_type> == kEphemerisPayloadSize);
+
+using NP = TNavigationParamMsg;
+constexpr SiRFLayout kNavigationParamLayout{
+    SiRFField<&NP::MID>{0},
+    SiRFField<&NP::AltConstraint>{1},
+    SiRFField<&NP::AltMode>{2},
+    SiRFField<&NP::AltSource>{3},
+    SiRFField<&NP::Altitude>{4},
+    SiRFField<&NP::DegradedMode>{6},
+    SiRFField<&NP::DegradedTimeout>{7},
+    SiRFField<&NP::DRTimeout>{8},
+    SiRFField<&NP::TrackSmoothMode>{9},
+    SiRFField<&NP::DOPMaskMode>{10},
+    SiRFField<&NP::DGPSMode>{11},
+    SiRFField<&NP::DGPSTimeout>{12},
+    SiRFField<&NP::ElevMask>{13},
+    SiRFField<&NP::PowerMask>{15},
+    SiRFField<&NP::EditResidualThreshold>{16},
+    SiRFField<&NP::SteadyDetectThreshold>{18},
+    SiRFField<&NP::StaticNavThreshold>{19},
+    SiRFField<&NP::LPState>{20},
+    SiRFField<&NP::LPDutyCycle>{21},
+    SiRFField<&NP::LPOnTime>{22},
+};
+static_assert(kNavigationParamLayout.Size() == kNavigationParamSize);
+
+using NP2 = TNavigationParam2Msg;
+constexpr SiRFLayout kNavigationParam2Layout{
+    SiRFField<&NP2::MID>{0},
+    SiRFField<&NP2::Reserved1>{1},
+    SiRFField<&NP2::AltMode>{5},
+    SiRFField<&NP2::AltSource>{6},
+    SiRFField<&NP2::Altitude>{7},
+    SiRFField<&NP2::DegradedMode>{9},
+    SiRFField<&NP2::DegradedTimeout>{10},
+    SiRFField<&NP2::DRTimeout>{11},
+    SiRFField<&NP2::TrackSmoothMode>{12},
+    SiRFField<&NP2::StaticNav>{13},
+    SiRFField<&NP2::ThreeSVLSQ>{14},
+    SiRFField<&NP2::Reserved2>{15},
+    SiRFField<&NP2::DOPMaskMode>{19},
+    SiRFField<&NP2::ElevMask>{20},
+    SiRFField<&NP2::PowerMask>{22},
+    SiRFField<&NP2::Reserved3>{23},
+    SiRFField<&NP2::DGPSSource>{27},
+    SiRFField<&NP2::DGPSMode>{28},
+    SiRFField<&NP2::DGPSTimeout>{29},
+    SiRFField<&NP2::Reserved4>{30},
+    SiRFField<&NP2::PushToFix>{34},
+    SiRFField<&NP2::OnTime>{35},
+    SiRFField<&NP2::Interval>{39},
+    SiRFField<&NP2::UserTasks>{43},
+    SiRFField<&NP2::UserTaskPeriod>{44},
+    SiRFField<&NP2::TricklePower>{48},
+    SiRFField<&NP2::MaxAcqTime>{49},
+    SiRFField<&NP2::MaxOffTime>{53},
+    SiRFField<&NP2::Reserved5>{57},
+    SiRFField<&NP2::Reserved6>{61},
+};
+static_assert(kNavigationParam2Layout.Size() == kNavigationParam2Size);
 
 }  // namespace
 
@@ -33,66 +97,12 @@ TTableUpdate TAlmanacEphemerisTables::AddEphemeris(const uint8_t* payload, size_
 
 bool DecodeNavigationParam(const uint8_t* payload, size_t length, TNavigationParamMsg& msg) {
   if (length < kNavigationParamSize) return false;
-  const SiRFPayload p(payload, length);
-  using R = TNavigationParamMsg;
-  ReadSiRFFields<R>(p, msg,
-                    {{0, &R::MID},
-                     {1, &R::AltConstraint},
-                     {2, &R::AltMode},
-                     {3, &R::AltSource},
-                     {4, &R::Altitude},
-                     {6, &R::DegradedMode},
-                     {7, &R::DegradedTimeout},
-                     {8, &R::DRTimeout},
-                     {9, &R::TrackSmoothMode},
-                     {10, &R::DOPMaskMode},
-                     {11, &R::DGPSMode},
-                     {12, &R::DGPSTimeout},
-                     {13, &R::ElevMask},
-                     {15, &R::PowerMask},
-                     {16, &R::EditResidualThreshold},
-                     {18, &R::SteadyDetectThreshold},
-                     {19, &R::StaticNavThreshold},
-                     {20, &R::LPState},
-                     {21, &R::LPDutyCycle},
-                     {22, &R::LPOnTime}});
+  kNavigationParamLayout.Read(SiRFPayload(payload, length), msg);
   return true;
 }
 
 bool DecodeNavigationParam2(const uint8_t* payload, size_t length, TNavigationParam2Msg& msg) {
   if (length < kNavigationParam2Size) return false;
-  const SiRFPayload p(payload, length);
-  using R = TNavigationParam2Msg;
-  ReadSiRFFields<R>(p, msg,
-                    {{0, &R::MID},
-                     {1, &R::Reserved1},
-                     {5, &R::AltMode},
-                     {6, &R::AltSource},
-                     {7, &R::Altitude},
-                     {9, &R::DegradedMode},
-                     {10, &R::DegradedTimeout},
-                     {11, &R::DRTimeout},
-                     {12, &R::TrackSmoothMode},
-                     {13, &R::StaticNav},
-                     {14, &R::ThreeSVLSQ},
-                     {15, &R::Reserved2},
-                     {19, &R::DOPMaskMode},
-                     {20, &R::ElevMask},
-                     {22, &R::PowerMask},
-                     {23, &R::Reserved3},
-                     {27, &R::DGPSSource},
-                     {28, &R::DGPSMode},
-                     {29, &R::DGPSTimeout},
-                     {30, &R::Reserved4},
-                     {34, &R::PushToFix},
-                     {35, &R::OnTime},
-                     {39, &R::Interval},
-                     {43, &R::UserTasks},
-                     {44, &R::UserTaskPeriod},
-                     {48, &R::TricklePower},
-                     {49, &R::MaxAcqTime},
-                     {53, &R::MaxOffTime},
-                     {57, &R::Reserved5},
-                     {61, &R::Reserved6}});
+  kNavigationParam2Layout.Read(SiRFPayload(payload, length), msg);
   return true;
 }

@@ -1,6 +1,147 @@
 #include "protocols/SiRFNavLibMessages.h"
 
-#include "protocols/SiRFFieldList.h"
+#include "protocols/SiRFLayout.h"
+#include "protocols/SiRFWords.h"
+
+namespace {
+
+constexpr size_t kSoftwareSNSize = 8;
+constexpr size_t kDateOfTestValues = 4;
+constexpr size_t kDateOfTestSize = 16;
+constexpr size_t kZelkoriEnvSize = 6;
+static_assert(kDateOfTestValues + 2 * std::tuple_size_v<decltype(TDateOfTest::Values)> == kDateOfTestSize);
+
+constexpr SiRFLayout kCompactTrackerHeaderLayout{
+    SiRFField<&TCompactTrackerMsg::MID>{0},
+    SiRFField<&TCompactTrackerMsg::GPSWeek>{1},
+    SiRFField<&TCompactTrackerMsg::GPSTOW>{3},
+    SiRFField<&TCompactTrackerMsg::Channels>{7},
+};
+static_assert(kCompactTrackerHeaderLayout.Size() == kCompactTrackerHeader + 1);
+
+constexpr SiRFLayout kMeasDataLayout{
+    SiRFField<&TNL_MeasData::MID>{0},
+    SiRFField<&TNL_MeasData::Channel>{1},
+    SiRFField<&TNL_MeasData::TimeTag>{2},
+    SiRFField<&TNL_MeasData::SVID>{6},
+    SiRFField<&TNL_MeasData::GPSSoftwareTime>{7},
+    SiRFField<&TNL_MeasData::Pseudorange>{15},
+    SiRFField<&TNL_MeasData::CarrierFrequency>{23},
+    SiRFField<&TNL_MeasData::CarrierPhase>{27},
+    SiRFField<&TNL_MeasData::TimeInTrack>{35},
+    SiRFField<&TNL_MeasData::SyncFlags>{37},
+    SiRFField<&TNL_MeasData::CNo>{38},
+    SiRFField<&TNL_MeasData::DeltaRangeInterval>{48},
+    SiRFField<&TNL_MeasData::MeanDeltaRangeTime>{50},
+    SiRFField<&TNL_MeasData::ExtrapolationTime>{52},
+    SiRFField<&TNL_MeasData::PhaseErrorCount>{54},
+    SiRFField<&TNL_MeasData::LowPowerCount>{55},
+};
+static_assert(kMeasDataLayout.Size() == kNL_MeasDataSize);
+
+constexpr SiRFLayout kDGPSDataLayout{
+    SiRFField<&TNL_DGPSData::MID>{0},
+    SiRFField<&TNL_DGPSData::SVID>{1},
+    SiRFField<&TNL_DGPSData::IOD>{3},
+    SiRFField<&TNL_DGPSData::Source>{5},
+    SiRFField<&TNL_DGPSData::PRCorrection>{6},
+    SiRFField<&TNL_DGPSData::PRRateCorrection>{10},
+    SiRFField<&TNL_DGPSData::CorrectionAge>{14},
+    SiRFField<&TNL_DGPSData::Reserved>{18},
+};
+static_assert(kDGPSDataLayout.Size() == kNL_DGPSDataSize);
+
+constexpr SiRFLayout kSVStateLayout{
+    SiRFField<&TNL_SVStateData::MID>{0},
+    SiRFField<&TNL_SVStateData::SVID>{1},
+    SiRFField<&TNL_SVStateData::GPSTime>{2},
+    SiRFField<&TNL_SVStateData::PosX>{10},
+    SiRFField<&TNL_SVStateData::PosY>{18},
+    SiRFField<&TNL_SVStateData::PosZ>{26},
+    SiRFField<&TNL_SVStateData::VelX>{34},
+    SiRFField<&TNL_SVStateData::VelY>{42},
+    SiRFField<&TNL_SVStateData::VelZ>{50},
+    SiRFField<&TNL_SVStateData::ClockBias>{58},
+    SiRFField<&TNL_SVStateData::ClockDrift>{66},
+    SiRFField<&TNL_SVStateData::EphemerisFlag>{70},
+    SiRFField<&TNL_SVStateData::Reserved1>{71},
+    SiRFField<&TNL_SVStateData::Reserved2>{75},
+    SiRFField<&TNL_SVStateData::IonoDelay>{79},
+};
+static_assert(kSVStateLayout.Size() == kNL_SVStateDataSize);
+
+constexpr SiRFLayout kInitDataLayout{
+    SiRFField<&TNL_InitData::MID>{0},
+    SiRFField<&TNL_InitData::Reserved1>{1},
+    SiRFField<&TNL_InitData::AltMode>{2},
+    SiRFField<&TNL_InitData::AltSource>{3},
+    SiRFField<&TNL_InitData::Altitude>{4},
+    SiRFField<&TNL_InitData::DegradedMode>{8},
+    SiRFField<&TNL_InitData::DegradedTimeout>{9},
+    SiRFField<&TNL_InitData::DRTimeout>{11},
+    SiRFField<&TNL_InitData::Reserved2>{13},
+    SiRFField<&TNL_InitData::TrackSmoothMode>{15},
+    SiRFField<&TNL_InitData::Reserved3>{16},
+    SiRFField<&TNL_InitData::Reserved4>{17},
+    SiRFField<&TNL_InitData::Reserved5>{19},
+    SiRFField<&TNL_InitData::Reserved6>{21},
+    SiRFField<&TNL_InitData::DGPSSelection>{23},
+    SiRFField<&TNL_InitData::DGPSTimeout>{24},
+    SiRFField<&TNL_InitData::ElevMask>{26},
+    SiRFField<&TNL_InitData::Reserved7>{28},
+    SiRFField<&TNL_InitData::Reserved8>{30},
+    SiRFField<&TNL_InitData::Reserved9>{31},
+    SiRFField<&TNL_InitData::Reserved10>{33},
+    SiRFField<&TNL_InitData::Reserved11>{34},
+    SiRFField<&TNL_InitData::StaticNavMode>{36},
+    SiRFField<&TNL_InitData::Reserved12>{37},
+    SiRFField<&TNL_InitData::PosX>{39},
+    SiRFField<&TNL_InitData::PosY>{47},
+    SiRFField<&TNL_InitData::PosZ>{55},
+    SiRFField<&TNL_InitData::PosInitSource>{63},
+    SiRFField<&TNL_InitData::GPSTime>{64},
+    SiRFField<&TNL_InitData::GPSWeek>{72},
+    SiRFField<&TNL_InitData::TimeInitSource>{74},
+    SiRFField<&TNL_InitData::Drift>{75},
+    SiRFField<&TNL_InitData::DriftInitSource>{83},
+};
+static_assert(kInitDataLayout.Size() == kNL_InitDataSize);
+
+constexpr SiRFLayout kSBASLayout{
+    SiRFField<&TSBASParameterMsg::MID>{0},
+    SiRFField<&TSBASParameterMsg::SBASPRN>{1},
+    SiRFField<&TSBASParameterMsg::SBASMode>{2},
+    SiRFField<&TSBASParameterMsg::DGPSTimeout>{3},
+    SiRFField<&TSBASParameterMsg::FlagBits>{4},
+    SiRFField<&TSBASParameterMsg::Spare>{5},
+};
+static_assert(kSBASLayout.Size() == kSBASParameterSize);
+
+// The maker's sub-messages share their first four bytes: ID, sub-ID, sub-byte.
+constexpr SiRFLayout kSoftwareSNLayout{
+    SiRFField<&TSoftwareSN::MID>{0},
+    SiRFField<&TSoftwareSN::SubID>{1},
+    SiRFField<&TSoftwareSN::SubByte>{3},
+    SiRFField<&TSoftwareSN::SerialNumber>{4},
+};
+static_assert(kSoftwareSNLayout.Size() == kSoftwareSNSize);
+
+constexpr SiRFLayout kDateOfTestHeaderLayout{
+    SiRFField<&TDateOfTest::MID>{0},
+    SiRFField<&TDateOfTest::SubID>{1},
+    SiRFField<&TDateOfTest::SubByte>{3},
+};
+static_assert(kDateOfTestHeaderLayout.Size() == kDateOfTestValues);
+
+constexpr SiRFLayout kZelkoriEnvLayout{
+    SiRFField<&TZelkoriEnvCmd::MID>{0},
+    SiRFField<&TZelkoriEnvCmd::SubID>{1},
+    SiRFField<&TZelkoriEnvCmd::SubByte>{3},
+    SiRFField<&TZelkoriEnvCmd::Value>{4},
+};
+static_assert(kZelkoriEnvLayout.Size() == kZelkoriEnvSize);
+
+}  // namespace
 
 bool DecodeRawDGPS(const uint8_t* payload, size_t length, TRawDGPSMsg& msg) {
   constexpr size_t kHeader = 3;
@@ -18,8 +159,7 @@ bool DecodeCompactTracker(const uint8_t* payload, size_t length, TCompactTracker
   if (length < kCompactTrackerHeader + 1) return false;
   const SiRFPayload p(payload, length);
   msg = TCompactTrackerMsg{};
-  using R = TCompactTrackerMsg;
-  ReadSiRFFields<R>(p, msg, {{0, &R::MID}, {1, &R::GPSWeek}, {3, &R::GPSTOW}, {7, &R::Channels}});
+  kCompactTrackerHeaderLayout.Read(p, msg);
   for (size_t n = 0; n < msg.Channel.size(); ++n) {
     const size_t at = kCompactTrackerHeader + kCompactTrackerChannelSize * n;
     if (!p.has(at, kCompactTrackerChannelSize)) break;
@@ -34,143 +174,58 @@ bool DecodeCompactTracker(const uint8_t* payload, size_t length, TCompactTracker
 bool DecodeNL_MeasData(const uint8_t* payload, size_t length, TNL_MeasData& msg) {
   if (length < kNL_MeasDataSize) return false;
   const SiRFPayload p(payload, length);
-  using R = TNL_MeasData;
-  ReadSiRFFields<R>(p, msg,
-                    {{0, &R::MID},
-                     {1, &R::Channel},
-                     {2, &R::TimeTag},
-                     {6, &R::SVID},
-                     {7, &R::GPSSoftwareTime},
-                     {15, &R::Pseudorange},
-                     {23, &R::CarrierFrequency},
-                     {27, &R::CarrierPhase},
-                     {35, &R::TimeInTrack},
-                     {37, &R::SyncFlags},
-                     {38, &R::CNo},
-                     {48, &R::DeltaRangeInterval},
-                     {50, &R::MeanDeltaRangeTime},
-                     {52, &R::ExtrapolationTime},
-                     {54, &R::PhaseErrorCount},
-                     {55, &R::LowPowerCount}});
+  kMeasDataLayout.Read(p, msg);
   return true;
 }
 
 bool DecodeNL_DGPSData(const uint8_t* payload, size_t length, TNL_DGPSData& msg) {
   if (length < kNL_DGPSDataSize) return false;
   const SiRFPayload p(payload, length);
-  using R = TNL_DGPSData;
-  ReadSiRFFields<R>(p, msg,
-                    {{0, &R::MID},
-                     {1, &R::SVID},
-                     {3, &R::IOD},
-                     {5, &R::Source},
-                     {6, &R::PRCorrection},
-                     {10, &R::PRRateCorrection},
-                     {14, &R::CorrectionAge},
-                     {18, &R::Reserved}});
+  kDGPSDataLayout.Read(p, msg);
   return true;
 }
 
 bool DecodeNL_SVStateData(const uint8_t* payload, size_t length, TNL_SVStateData& msg) {
   if (length < kNL_SVStateDataSize) return false;
   const SiRFPayload p(payload, length);
-  using R = TNL_SVStateData;
-  ReadSiRFFields<R>(p, msg,
-                    {{0, &R::MID},
-                     {1, &R::SVID},
-                     {2, &R::GPSTime},
-                     {10, &R::PosX},
-                     {18, &R::PosY},
-                     {26, &R::PosZ},
-                     {34, &R::VelX},
-                     {42, &R::VelY},
-                     {50, &R::VelZ},
-                     {58, &R::ClockBias},
-                     {66, &R::ClockDrift},
-                     {70, &R::EphemerisFlag},
-                     {71, &R::Reserved1},
-                     {75, &R::Reserved2},
-                     {79, &R::IonoDelay}});
+  kSVStateLayout.Read(p, msg);
   return true;
 }
 
 bool DecodeNL_InitData(const uint8_t* payload, size_t length, TNL_InitData& msg) {
   if (length < kNL_InitDataSize) return false;
   const SiRFPayload p(payload, length);
-  using R = TNL_InitData;
-  ReadSiRFFields<R>(p, msg,
-                    {{0, &R::MID},
-                     {1, &R::Reserved1},
-                     {2, &R::AltMode},
-                     {3, &R::AltSource},
-                     {4, &R::Altitude},
-                     {8, &R::DegradedMode},
-                     {9, &R::DegradedTimeout},
-                     {11, &R::DRTimeout},
-                     {13, &R::Reserved2},
-                     {15, &R::TrackSmoothMode},
-                     {16, &R::Reserved3},
-                     {17, &R::Reserved4},
-                     {19, &R::Reserved5},
-                     {21, &R::Reserved6},
-                     {23, &R::DGPSSelection},
-                     {24, &R::DGPSTimeout},
-                     {26, &R::ElevMask},
-                     {28, &R::Reserved7},
-                     {30, &R::Reserved8},
-                     {31, &R::Reserved9},
-                     {33, &R::Reserved10},
-                     {34, &R::Reserved11},
-                     {36, &R::StaticNavMode},
-                     {37, &R::Reserved12},
-                     {39, &R::PosX},
-                     {47, &R::PosY},
-                     {55, &R::PosZ},
-                     {63, &R::PosInitSource},
-                     {64, &R::GPSTime},
-                     {72, &R::GPSWeek},
-                     {74, &R::TimeInitSource},
-                     {75, &R::Drift},
-                     {83, &R::DriftInitSource}});
+  kInitDataLayout.Read(p, msg);
   return true;
 }
 
 bool DecodeSBASParameter(const uint8_t* payload, size_t length, TSBASParameterMsg& msg) {
   if (length < kSBASParameterSize) return false;
   const SiRFPayload p(payload, length);
-  using R = TSBASParameterMsg;
-  ReadSiRFFields<R>(p, msg,
-                    {{0, &R::MID},
-                     {1, &R::SBASPRN},
-                     {2, &R::SBASMode},
-                     {3, &R::DGPSTimeout},
-                     {4, &R::FlagBits},
-                     {5, &R::Spare}});
+  kSBASLayout.Read(p, msg);
   return true;
 }
 
 bool DecodeZelkoriCmd(const uint8_t* payload, size_t length, TZelkoriCmd& msg) {
-  if (length < 3) return false;
+  constexpr size_t kSubIDEnd = 3;
+  if (length < kSubIDEnd) return false;
   const SiRFPayload p(payload, length);
   const uint16_t sub = p.U16(1);
   if (sub == kSoftwareSNSubID) {
-    if (length < 8) return false;
+    if (length < kSoftwareSNSize) return false;
     TSoftwareSN r;
-    using R = TSoftwareSN;
-    ReadSiRFFields<R>(p, r, {{0, &R::MID}, {1, &R::SubID}, {3, &R::SubByte}, {4, &R::SerialNumber}});
+    kSoftwareSNLayout.Read(p, r);
     msg = r;
   } else if (sub == kDateOfTestSubID) {
-    if (length < 16) return false;
+    if (length < kDateOfTestSize) return false;
     TDateOfTest r;
-    using R = TDateOfTest;
-    ReadSiRFFields<R>(p, r, {{0, &R::MID}, {1, &R::SubID}, {3, &R::SubByte}});
-    ReadSiRFWords(p, 4, r.Values);
+    kDateOfTestHeaderLayout.Read(p, r);
+    ReadSiRFWords(p, kDateOfTestValues, r.Values);
     msg = r;
   } else if (sub >= kZelkoriEnvFirstSubID && sub <= kZelkoriEnvLastSubID) {
-    if (length < 6) return false;
+    if (length < kZelkoriEnvSize) return false;
     TZelkoriEnvCmd r;
-    using R = TZelkoriEnvCmd;
-    ReadSiRFFields<R>(p, r, {{0, &R::MID}, {1, &R::SubID}, {3, &R::SubByte}, {4, &R::Value}});
+    kZelkoriEnvLayout.Read(p, r);
     msg = r;
   } else {
     msg = std::monostate{};

@@ -1,30 +1,54 @@
 #include "protocols/SiRFStatusMessages.h"
 
 #include "platform/Format.h"
-#include "protocols/SiRFFieldList.h"
+#include "protocols/SiRFLayout.h"
+#include "protocols/SiRFWords.h"
+
+namespace {
+
+using RT = TRawTrackerDataMsg;
+constexpr SiRFLayout kRawTrackerLayout{
+    SiRFField<&RT::MID>{0},
+    SiRFField<&RT::Channel>{1},
+    SiRFField<&RT::SVID>{5},
+    SiRFField<&RT::State>{7},
+    SiRFField<&RT::BitNumber>{9},
+    SiRFField<&RT::MillisecondNumber>{13},
+    SiRFField<&RT::ChipNumber>{15},
+    SiRFField<&RT::CodePhase>{17},
+    SiRFField<&RT::CarrierDoppler>{21},
+    SiRFField<&RT::MeasureTimetag>{25},
+    SiRFField<&RT::DeltaCarrierPhase>{29},
+    SiRFField<&RT::SearchCount>{33},
+    SiRFField<&RT::CNo>{35},
+    SiRFField<&RT::PowerBadCount>{45},
+    SiRFField<&RT::PhaseBadCount>{46},
+    SiRFField<&RT::DeltaCarInterval>{47},
+    SiRFField<&RT::CorrelationInterval>{49},
+};
+static_assert(kRawTrackerLayout.Size() == kRawTrackerDataSize);
+
+using FB = T50BPSDataMsg;
+constexpr SiRFLayout k50BPSHeader{SiRFField<&FB::MID>{0}, SiRFField<&FB::Channel>{1}, SiRFField<&FB::SVID>{2}};
+constexpr size_t k50BPSWords = 3;
+static_assert(k50BPSHeader.Size() == k50BPSWords);
+static_assert(k50BPSWords + 4 * std::tuple_size_v<decltype(FB::Words)> == k50BPSDataSize);
+
+using TP = TCPUThroughtputMsg;
+constexpr SiRFLayout kThroughputLayout{
+    SiRFField<&TP::MID>{0},        SiRFField<&TP::SegStatMax>{1},  SiRFField<&TP::Latency>{3},
+    SiRFField<&TP::AveTrkTime>{5}, SiRFField<&TP::NavComplete>{7},
+};
+static_assert(kThroughputLayout.Size() == kCPUThroughtputSize);
+
+static_assert(1 + 2 * std::tuple_size_v<decltype(TTestModeMsg::Values)> == kTestModeSize);
+static_assert(1 + 2 * std::tuple_size_v<decltype(TTestModeData3Msg::Values)> == kTestModeData3Size);
+
+}  // namespace
 
 bool DecodeRawTrackerData(const uint8_t* payload, size_t length, TRawTrackerDataMsg& msg) {
-  const SiRFPayload p(payload, length);
   if (length < kRawTrackerDataSize) return false;
-  using R = TRawTrackerDataMsg;
-  ReadSiRFFields<R>(p, msg,
-                    {{0, &R::MID},
-                     {1, &R::Channel},
-                     {5, &R::SVID},
-                     {7, &R::State},
-                     {9, &R::BitNumber},
-                     {13, &R::MillisecondNumber},
-                     {15, &R::ChipNumber},
-                     {17, &R::CodePhase},
-                     {21, &R::CarrierDoppler},
-                     {25, &R::MeasureTimetag},
-                     {29, &R::DeltaCarrierPhase},
-                     {33, &R::SearchCount},
-                     {35, &R::CNo},
-                     {45, &R::PowerBadCount},
-                     {46, &R::PhaseBadCount},
-                     {47, &R::DeltaCarInterval},
-                     {49, &R::CorrelationInterval}});
+  kRawTrackerLayout.Read(SiRFPayload(payload, length), msg);
   return true;
 }
 
@@ -37,22 +61,17 @@ bool DecodeSoftwareVersion(const uint8_t* payload, size_t length, std::string& v
 }
 
 bool Decode50BPSData(const uint8_t* payload, size_t length, T50BPSDataMsg& msg) {
-  const SiRFPayload p(payload, length);
   if (length < k50BPSDataSize) return false;
-  using R = T50BPSDataMsg;
-  ReadSiRFFields<R>(p, msg, {{0, &R::MID}, {1, &R::Channel}, {2, &R::SVID}});
+  const SiRFPayload p(payload, length);
+  k50BPSHeader.Read(p, msg);
   for (size_t w = 0; w < msg.Words.size(); ++w)
-    for (size_t b = 0; b < 4; ++b) msg.Words[w][b] = p.U8(3 + 4 * w + b);
+    for (size_t b = 0; b < 4; ++b) msg.Words[w][b] = p.U8(k50BPSWords + 4 * w + b);
   return true;
 }
 
 bool DecodeCPUThroughtput(const uint8_t* payload, size_t length, TCPUThroughtputMsg& msg) {
-  const SiRFPayload p(payload, length);
   if (length < kCPUThroughtputSize) return false;
-  using R = TCPUThroughtputMsg;
-  ReadSiRFFields<R>(p, msg,
-                    {{0, &R::MID}, {1, &R::SegStatMax}, {3, &R::Latency}, {5, &R::AveTrkTime},
-                     {7, &R::NavComplete}});
+  kThroughputLayout.Read(SiRFPayload(payload, length), msg);
   return true;
 }
 
