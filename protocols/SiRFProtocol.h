@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "protocols/SiRFAlmanacMessages.h"
 #include "protocols/SiRFCommands.h"
+#include "protocols/SiRFNavLibMessages.h"
 #include "protocols/SiRFPayload.h"
 #include "protocols/SiRFRecords.h"
+#include "protocols/SiRFStatusMessages.h"
 #include "serial/ComLink.h"
 
 class TSiRFProtocol {
@@ -31,6 +34,28 @@ class TSiRFProtocol {
   using TNavigationEvent = std::function<void(TSiRFProtocol* Sender, TNavigationMsg Value)>;
   using TTrackerDataEvent = std::function<void(TSiRFProtocol* Sender, TTrackerDataMsg Value)>;
   using TClockStatusEvent = std::function<void(TSiRFProtocol* Sender, TClockStatusMsg Value)>;
+  using TRawTrackerDataEvent = std::function<void(TSiRFProtocol* Sender, TRawTrackerDataMsg Value)>;
+  using TSoftwareVersionEvent = std::function<void(TSiRFProtocol* Sender, const std::string& Value)>;
+  using T50BPSDataEvent = std::function<void(TSiRFProtocol* Sender, T50BPSDataMsg Value)>;
+  using TCPUThroughtputEvent = std::function<void(TSiRFProtocol* Sender, TCPUThroughtputMsg Value)>;
+  using TVisibleListEvent = std::function<void(TSiRFProtocol* Sender, TVisibleListMsg Value)>;
+  using TTestModeEvent = std::function<void(TSiRFProtocol* Sender, TTestModeMsg Value)>;
+  using TCPUOnOffEvent = std::function<void(TSiRFProtocol* Sender, bool Value)>;
+  using TTestMode3Event = std::function<void(TSiRFProtocol* Sender, TTestModeData3Msg Value)>;
+  using TAlmanacDataEvent = std::function<void(TSiRFProtocol* Sender, TAlmanacDataMsg Value)>;
+  using TEphemerisEvent = std::function<void(TSiRFProtocol* Sender, TEphemerisMsg Value)>;
+  using TNavigationParamEvent = std::function<void(TSiRFProtocol* Sender, TNavigationParamMsg Value)>;
+  using TNavigationParam2Event = std::function<void(TSiRFProtocol* Sender, TNavigationParam2Msg Value)>;
+  using TRawDGPSEvent = std::function<void(TSiRFProtocol* Sender, const std::vector<uint8_t>& Value)>;
+  using TCompactTrackerEvent = std::function<void(TSiRFProtocol* Sender, TCompactTrackerMsg Value)>;
+  using TNL_MeasDataEvent = std::function<void(TSiRFProtocol* Sender, TNL_MeasData Value)>;
+  using TNL_DGPSDataEvent = std::function<void(TSiRFProtocol* Sender, TNL_DGPSData Value)>;
+  using TNL_SVStateDataEvent = std::function<void(TSiRFProtocol* Sender, TNL_SVStateData Value)>;
+  using TNL_InitDataEvent = std::function<void(TSiRFProtocol* Sender, TNL_InitData Value)>;
+  using TSBASParameterEvent = std::function<void(TSiRFProtocol* Sender, TSBASParameterMsg Value)>;
+  using TSoftwareSNEvent = std::function<void(TSiRFProtocol* Sender, TSoftwareSN Value)>;
+  using TDateOfTestEvent = std::function<void(TSiRFProtocol* Sender, TDateOfTest Value)>;
+  using TZelkoriEnvEvent = std::function<void(TSiRFProtocol* Sender, TZelkoriEnvCmd Value)>;
 
   // The longest frame accepted: payload length + 8. Real messages are far shorter; a longer length
   // after A0 A2 is noise, and waiting for it would stall decoding.
@@ -89,7 +114,31 @@ class TSiRFProtocol {
   TClockStatusEvent OnClockStatus;
   TNotifyEvent OnValidated;    // the fix became valid
   TNotifyEvent OnUnvalidated;  // the fix became invalid
-  // Events of the status, almanac, navigation-library, SBAS and maker messages follow here.
+  // Status and diagnostic messages. Receiver error reports (message 10) come through OnError.
+  TRawTrackerDataEvent OnRawTrackerData;
+  TSoftwareVersionEvent OnSoftwareVersion;
+  T50BPSDataEvent On50BPSData;
+  TCPUThroughtputEvent OnCPUThroughtput;
+  TVisibleListEvent OnVisibleList;
+  TTestModeEvent OnTestModeData;
+  TCPUOnOffEvent OnCPUOnOff;  // the receiver's OK-to-send flag (message 18); fires also under DisableMsg
+  TTestMode3Event OnTestModeData3;
+  // Stored receiver data: the whole almanac or ephemeris table, each time satellite 32 arrives.
+  TAlmanacDataEvent OnAlmanacData;
+  TEphemerisEvent OnEphemeris;
+  TNavigationParamEvent OnNavigationParam;
+  TNavigationParam2Event OnNavigationParam2;
+  // Navigation-library, SBAS and maker messages.
+  TRawDGPSEvent OnRawDGPS;
+  TCompactTrackerEvent OnCompactTracker;
+  TNL_MeasDataEvent OnNL_MeasData;
+  TNL_DGPSDataEvent OnNL_DGPSData;
+  TNL_SVStateDataEvent OnNL_SVStateData;
+  TNL_InitDataEvent OnNL_InitData;
+  TSBASParameterEvent OnSBASParameter;
+  TSoftwareSNEvent OnSoftwareSN;
+  TDateOfTestEvent OnDateOfTest;
+  TZelkoriEnvEvent OnZelkoriEnv;
 
   // ---- receiving
   // Appends Count received bytes; dropped while the port is not connected.
@@ -175,4 +224,7 @@ class TSiRFProtocol {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::unique_ptr<std::FILE, FileCloser> FLogFile;
+
+  // Almanac and ephemeris collected satellite by satellite for as long as the component lives.
+  TAlmanacEphemerisTables FSatelliteTables;
 };

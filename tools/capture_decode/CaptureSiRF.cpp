@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CaptureDecoders.h"
+#include "CaptureSiRFPeriphery.h"
 #include "JsonWriter.h"
 #include "protocols/SiRFProtocol.h"
 #include "serial/ComLink.h"
@@ -90,6 +91,7 @@ void DecodeSiRFCapture(const std::vector<uint8_t>& bytes, size_t chunk, std::ost
   sirf.OnNavigation = [&](TSiRFProtocol*, TNavigationMsg m) { emit(Line("Navigation", Record(m))); };
   sirf.OnTrackerData = [&](TSiRFProtocol*, TTrackerDataMsg m) { emit(Line("TrackerData", Record(m))); };
   sirf.OnClockStatus = [&](TSiRFProtocol*, TClockStatusMsg m) { emit(Line("ClockStatus", Record(m))); };
+  BindSiRFPeripheryEvents(sirf, [&emit](const char* name, const JsonObject& fields) { emit(Line(name, fields)); });
 
   const size_t step = chunk == 0 ? std::max<size_t>(bytes.size(), 1) : chunk;
   for (size_t pos = 0; pos < bytes.size(); pos += step) {
