@@ -1,0 +1,108 @@
+#include "platform/PortNames.h"
+
+#include "platform/TtyDevice.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+std::string NormalizeComName(std::string_view text) {
+  if (!text.empty() && text.front() == '/') return std::string(text);
+  std::string_view rest = text;
+  if (rest.size() >= 3 && (rest[0] == 'C' || rest[0] == 'c') && (rest[1] == 'O' || rest[1] == 'o') &&
+      (rest[2] == 'M' || rest[2] == 'm'))
+    rest.remove_prefix(3);
+  if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);  // from_chars takes only '-'
+  long long n = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+  if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size() || n < 1 || n > 256) n = 1;
+  return "COM" + std::to_string(n);
+}
+
+std::string DevicePathFor(std::string_view name, std::string_view devRoot) {
+  if (!name.empty() && name.front() == '/') return std::string(name);
+  std::string com = NormalizeComName(name);
+  int n = std::stoi(com.substr(3));
+  return std::string(devRoot) + "/ttyS" + std::to_string(n - 1);
+}
+
+std::string PortLabel(std::string_view name) {
+  if (name.empty() || name.front() != '/') return std::string(name.size() > 3 ? name.substr(3) : "");
+  constexpr std::string_view dev = "/dev/";
+  std::string_view below = name;
+  if (below.substr(0, dev.size()) == dev && below.substr(dev.size(), 7) != "serial/") {
+    below.remove_prefix(dev.size());
+    return std::string(below);
+  }
+  auto slash = below.find_last_of('/');
+  return std::string(below.substr(slash + 1));
+}
+
+namespace {
+
+// The name of the group that owns the device when the user is not a member of it.
+std::string MissingGroup(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return {};
+  if (getegid() == st.st_gid) return {};
+  int n = getgroups(0, nullptr);
+  std::vector<gid_t> groups(n > 0 ? n : 0);
+  if (n > 0 && getgroups(n, groups.data()) == n)
+    for (gid_t g : groups)
+      if (g == st.st_gid) return {};
+  if (const group* gr = getgrgid(st.st_gid)) return gr->gr_name;
+  return std::to_string(st.st_gid);
+}
+
+}  // namespace
+
+std::string PortOpenFailureReason(const std::string& path, int error) {
+  switch (error) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+      return path + ": there is no such serial port (is the receiver plugged in?)";
+    case EACCES:
+    case EPERM: {
+      std::string group = MissingGroup(path);
+      if (!group.empty())
+        return path + ": access denied; the user is not in the group '" + group +
+               "' (add the user to it and log in again)";
+      return path + ": access denied";
+    }
+    case EBUSY:
+    case EWOULDBLOCK:
+      return path + ": the port is in use by another program";
+    case ENOTTY:
+      return path + ": this is not a serial port";
+    case EIO:
+      return path + ": no serial port hardware answers here";
+    default:
+      return path + ": " + std::strerror(error);
+  }
+}
+
+PortAvailability CheckPortAvailable(std::string_view name, std::string_view devRoot) {
+  PortAvailability result;
+  std::string path = DevicePathFor(name, devRoot);
+  TtyDevice device;
+  int e = device.Open(path);
+  if (e == 0) {
+    // Placeholder UARTs (an 8250 entry with no chip behind it) open, but fail at the first question.
+    size_t n = 0;
+    e = device.InputPending(n);
+    device.Close();
+  }
+  if (e == 0) {
+    result.available = true;
+    return result;
+  }
+  result.error = e;
+  result.reason = PortOpenFailureReason(path, e);
+  return result;
+}
