@@ -1,0 +1,67 @@
+#include "desktop/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "controls/HandlerGuard.h"
+
+namespace {
+
+TEST(Timer, EnablingARunningTimerKeepsItsPhase) {
+  TTimer timer;
+  int ticks = 0;
+  QElapsedTimer clock;
+  qint64 firstTick = -1;
+  timer.OnTimer = [&](QObject*) {
+    if (ticks++ == 0) firstTick = clock.elapsed();
+  };
+  timer.SetInterval(200);
+  clock.start();
+  timer.SetEnabled(true);
+  QTest::qWait(120);
+  timer.SetEnabled(true);  // must not restart the 200 ms
+  QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 2000);
+  EXPECT_LT(firstTick, 290);
+}
+
+TEST(Timer, ZeroIntervalOrNoHandlerNeverRuns) {
+  TTimer timer;
+  int ticks = 0;
+  timer.SetInterval(0);
+  timer.OnTimer = [&](QObject*) { ++ticks; };
+  timer.SetEnabled(true);
+  EXPECT_FALSE(timer.Running());
+  QTest::qWait(30);
+  EXPECT_EQ(ticks, 0);
+  timer.SetInterval(10);  // a new interval starts the enabled timer
+  EXPECT_TRUE(timer.Running());
+  QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 1000);
+  timer.SetEnabled(false);
+  EXPECT_FALSE(timer.Running());
+
+  TTimer idle;
+  idle.SetInterval(10);
+  idle.SetEnabled(true);
+  EXPECT_FALSE(idle.Running());
+}
+
+TEST(Timer, AThrowingHandlerDoesNotStopTheTimer) {
+  TTimer timer;
+  int ticks = 0;
+  timer.OnTimer = [&](QObject*) {
+    ++ticks;
+    throw std::runtime_error("boom");
+  };
+  std::vector<QString> reported;
+  SetHandlerErrorReporter([&](const QString& text) { reported.push_back(text); });
+  timer.SetInterval(10);
+  timer.SetEnabled(true);
+  QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 1000);
+  SetHandlerErrorReporter(nullptr);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_TRUE(reported[0].contains("boom"));
+}
+
+}  // namespace
