@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -20,6 +22,7 @@
 #include "controls/RoundNeedle.h"
 #include "controls/UVMeter.h"
 #include "desktop/Image.h"
+#include "desktop/Skin.h"
 #include "desktop/Timer.h"
 #include "platform/Format.h"
 #include "platform/qt/TColor.h"
@@ -233,7 +236,40 @@ void TMainForm::CreateComponents() {
   ApplySkin();
 }
 
-void TMainForm::ApplySkin() {}
+// The pictures are drawn by our own skin module; assigning a button's normal picture also sizes it,
+// to the size it already has.
+void TMainForm::ApplySkin() {
+  const TSkin& skin = Skin();
+  MainImg->SetPicture(skin.Face);
+  auto button = [](TNoShapeBtn* b, const TButtonPictures& p) {
+    b->SetNormalBitmap(p.Normal);
+    b->SetMoveBitmap(p.Hover);
+    b->SetDownBitmap(p.Down);
+  };
+  auto led = [](TNoShapeBtn* b, const TLedPictures& p) {
+    b->SetNormalBitmap(p.Out);
+    b->SetDownBitmap(p.Lit);
+  };
+  button(CloseBtn, skin.CloseBtn);
+  button(MinBtn, skin.MinBtn);
+  button(HelpBtn, skin.HelpBtn);
+  button(ToolBtn, skin.ToolBtn);
+  button(ExitBtn, skin.ExitBtn);
+  button(ConnectBtn, skin.ConnectBtn);
+  button(ResetBtn, skin.ResetBtn);
+  button(SetToDefaultBtn, skin.SetToDefaultBtn);
+  button(CorrectTimeBtn, skin.CorrectTimeBtn);
+  led(LED_Data, skin.LED_Data);
+  led(LED_Com, skin.LED_Com);
+  led(LED_BaudRate, skin.LED_BaudRate);
+  led(ValidateLED, skin.ValidateLED);
+  SpeedNeedle->SetBackground(skin.SpeedDial);
+  DirectionNeedle->SetBackground(skin.CompassDial);
+  SpeedButton1->setIcon(QIcon(QPixmap::fromImage(skin.PauseGlyph)));
+  ImageList2 = skin.ImageList2;
+  ImageList3 = skin.ImageList3;
+  STImageList = skin.STImageList;
+}
 
 void TMainForm::FormCreate(QObject*) {
   FMaxLineCount = 200;
