@@ -22,6 +22,7 @@ TEST(HelpFile, BesideTheProgramAndOpensAtItsContents) {
   EXPECT_TRUE(window->Loaded());
   EXPECT_EQ(window->windowTitle(), "Trelvisor Help");
   EXPECT_TRUE(window->Browser()->toPlainText().contains("Connecting a receiver"));
+  window->grab().save(QStringLiteral(TRELVISOR_BUILD_DIR "/skin/Help.png"));
   THelpWindow::CloseAll();
 }
 

@@ -107,6 +107,26 @@ TEST(Skin, EveryPictureAtItsSize) {
   }
   p.end();
   EXPECT_TRUE(preview.save(dir + "/Preview.png"));
+
+  // The small pictures three times enlarged on one sheet, on the panel's colour.
+  QImage sheet(800, 1000, QImage::Format_RGB32);
+  sheet.fill(QColor(34, 37, 43));
+  QPainter s(&sheet);
+  int x = 4, y = 4, rowHeight = 0;
+  for (const Picture& pic : AllPictures(skin)) {
+    if (pic.size.width() > 100) continue;
+    const QSize big = pic.size * 3;
+    if (x + big.width() > sheet.width()) {
+      x = 4;
+      y += rowHeight + 4;
+      rowHeight = 0;
+    }
+    s.drawImage(QRect(QPoint(x, y), big), *pic.image);
+    x += big.width() + 4;
+    rowHeight = std::max(rowHeight, big.height());
+  }
+  s.end();
+  EXPECT_TRUE(sheet.save(dir + "/Sheet.png"));
 }
 
 TEST(Skin, StatePicturesDiffer) {
