@@ -14,37 +14,37 @@ bool TSiRFProtocol::DecodePeripheryMessage(const SiRFPayload& Payload) {
     case MID_GetRawTracker: {
       FMessageID = id;
       TRawTrackerDataMsg msg;
-      if (::DecodeRawTrackerData(data, size, msg)) Deliver(OnRawTrackerData, msg);
+      if (DecodeRawTrackerData(data, size, msg)) Deliver(OnRawTrackerData, msg);
       return true;
     }
     case MID_GetSWVersion: {
       FMessageID = id;
       std::string version;
-      if (::DecodeSoftwareVersion(data, size, version)) Deliver(OnSoftwareVersion, version);
+      if (DecodeSoftwareVersion(data, size, version)) Deliver(OnSoftwareVersion, version);
       return true;
     }
     case MID_Get50BPS: {
       FMessageID = id;
       T50BPSDataMsg msg;
-      if (::Decode50BPSData(data, size, msg)) Deliver(On50BPSData, msg);
+      if (Decode50BPSData(data, size, msg)) Deliver(On50BPSData, msg);
       return true;
     }
     case MID_GetThrPut: {
       FMessageID = id;
       TCPUThroughtputMsg msg;
-      if (::DecodeCPUThroughtput(data, size, msg)) Deliver(OnCPUThroughtput, msg);
+      if (DecodeCPUThroughtput(data, size, msg)) Deliver(OnCPUThroughtput, msg);
       return true;
     }
     case MID_GetError: {
       FMessageID = id;
       TErrorMsg msg;
-      if (::DecodeError(data, size, msg)) DeliverError(FormatErrorText(msg));
+      if (DecodeError(data, size, msg)) DeliverError(FormatErrorText(msg));
       return true;
     }
     case MID_GetVisList: {
       FMessageID = id;
       TVisibleListMsg msg;
-      if (::DecodeVisibleList(data, size, msg)) Deliver(OnVisibleList, msg);
+      if (DecodeVisibleList(data, size, msg)) Deliver(OnVisibleList, msg);
       return true;
     }
     // The tables are filled whatever DisableMsg says; only the hand-over is suppressed, so a table
@@ -62,13 +62,13 @@ bool TSiRFProtocol::DecodePeripheryMessage(const SiRFPayload& Payload) {
     case MID_GetTestMode: {
       FMessageID = id;
       TTestModeMsg msg;
-      if (::DecodeTestModeData(data, size, msg)) Deliver(OnTestModeData, msg);
+      if (DecodeTestModeData(data, size, msg)) Deliver(OnTestModeData, msg);
       return true;
     }
     case MID_GetRawDGPS: {
       FMessageID = id;
       TRawDGPSMsg msg;
-      if (::DecodeRawDGPS(data, size, msg) && msg.Length > 0) Deliver(OnRawDGPS, msg.Data);
+      if (DecodeRawDGPS(data, size, msg) && msg.Length > 0) Deliver(OnRawDGPS, msg.Data);
       return true;
     }
     // The receiver's go-ahead for commands is not a display event: it fires also while the other
@@ -76,7 +76,7 @@ bool TSiRFProtocol::DecodePeripheryMessage(const SiRFPayload& Payload) {
     case MID_GetOkToSend: {
       FMessageID = id;
       bool ok = false;
-      if (::DecodeCPUOnOff(data, size, ok) && OnCPUOnOff) OnCPUOnOff(this, ok);
+      if (DecodeCPUOnOff(data, size, ok) && OnCPUOnOff) OnCPUOnOff(this, ok);
       return true;
     }
     // Navigation parameters come in two forms told apart by their length; any other length is
@@ -85,45 +85,45 @@ bool TSiRFProtocol::DecodePeripheryMessage(const SiRFPayload& Payload) {
       if (size == kNavigationParamSize) {
         FMessageID = id;
         TNavigationParamMsg msg;
-        if (::DecodeNavigationParam(data, size, msg)) Deliver(OnNavigationParam, msg);
+        if (DecodeNavigationParam(data, size, msg)) Deliver(OnNavigationParam, msg);
       } else if (size == kNavigationParam2Size) {
         FMessageID = id;
         TNavigationParam2Msg msg;
-        if (::DecodeNavigationParam2(data, size, msg)) Deliver(OnNavigationParam2, msg);
+        if (DecodeNavigationParam2(data, size, msg)) Deliver(OnNavigationParam2, msg);
       }
       return true;
     case MID_GetTestMode3: {
       FMessageID = id;
       TTestModeData3Msg msg;
-      if (::DecodeTestModeData3(data, size, msg)) Deliver(OnTestModeData3, msg);
+      if (DecodeTestModeData3(data, size, msg)) Deliver(OnTestModeData3, msg);
       return true;
     }
     // Messages that leave MessageID alone.
     case MID_GetCompactTracker: {
       TCompactTrackerMsg msg;
-      if (::DecodeCompactTracker(data, size, msg)) Deliver(OnCompactTracker, msg);
+      if (DecodeCompactTracker(data, size, msg)) Deliver(OnCompactTracker, msg);
       return true;
     }
     case MID_DGPSStatus:
       return true;
     case MID_GetNL_MeasData: {
       TNL_MeasData msg;
-      if (::DecodeNL_MeasData(data, size, msg)) Deliver(OnNL_MeasData, msg);
+      if (DecodeNL_MeasData(data, size, msg)) Deliver(OnNL_MeasData, msg);
       return true;
     }
     case MID_GetNL_DGPSData: {
       TNL_DGPSData msg;
-      if (::DecodeNL_DGPSData(data, size, msg)) Deliver(OnNL_DGPSData, msg);
+      if (DecodeNL_DGPSData(data, size, msg)) Deliver(OnNL_DGPSData, msg);
       return true;
     }
     case MID_GetNL_SVStateData: {
       TNL_SVStateData msg;
-      if (::DecodeNL_SVStateData(data, size, msg)) Deliver(OnNL_SVStateData, msg);
+      if (DecodeNL_SVStateData(data, size, msg)) Deliver(OnNL_SVStateData, msg);
       return true;
     }
     case MID_GetNL_InitData: {
       TNL_InitData msg;
-      if (::DecodeNL_InitData(data, size, msg)) Deliver(OnNL_InitData, msg);
+      if (DecodeNL_InitData(data, size, msg)) Deliver(OnNL_InitData, msg);
       return true;
     }
     // Accepted and recorded, nothing to hand on.
@@ -134,13 +134,13 @@ bool TSiRFProtocol::DecodePeripheryMessage(const SiRFPayload& Payload) {
     case MID_GetSBASParameter: {
       FMessageID = id;
       TSBASParameterMsg msg;
-      if (::DecodeSBASParameter(data, size, msg)) Deliver(OnSBASParameter, msg);
+      if (DecodeSBASParameter(data, size, msg)) Deliver(OnSBASParameter, msg);
       return true;
     }
     case MID_ZelkoriCmd: {
       FMessageID = id;
       TZelkoriCmd msg;
-      if (!::DecodeZelkoriCmd(data, size, msg)) return true;
+      if (!DecodeZelkoriCmd(data, size, msg)) return true;
       if (auto* sn = std::get_if<TSoftwareSN>(&msg)) Deliver(OnSoftwareSN, *sn);
       else if (auto* date = std::get_if<TDateOfTest>(&msg)) Deliver(OnDateOfTest, *date);
       else if (auto* env = std::get_if<TZelkoriEnvCmd>(&msg)) Deliver(OnZelkoriEnv, *env);
