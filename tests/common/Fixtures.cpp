@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +9,15 @@ namespace testutil {
 
 std::string FixturesDir() {
   if (const char* env = std::getenv("TRELVISOR_FIXTURES"); env && *env) return env;
+  // The captures sit in a "shared" folder beside the checkout; a checkout made as a git worktree
+  // sits one level deeper, so look up the parents of the source folder for the first one.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::path dir = fs::path(TRELVISOR_FIXTURES_DIR).parent_path().parent_path();
+       !dir.empty(); dir = dir.parent_path()) {
+    if (fs::is_directory(dir / "shared" / "fixtures", ec)) return (dir / "shared" / "fixtures").string();
+    if (dir == dir.parent_path()) break;
+  }
   return TRELVISOR_FIXTURES_DIR;
 }
 
