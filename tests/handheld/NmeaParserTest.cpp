@@ -86,6 +86,15 @@ TEST_F(NmeaParserTest, SentencesThatAreReportedButNotDecoded) {
   }
 }
 
+TEST_F(NmeaParserTest, AddressIsReadAsAPrefixAfterBlanks) {
+  const std::string longer = "$GPGGAX,123519.000,4807.0380,N*51\r\n";
+  const std::string spaced = "$ GPVTG,84.4,T,,M,0.02,N,0.04,K*7E\r\n";
+  Feed(longer + spaced);
+  EXPECT_EQ(rec.events, (Events{"Dev:" + longer, "GGA", "Ok", "Dev:" + spaced, "VTG", "Ok"}));
+  EXPECT_DOUBLE_EQ(rec.gga.at(0).latitude, 4807.038);
+  EXPECT_DOUBLE_EQ(rec.vtg.at(0).courseTrue, 84.4);
+}
+
 TEST_F(NmeaParserTest, ChecksumDigitsInEitherCase) {
   struct Case {
     const char* digits;

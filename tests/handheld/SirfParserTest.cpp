@@ -215,9 +215,12 @@ TEST_F(SirfParserTest, BadFramesAndTheGoodOnesBehindThem) {
   rec.events.clear();
   EXPECT_TRUE(Feed(Cat({Hex("A0 A2 00 20 11 22"), kText, Bytes(40, 0x55)})));
   EXPECT_EQ(rec.events, (Events{"Ok", "Dev:Hi", "Fail"}));
-  // A bad frame alone: nothing found.
+  // Alone, a frame with a wrong checksum still counts as found (the baud scan stays at this rate);
+  // one with wrong end bytes does not.
   rec.events.clear();
+  EXPECT_TRUE(Feed(badSum));
   EXPECT_FALSE(Feed(badEnd));
+  EXPECT_EQ(rec.events, Events{"Fail"});  // its start was noise, and there is no other
 }
 
 TEST_F(SirfParserTest, NoiseFailsAndEmptiesButKeepsAStartInTheLastByte) {
