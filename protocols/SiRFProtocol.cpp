@@ -229,17 +229,18 @@ void TSiRFProtocol::WriteLogLine(const std::string& line) {
   const std::string text = line + "\r\n";
   if (std::fwrite(text.data(), 1, text.size(), FLogFile.get()) != text.size() ||
       std::fflush(FLogFile.get()) != 0)
-    throw std::system_error(errno, std::generic_category(), "Cannot write log file " + FLogFileName);
+    throw std::system_error(errno, std::generic_category(), "Cannot write log file " + FLogPath);
 }
 
 void TSiRFProtocol::SetLog(bool Value) {
   if (Value == FLog) return;
   if (Value) {
     if (FLogFileName.empty()) return;
-    std::FILE* f = std::fopen(FLogFileName.c_str(), "wb");
+    std::FILE* f = std::fopen(FLogFileName.c_str(), "wbe");
     if (f == nullptr)
       throw std::system_error(errno, std::generic_category(), "Cannot open log file " + FLogFileName);
     FLogFile.reset(f);
+    FLogPath = FLogFileName;
     try {
       WriteLogLine("Zelkori GPS Monitor Version 1.0 log file opened " + LogStamp());
       WriteLogLine("");
@@ -261,5 +262,5 @@ void TSiRFProtocol::SetLog(bool Value) {
   }
   std::FILE* f = FLogFile.release();
   if (std::fclose(f) != 0)
-    throw std::system_error(errno, std::generic_category(), "Cannot close log file " + FLogFileName);
+    throw std::system_error(errno, std::generic_category(), "Cannot close log file " + FLogPath);
 }

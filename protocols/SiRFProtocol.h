@@ -224,6 +224,7 @@ class TSiRFProtocol {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::unique_ptr<std::FILE, FileCloser> FLogFile;
+  std::string FLogPath;  // the path the open log was opened with, for its error texts
 
   // Almanac and ephemeris collected satellite by satellite for as long as the component lives.
   TAlmanacEphemerisTables FSatelliteTables;
