@@ -25,6 +25,8 @@ class TBitCheckBox : public QWidget {
   Q_OBJECT
 
  public:
+  using TNotifyEvent = TControlNotifyEvent;
+
   explicit TBitCheckBox(QWidget* parent = nullptr);
 
   TCheckBoxState State() const { return state_; }

@@ -7,7 +7,10 @@
 
 class QObject;
 
-using TNotifyEvent = std::function<void(QObject* Sender)>;
+// The plain event of a control. Its name differs from the serial port component's TNotifyEvent (whose
+// Sender is a TObject), so that the main window can use both; each control class calls it
+// TNotifyEvent in its own scope.
+using TControlNotifyEvent = std::function<void(QObject* Sender)>;
 using TMouseEvent = std::function<void(QObject* Sender, Qt::MouseButton Button,
                                        Qt::KeyboardModifiers Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;

@@ -32,6 +32,8 @@ class TNoShapeBtn : public QWidget {
   Q_OBJECT
 
  public:
+  using TNotifyEvent = TControlNotifyEvent;
+
   explicit TNoShapeBtn(QWidget* parent = nullptr);
 
   // The three pictures (copied). Assigning the normal picture also sizes the control to it.

@@ -25,7 +25,7 @@ class TTimer : public QObject {
   // True while the underlying timer counts, that is Enabled with a non-zero interval and a handler.
   bool Running() const { return timer_.isActive(); }
 
-  TNotifyEvent OnTimer;
+  TControlNotifyEvent OnTimer;
 
  private:
   void Update();
