@@ -57,10 +57,9 @@ void THelpWindow::Open(const QString& anchor) {
   QUrl url = QUrl::fromLocalFile(QFileInfo(file_).absoluteFilePath());
   if (!anchor.isEmpty()) url.setFragment(anchor);
   if (loaded_ && browser_->source().adjusted(QUrl::RemoveFragment) == url.adjusted(QUrl::RemoveFragment)) {
-    if (anchor.isEmpty())
-      browser_->verticalScrollBar()->setValue(0);
-    else
-      browser_->scrollToAnchor(anchor);
+    // From the top, so that an anchor the file does not have leaves the window at the top.
+    browser_->verticalScrollBar()->setValue(0);
+    if (!anchor.isEmpty()) browser_->scrollToAnchor(anchor);
   } else {
     browser_->setSource(url);
   }
