@@ -15,8 +15,9 @@
 
 class QObject;
 
-// Makes the calling thread the dispatcher's main thread and drains it from context's event loop.
-// context must outlive the use of the dispatcher (the application object).
+// Makes the calling thread the dispatcher's main thread and drains it from the event loop of
+// context's thread. Drains still posted when context is destroyed are dropped, so context must not
+// outlive the dispatcher; the application object is the usual choice.
 void ConnectDispatcherToQt(MainThreadDispatcher& dispatcher, QObject* context);
 
 // Errors that escape a handed-over call are shown in a warning message box with this caption.

@@ -1,0 +1,109 @@
+#include "platform/PortNames.h"
+
+#include "common/PtyPair.h"
+#include "platform/TtyDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+TEST(PortNames, Normalize) {
+  struct Case {
+    const char* text;
+    const char* name;
+  } cases[] = {
+      {"com3", "COM3"},      {"Com7", "COM7"},    {"COM7", "COM7"},   {"3", "COM3"},
+      {"COM256", "COM256"},  {"COM0", "COM1"},    {"COM257", "COM1"}, {"COMX", "COM1"},
+      {"", "COM1"},          {"\\\\.\\COM5", "COM1"}, {"COM", "COM1"}, {"COM5 ", "COM1"},
+      {" 5", "COM1"},        {"COM-3", "COM1"},   {"COM+12", "COM12"}, {"COM007", "COM7"},
+      {"COM99999999999999999999", "COM1"},
+      // Device paths are kept as they are.
+      {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+      {"/dev/serial/by-id/usb-Prolific-if00-port0", "/dev/serial/by-id/usb-Prolific-if00-port0"},
+      {"/tmp/gpsA", "/tmp/gpsA"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NormalizeComName(c.text), c.name) << '"' << c.text << '"';
+}
+
+TEST(PortNames, DeviceAndLabel) {
+  struct Case {
+    const char* name;
+    const char* device;
+    const char* label;
+  } cases[] = {
+      {"COM1", "/dev/ttyS0", "1"},
+      {"COM3", "/dev/ttyS2", "3"},
+      {"COM256", "/dev/ttyS255", "256"},
+      {"/dev/ttyUSB0", "/dev/ttyUSB0", "ttyUSB0"},
+      {"/dev/pts/3", "/dev/pts/3", "pts/3"},
+      {"/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0",
+       "usb-FTDI_FT232R-if00-port0"},
+      {"/tmp/gpsA", "/tmp/gpsA", "gpsA"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DevicePathFor(c.name), c.device) << c.name;
+    EXPECT_EQ(PortLabel(c.name), c.label) << c.name;
+  }
+  EXPECT_EQ(DevicePathFor("com4", "/tmp/fake-dev"), "/tmp/fake-dev/ttyS3");
+}
+
+TEST(PortNames, AvailabilityAndItsReasons) {
+  testutil::PtyPair pty;
+  PortAvailability free = CheckPortAvailable(pty.Path());
+  EXPECT_TRUE(free.available) << free.reason;
+
+  TtyDevice holder;
+  ASSERT_EQ(holder.Open(pty.Path()), 0);
+  PortAvailability busy = CheckPortAvailable(pty.Path());
+  EXPECT_FALSE(busy.available);
+  EXPECT_EQ(busy.reason, pty.Path() + ": the port is in use by another program");
+  holder.Close();
+  EXPECT_TRUE(CheckPortAvailable(pty.Path()).available) << "free again after the holder closed";
+
+  PortAvailability missing = CheckPortAvailable("/dev/ttyNOPE7");
+  EXPECT_FALSE(missing.available);
+  EXPECT_EQ(missing.error, ENOENT);
+  EXPECT_EQ(missing.reason, "/dev/ttyNOPE7: there is no such serial port (is the receiver plugged in?)");
+
+  // COMn means a ttyS device below the device root.
+  PortAvailability com = CheckPortAvailable("COM2", "/tmp/no-such-dev-root");
+  EXPECT_EQ(com.reason, "/tmp/no-such-dev-root/ttyS1: there is no such serial port (is the receiver plugged in?)");
+
+  PortAvailability notTty = CheckPortAvailable("/dev/null");
+  EXPECT_FALSE(notTty.available);
+  EXPECT_EQ(notTty.reason, "/dev/null: this is not a serial port");
+}
+
+TEST(PortNames, DeniedAccessNamesTheMissingGroup) {
+  // A device owned by a group the user is not in, as /dev/ttyS* belongs to 'dialout'.
+  const group* dialout = getgrnam("dialout");
+  if (!dialout) GTEST_SKIP() << "no group 'dialout' here";
+  gid_t gid = dialout->gr_gid;
+  bool member = getegid() == gid;
+  int n = getgroups(0, nullptr);
+  std::vector<gid_t> groups(n > 0 ? n : 0);
+  if (n > 0) getgroups(n, groups.data());
+  for (gid_t g : groups) member = member || g == gid;
+  if (member) GTEST_SKIP() << "the user is in 'dialout'";
+
+  char path[] = "/tmp/trelvisor-ttyXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  if (chown(path, static_cast<uid_t>(-1), gid) != 0) {
+    unlink(path);
+    GTEST_SKIP() << "cannot give the file to 'dialout'";
+  }
+  EXPECT_EQ(PortOpenFailureReason(path, EACCES),
+            std::string(path) + ": access denied; the user is not in the group 'dialout' (add the user to it and log in again)");
+  unlink(path);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The Linux tty device on pseudo-terminals, used the way a program's serial link uses it.
+#include "platform/TtyDevice.h"
+
+#include "common/PtyPair.h"
+#include "platform/WakeEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+using testutil::PtyPair;
+
+namespace {
+
+TEST(TtyDevice, OpenSetRateWaitReadWriteClose) {
+  PtyPair pty;
+  TtyDevice dev;
+  ASSERT_EQ(dev.Open(pty.Path()), 0);
+  SerialLineSettings s;
+  s.baudRate = 4800;
+  ASSERT_EQ(dev.ApplyLineSettings(s), 0);
+  EXPECT_EQ(pty.SlaveLine().baudRate, 4800u);
+
+  // A wake-up ends a wait that has no input.
+  WakeEvent wake;
+  std::thread waker([&] {
+    std::this_thread::sleep_for(20ms);
+    wake.Signal();
+  });
+  SerialWait w = dev.Wait(5000, wake.Fd(), true);
+  waker.join();
+  EXPECT_TRUE(w.woken);
+  EXPECT_FALSE(w.readable);
+  wake.Clear();
+
+  pty.Write("$GPGLL,1\r\n");
+  w = dev.Wait(5000, wake.Fd(), true);
+  EXPECT_TRUE(w.readable);
+  std::string got;
+  auto deadline = std::chrono::steady_clock::now() + 2s;
+  while (got.size() < 10 && std::chrono::steady_clock::now() < deadline) {
+    char b[64];
+    size_t n = 0;
+    ASSERT_EQ(dev.Read(b, sizeof b, n), 0);
+    got.append(b, n);
+    if (n == 0) dev.Wait(50, -1, true);
+  }
+  EXPECT_EQ(got, "$GPGLL,1\r\n") << "raw: no CR/LF translation";
+
+  size_t written = 0;
+  EXPECT_EQ(dev.Write("\xA0\xA2\x00\x01\r\n", 6, 1000, written), 0);
+  EXPECT_EQ(written, 6u);
+  auto out = pty.Read(6);
+  EXPECT_EQ(std::string(out.begin(), out.end()), std::string("\xA0\xA2\x00\x01\r\n", 6));
+
+  // Nothing waiting: a read returns at once with nothing.
+  char b[8];
+  size_t n = 99;
+  EXPECT_EQ(dev.Read(b, sizeof b, n), 0);
+  EXPECT_EQ(n, 0u);
+  dev.Close();
+  EXPECT_FALSE(dev.IsOpen());
+  EXPECT_EQ(dev.Read(b, sizeof b, n), EBADF);
+  EXPECT_EQ(dev.Write("x", 1, 100, written), EBADF);
+}
+
+TEST(TtyDevice, RatesAndRefusedSettingsRollBack) {
+  PtyPair pty;
+  TtyDevice dev;
+  ASSERT_EQ(dev.Open(pty.Path()), 0);
+  for (uint32_t rate : {4800u, 9600u, 12345u, 115200u, 4000000u}) {
+    SerialLineSettings s;
+    s.baudRate = rate;
+    EXPECT_EQ(dev.ApplyLineSettings(s), 0) << rate;
+    EXPECT_EQ(pty.SlaveLine().baudRate, rate);
+  }
+  SerialLineSettings good;
+  good.baudRate = 19200;
+  good.xonXoffOut = true;
+  ASSERT_EQ(dev.ApplyLineSettings(good), 0);
+
+  struct Case {
+    const char* name;
+    void (*change)(SerialLineSettings&);
+  } refused[] = {
+      {"rate 0 (hang-up)", [](SerialLineSettings& s) { s.baudRate = 0; }},
+      {"7 data bits (a pty keeps 8)", [](SerialLineSettings& s) { s.dataBits = 7; }},
+      {"even parity (a pty has none)", [](SerialLineSettings& s) { s.parity = SerialParity::Even; }},
+      {"DSR handshake", [](SerialLineSettings& s) { s.dsrOutputFlow = true; }},
+      {"DSR sensitivity", [](SerialLineSettings& s) { s.dsrSensitivity = true; }},
+      {"DTR handshake", [](SerialLineSettings& s) { s.dtr = SerialLineControl::Handshake; }},
+      {"RTS toggle", [](SerialLineSettings& s) { s.rts = SerialLineControl::Toggle; }},
+      {"CTS without RTS handshake", [](SerialLineSettings& s) { s.ctsOutputFlow = true; }},
+      {"1.5 stop bits with 8 data bits", [](SerialLineSettings& s) { s.stopBits = SerialStopBits::OneAndHalf; }},
+      {"XON equal to XOFF", [](SerialLineSettings& s) { s.xoffChar = s.xonChar; }},
+      {"replacement byte other than NUL",
+       [](SerialLineSettings& s) {
+         s.checkParity = s.replaceParityErrors = true;
+         s.parityReplaceChar = '?';
+       }},
+      {"no data bits", [](SerialLineSettings& s) { s.dataBits = 9; }},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    SerialLineSettings s = good;
+    s.baudRate = 57600;
+    c.change(s);
+    EXPECT_EQ(dev.ApplyLineSettings(s), EINVAL);
+    TtyLineState line = pty.SlaveLine();
+    EXPECT_EQ(line.baudRate, 19200u) << "the previous setting stays";
+    EXPECT_TRUE(line.xonXoffOut);
+    EXPECT_EQ(line.dataBits, 8);
+  }
+  // The handshake pair that Linux has.
+  SerialLineSettings hw = good;
+  hw.xonXoffOut = false;
+  hw.ctsOutputFlow = true;
+  hw.rts = SerialLineControl::Handshake;
+  EXPECT_EQ(dev.ApplyLineSettings(hw), 0);
+  EXPECT_TRUE(pty.SlaveLine().rtsCtsFlow);
+}
+
+TEST(TtyDevice, APtyHasNoModemLinesAndNoCountersWithoutThatBeingAnError) {
+  PtyPair pty;
+  TtyDevice dev;
+  ASSERT_EQ(dev.Open(pty.Path()), 0);
+  uint32_t lines = 123;
+  bool present = true;
+  EXPECT_EQ(dev.ModemLines(lines, present), 0);
+  EXPECT_FALSE(present);
+  EXPECT_EQ(lines, 0u);
+  SerialCounters c;
+  EXPECT_EQ(dev.Counters(c, present), 0);
+  EXPECT_FALSE(present);
+  SerialLineSettings s;
+  s.dtr = SerialLineControl::On;
+  s.rts = SerialLineControl::On;
+  EXPECT_EQ(dev.ApplyLineSettings(s), 0) << "no lines to raise is no failure";
+  size_t queued = 1;
+  EXPECT_EQ(dev.OutputPending(queued), 0);
+  EXPECT_EQ(queued, 0u);
+}
+
+TEST(TtyDevice, SecondOpenIsRefusedUntilTheFirstCloses) {
+  PtyPair pty;
+  TtyDevice first, second;
+  ASSERT_EQ(first.Open(pty.Path()), 0);
+  int e = second.Open(pty.Path());
+  EXPECT_TRUE(e == EWOULDBLOCK || e == EBUSY) << e;
+  first.Close();
+  EXPECT_EQ(second.Open(pty.Path()), 0);
+}
+
+TEST(TtyDevice, AWriteThatCannotFinishFailsInsteadOfGoingOutShort) {
+  PtyPair pty;
+  TtyDevice dev;
+  ASSERT_EQ(dev.Open(pty.Path()), 0);
+  SerialLineSettings s;
+  s.xonXoffOut = true;
+  ASSERT_EQ(dev.ApplyLineSettings(s), 0);
+  pty.Write("\x13");  // XOFF: the other side holds our output
+  std::this_thread::sleep_for(50ms);
+  const std::string big(64 * 1024, 'x');
+  size_t written = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(dev.Write(big.data(), big.size(), 300, written), ETIMEDOUT);
+  auto took = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(took, 280ms);
+  EXPECT_LT(took, 2s);
+  EXPECT_LT(written, big.size());
+
+  // A waiting write can be called off.
+  std::thread aborter([&] {
+    std::this_thread::sleep_for(50ms);
+    dev.AbortWaits();
+  });
+  EXPECT_EQ(dev.Write(big.data(), big.size(), -1, written), ECANCELED);
+  aborter.join();
+}
+
+TEST(TtyDevice, HangUpIsSeenByWaitAndRead) {
+  PtyPair pty;
+  TtyDevice dev;
+  ASSERT_EQ(dev.Open(pty.Path()), 0);
+  pty.CloseMaster();
+  SerialWait w = dev.Wait(2000, -1, true);
+  EXPECT_TRUE(w.hungUp);
+  char b[16];
+  size_t n = 0;
+  EXPECT_EQ(dev.Read(b, sizeof b, n), EIO);
+  size_t written = 0;
+  EXPECT_NE(dev.Write("x", 1, 100, written), 0);
+  // Even without asking for input the hang-up ends a wait at once.
+  w = dev.Wait(2000, -1, false);
+  EXPECT_TRUE(w.hungUp);
+}
+
+}  // namespace
