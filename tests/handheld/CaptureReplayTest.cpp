@@ -1,4 +1,4 @@
-// The parsers on real receiver captures: the positions they report agree with an independent
+// The parsers on real receiver captures: the positions and satellites they report agree with an independent
 // decoder's reference (.chk), and what they report does not depend on how the bytes are chunked.
 #include <gtest/gtest.h>
 
@@ -72,6 +72,29 @@ Events WithoutFail(const Events& events) {
 }
 
 // The reader's largest chunk first: the others are compared with it.
+struct SkySatellite {
+  double prn, az, el, ss;
+  bool used;
+};
+
+// The satellite lists of the reference's SKY lines, one list per line that has one (a satellite
+// without a signal has no "ss").
+std::vector<std::vector<SkySatellite>> ChkSkies(const std::string& name) {
+  std::vector<std::vector<SkySatellite>> out;
+  for (const std::string& line : testutil::ReadChkLines(name)) {
+    if (line.find("\"satellites\":") == std::string::npos) continue;
+    std::vector<SkySatellite> sky;
+    for (size_t at = line.find("{\"PRN\":"); at != std::string::npos; at = line.find("{\"PRN\":", at + 1)) {
+      const std::string one = line.substr(at, line.find('}', at) - at);
+      sky.push_back({JsonNumber(one, "PRN").value_or(-1), JsonNumber(one, "az").value_or(-1),
+                     JsonNumber(one, "el").value_or(-1), JsonNumber(one, "ss").value_or(0),
+                     one.find("\"used\":true") != std::string::npos});
+    }
+    out.push_back(sky);
+  }
+  return out;
+}
+
 const size_t kChunks[] = {2047, 1, 2, 7, 64, 333, 1000};
 
 class NmeaCapture : public ::testing::TestWithParam<const char*> {};
@@ -79,7 +102,7 @@ class SirfCapture : public ::testing::TestWithParam<const char*> {};
 
 }  // namespace
 
-TEST_P(NmeaCapture, PositionsAgreeWithTheReferenceWhateverTheChunking) {
+TEST_P(NmeaCapture, RecordsAgreeWithTheReferenceWhateverTheChunking) {
   TRELVISOR_REQUIRE_FIXTURE(raw, GetParam());
   const Bytes bytes = testutil::WithCrLf(raw);
   const std::vector<LatLon> reference = ChkPositions(std::string(GetParam()) + ".chk");
@@ -111,6 +134,27 @@ TEST_P(NmeaCapture, PositionsAgreeWithTheReferenceWhateverTheChunking) {
       EXPECT_TRUE(found) << "reference " << r.lat << " " << r.lon << " not reported";
     }
 
+    // Each GSV group lists the reference's satellites in order, those on the horizon included, and
+    // marks as used those of the last GSA.
+    const auto skies = ChkSkies(std::string(GetParam()) + ".chk");
+    ASSERT_EQ(rec.gsv.size(), skies.size());
+    for (size_t i = 0; i < skies.size(); ++i) {
+      ASSERT_LE(skies[i].size(), 12u);
+      for (size_t k = 0; k < 12; ++k) {
+        const GsvSatellite& ours = rec.gsv[i].satellites[k];
+        if (k >= skies[i].size()) {
+          EXPECT_EQ(ours.prn, 0) << "group " << i << " entry " << k;
+          continue;
+        }
+        const SkySatellite& ref = skies[i][k];
+        EXPECT_EQ(ours.prn, ref.prn) << "group " << i << " entry " << k;
+        EXPECT_EQ(ours.azimuth, ref.az) << "group " << i << " entry " << k;
+        EXPECT_EQ(ours.elevation, ref.el) << "group " << i << " entry " << k;
+        EXPECT_EQ(ours.snr, ref.ss) << "group " << i << " entry " << k;
+        EXPECT_EQ(ours.status == ssUsed, ref.used) << "group " << i << " entry " << k;
+      }
+    }
+
     if (chunk == kChunks[0]) {
       first = WithoutFail(rec.events);
       EXPECT_GT(rec.gsv.size(), 0u);
@@ -123,7 +167,7 @@ TEST_P(NmeaCapture, PositionsAgreeWithTheReferenceWhateverTheChunking) {
 
 INSTANTIATE_TEST_SUITE_P(Captures, NmeaCapture, ::testing::Values("gpslim236.log", "bu353s4.log"));
 
-TEST_P(SirfCapture, PositionsAgreeWithTheReferenceWhateverTheChunking) {
+TEST_P(SirfCapture, RecordsAgreeWithTheReferenceWhateverTheChunking) {
   TRELVISOR_REQUIRE_FIXTURE(bytes, GetParam());
   struct Xyz {
     double x, y, z;
@@ -148,6 +192,24 @@ TEST_P(SirfCapture, PositionsAgreeWithTheReferenceWhateverTheChunking) {
     for (const auto& n : rec.nav)
       if (n.x != 0 || n.y != 0 || n.z != 0) ours.push_back({double(n.x), double(n.y), double(n.z)});
     EXPECT_EQ(ours, reference) << "chunk " << chunk;
+
+    // Message 4: every satellite of the reference is on a channel with the same azimuth and
+    // elevation, and its mean signal truncated.
+    const auto skies = ChkSkies(std::string(GetParam()) + ".chk");
+    if (!skies.empty()) {
+      ASSERT_EQ(rec.tracker.size(), skies.size());
+      for (size_t i = 0; i < skies.size(); ++i) {
+        for (const SkySatellite& sat : skies[i]) {
+          const TrackerChannel* ch = nullptr;
+          for (const auto& c : rec.tracker[i].channel)
+            if (c.prn == sat.prn) ch = &c;
+          ASSERT_NE(ch, nullptr) << "PRN " << sat.prn << " in tracker message " << i;
+          EXPECT_EQ(ch->azimuth, sat.az) << "PRN " << sat.prn;
+          EXPECT_EQ(ch->elevation, sat.el) << "PRN " << sat.prn;
+          EXPECT_LT(std::fabs(ch->averageCno - sat.ss), 1.0) << "PRN " << sat.prn;
+        }
+      }
+    }
 
     if (chunk == kChunks[0]) {
       first = WithoutFail(rec.events);
