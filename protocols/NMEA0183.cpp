@@ -90,9 +90,12 @@ bool TNMEA0183::Decode() {
   FOffset = 0;
   bool result = false;
   while (static_cast<size_t>(FOffset) + 3 < FBuffer.size()) {
+    FSkipped = false;
     DecodeStep();
-    if (!FValid) break;
-    result = true;
+    if (FValid)
+      result = true;
+    else if (!FSkipped)
+      break;
   }
   return result;
 }
@@ -138,8 +141,10 @@ void TNMEA0183::ExtractSentence() {
   for (; i < limit; ++i) {
     if (s[i - 1] == '\r' && s[i] == '\n') break;
     if (s[i] >= 0x80) {
-      FBuffer.clear();
-      FOffset = 0;
+      // A byte no sentence can hold (a line error, or noise at the wrong rate): this sentence is
+      // lost, but the sentences after it in the same block are not.
+      FOffset += static_cast<int32_t>(i + 1);
+      FSkipped = true;
       Fail(kStartSymbolError);
       return;
     }
@@ -149,6 +154,7 @@ void TNMEA0183::ExtractSentence() {
     // then this start is given up, so that an endless line cannot hold the buffer.
     if (held >= kMaxSentence) {
       FOffset += 1;
+      FSkipped = true;
       Fail(kStartSymbolError);
     }
     return;

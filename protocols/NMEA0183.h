@@ -146,6 +146,8 @@ class TNMEA0183 {
   bool FLog = false;
   std::ofstream FLogFile;
   bool FDecoding = false;
+  // Set by a step that gave up a broken sentence start: the pass goes on after it.
+  bool FSkipped = false;
 
   // The sentence being decoded and its items (views into it), reused from sentence to sentence.
   std::string FSentence;

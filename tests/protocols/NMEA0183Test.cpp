@@ -69,9 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                     S1 + "\r\n$GPGLL,25\xF8" "03.1234,N\r\n" + S2 + "\r\n",
                     true,
                     true,
-                    {"Development:" + S1, "Validated", "GGA", "ProtocolOk", "ProtocolFail"},
+                    // Only the broken sentence is lost; the one after it is still decoded.
+                    {"Development:" + S1, "Validated", "GGA", "ProtocolOk", "ProtocolFail",
+                     "Development:" + S2, "GLL", "ProtocolOk"},
                     "",
-                    kStartError},
+                    kStartError,
+                    true},
         FailureCase{"ThreeBytesStay", "$GP", true, false, {}, "$GP", ""},
         FailureCase{"DollarAsLastByteStays",
                     S2 + "\r\n$",
@@ -125,12 +128,10 @@ TEST(NMEA0183Reception, EndlessLineIsGivenUp) {
   EXPECT_EQ(r.BufferText().size(), 1023u);
   EXPECT_TRUE(r.events.empty());
 
-  EXPECT_FALSE(r.Feed("B\n" + S2 + "\r\n"));
-  EXPECT_EQ(r.events, (Events{"ProtocolFail"}));
-  EXPECT_EQ(r.nmea.ErrorStr(), "NMEA: Start Symbol Error.");
-  // The rest waits for the next chunk, as after any failed step.
-  EXPECT_TRUE(r.Feed(""));
+  // The given-up start costs only itself: the sentence after it decodes in the same pass.
+  EXPECT_TRUE(r.Feed("B\n" + S2 + "\r\n"));
   EXPECT_EQ(r.events, (Events{"ProtocolFail", "Development:" + S2, "GLL", "ProtocolOk"}));
+  EXPECT_EQ(r.nmea.ErrorStr(), "NMEA: Start Symbol Error.");
   EXPECT_EQ(r.BufferText(), "");
 }
 
