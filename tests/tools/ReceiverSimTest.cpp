@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 
 #include "PtyLine.h"
 #include "common/Fixtures.h"
+#include "common/ReceiverSimProcess.h"
 #include "common/TempDir.h"
 #include "protocols/NMEAChecksum.h"
 #include "protocols/SiRFFrame.h"
@@ -32,92 +32,8 @@ using Clock = std::chrono::steady_clock;
 using testutil::ReadFile;
 using testutil::TempDir;
 
-const std::string kSimulator = std::string(TRELVISOR_BUILD_DIR) + "/tools/receiver_sim";
-
-// One run of the simulator with its log files in a temporary folder.
-class Simulator {
- public:
-  explicit Simulator(std::vector<std::string> args, bool withLogs = true) {
-    std::vector<std::string> all = {kSimulator};
-    all.insert(all.end(), args.begin(), args.end());
-    if (withLogs) {
-      all.insert(all.end(), {"--log", dir_ / "sim.log", "--raw-log", dir_ / "raw.bin"});
-    }
-    int out[2];
-    if (::pipe(out) != 0) throw std::runtime_error("pipe");
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      // The simulator ends with the test, also when the test crashes.
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      ::dup2(out[1], 1);
-      ::close(out[0]);
-      ::close(out[1]);
-      std::vector<char*> argv;
-      for (std::string& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    out_ = out[0];
-    // The first line is the pty's path.
-    char c;
-    while (::read(out_, &c, 1) == 1 && c != '\n') path_ += c;
-  }
-
-  ~Simulator() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(out_);
-  }
-
-  const std::string& path() const { return path_; }
-  pid_t pid() const { return pid_; }
-  std::string Log() const { return ReadFile(dir_ / "sim.log"); }
-  std::string Raw() const { return ReadFile(dir_ / "raw.bin"); }
-  std::string Dir(const char* name) const { return dir_ / name; }
-
-  // The exit status once the process ends within `timeout`, else -1.
-  int WaitExit(std::chrono::milliseconds timeout) {
-    const auto end = Clock::now() + timeout;
-    while (Clock::now() < end) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-  }
-
-  // CPU time the process has used so far, in seconds.
-  double CpuSeconds() const {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid_) + "/stat");
-    const size_t close = stat.rfind(')');
-    std::vector<std::string> f;
-    std::string cur;
-    for (size_t i = close + 2; i < stat.size(); ++i) {
-      if (stat[i] == ' ') {
-        f.push_back(cur);
-        cur.clear();
-      } else {
-        cur += stat[i];
-      }
-    }
-    // Fields 14 and 15 of the file (utime, stime) are 11 and 12 after the command name.
-    return (std::stod(f.at(11)) + std::stod(f.at(12))) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-  }
-
- private:
-  TempDir dir_;
-  pid_t pid_ = -1;
-  int out_ = -1;
-  bool exited_ = false;
-  std::string path_;
-};
+// One run of the simulator, its logs in a temporary folder.
+using Simulator = testutil::ReceiverSimProcess;
 
 // The program's side of the line.
 class Port {
@@ -255,8 +171,8 @@ using std::chrono::milliseconds;
 
 TEST(ReceiverSim, NmeaBurstsArriveOnceASecondEachStartingWithASentence) {
   Simulator sim({"--protocol", "nmea", "--baud", "4800"});
-  ASSERT_FALSE(sim.path().empty());
-  Port port(sim.path());
+  ASSERT_FALSE(sim.Path().empty());
+  Port port(sim.Path());
   port.SetRate(4800, false);
   const auto bursts = port.Bursts(3, milliseconds(300), milliseconds(5000));
   ASSERT_EQ(bursts.size(), 3u);
@@ -275,7 +191,7 @@ TEST(ReceiverSim, NmeaBurstsArriveOnceASecondEachStartingWithASentence) {
 
 TEST(ReceiverSim, SirfBurstsCarryNavigationTrackerAndClockMessages) {
   Simulator sim({"--protocol", "sirf", "--baud", "38400", "--period", "200"});
-  Port port(sim.path());
+  Port port(sim.Path());
   port.SetRate(38400);
   const auto bursts = port.Bursts(2, milliseconds(60), milliseconds(3000));
   ASSERT_EQ(bursts.size(), 2u);
@@ -323,7 +239,7 @@ TEST(ReceiverSim, AtAWrongRateItSendsTheDetectionBytesAt19200AndOtherwiseOnlyNoi
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.protocol) + " at " + c.baud + " heard at " + std::to_string(c.listen));
     Simulator sim({"--protocol", c.protocol, "--baud", c.baud, "--period", "150"});
-    Port port(sim.path());
+    Port port(sim.Path());
     port.SetRate(c.listen);
     const auto bursts = port.Bursts(2, milliseconds(50), milliseconds(3000));
     ASSERT_EQ(bursts.size(), 2u);
@@ -349,7 +265,7 @@ TEST(ReceiverSim, AtAWrongRateItSendsTheDetectionBytesAt19200AndOtherwiseOnlyNoi
 
 TEST(ReceiverSim, NmeaCommandsSetRatesAndSwitchProtocolAndRate) {
   Simulator sim({"--protocol", "nmea", "--baud", "4800", "--period", "200"});
-  Port port(sim.path());
+  Port port(sim.Path());
   port.SetRate(4800);
   std::string sent;
   auto send = [&](const std::string& s) {
@@ -397,7 +313,7 @@ TEST(ReceiverSim, NmeaCommandsSetRatesAndSwitchProtocolAndRate) {
 
 TEST(ReceiverSim, SirfCommandsAreAcknowledgedAndObeyed) {
   Simulator sim({"--protocol", "sirf", "--baud", "9600", "--period", "200"});
-  Port port(sim.path());
+  Port port(sim.Path());
   port.SetRate(9600);
 
   // Message 134: 38400 baud, 8 data bits, 1 stop bit, no parity. Acknowledged at the old rate.
@@ -456,7 +372,7 @@ TEST(ReceiverSim, SirfCommandsAreAcknowledgedAndObeyed) {
 
 TEST(ReceiverSim, CommandsHeardAtAWrongRateOrInTheOtherProtocolAreIgnored) {
   Simulator sim({"--protocol", "nmea", "--baud", "4800", "--period", "200"});
-  Port port(sim.path());
+  Port port(sim.Path());
   port.SetRate(9600);
   port.Write("$PSRF100,1,38400,8,1,0*3D\r\n");
   // The receiver hears bytes at the rate the line has when it reads them; a program changes the rate
@@ -479,7 +395,7 @@ TEST(ReceiverSim, ReplaysACaptureBurstByBurst) {
   testutil::WriteFile(dir / "cap.log",
                       "# a capture\n# second comment\n$GPGGA,1*00\r\n$GPRMC,1*00\n$GPGGA,2*00\n$GPGSA,2*00\n$GPRMC,2*00\n");
   Simulator sim({"--replay", dir / "cap.log", "--baud", "4800", "--period", "150"});
-  Port port(sim.path());
+  Port port(sim.Path());
   port.SetRate(4800);
   const auto bursts = port.Bursts(4, milliseconds(50), milliseconds(3000), false);
   ASSERT_EQ(bursts.size(), 4u);
@@ -492,30 +408,49 @@ TEST(ReceiverSim, ReplaysACaptureBurstByBurst) {
   EXPECT_EQ(seen, startsWithOne ? (std::vector<std::string>{one, two, one, two}) : (std::vector<std::string>{two, one, two, one}));
 }
 
-TEST(ReceiverSim, ReplaysARealSirfCapture) {
-  TRELVISOR_REQUIRE_FIXTURE(capture, "bu303-moving.log");
-  ASSERT_FALSE(capture.empty());
-  Simulator sim({"--replay", testutil::FixturesDir() + "/bu303-moving.log", "--baud", "4800", "--period", "150"});
-  Port port(sim.path());
-  port.SetRate(4800);
-  const auto bursts = port.Bursts(3, milliseconds(50), milliseconds(3000));
-  ASSERT_EQ(bursts.size(), 3u);
-  for (const auto& b : bursts) {
-    const auto payloads = Payloads(b.bytes);
-    ASSERT_FALSE(payloads.empty());
-    EXPECT_EQ(payloads[0][0], bursts[0].bytes[4]) << "every burst opens with the same message";
+TEST(ReceiverSim, ReplaysRealCaptures) {
+  struct Case {
+    const char* file;
+    bool sirf;
+  };
+  for (const Case& c : {Case{"bu303-moving.log", true}, Case{"gpslim236.log", false}, Case{"bu353s4.log", false}}) {
+    SCOPED_TRACE(c.file);
+    TRELVISOR_REQUIRE_FIXTURE(capture, c.file);
+    ASSERT_FALSE(capture.empty());
+    Simulator sim({"--replay", testutil::FixturesDir() + "/" + c.file, "--baud", "4800", "--period", "150"});
+    Port port(sim.Path());
+    port.SetRate(4800);
+    const auto bursts = port.Bursts(3, milliseconds(50), milliseconds(3000));
+    ASSERT_EQ(bursts.size(), 3u);
+    for (const auto& b : bursts) {
+      if (c.sirf) {
+        const auto payloads = Payloads(b.bytes);
+        ASSERT_FALSE(payloads.empty());
+        EXPECT_EQ(payloads[0][0], bursts[0].bytes[4]) << "every burst opens with the same message";
+      } else {
+        // Stored with LF line ends, sent with CR LF, every burst opening with the same sentence.
+        const std::string text(b.bytes.begin(), b.bytes.end());
+        EXPECT_EQ(text.substr(0, 6), std::string(bursts[0].bytes.begin(), bursts[0].bytes.begin() + 6));
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+        for (size_t i = 0; i < text.size(); ++i) {
+          if (text[i] == '\n') {
+            EXPECT_EQ(text[i - 1], '\r') << "lone LF at " << i;
+          }
+        }
+      }
+    }
+    EXPECT_NE(sim.Log().find(c.sirf ? "protocol=SiRF" : "protocol=NMEA"), std::string::npos);
   }
-  EXPECT_NE(sim.Log().find("protocol=SiRF"), std::string::npos);
 }
 
 TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
   // Starts silent; SIGUSR1 starts the output.
   {
     Simulator sim({"--silent", "--period", "100"});
-    Port port(sim.path());
+    Port port(sim.Path());
     port.SetRate(4800);
     EXPECT_TRUE(port.Bursts(1, milliseconds(40), milliseconds(500), false).empty());
-    ::kill(sim.pid(), SIGUSR1);
+    sim.Signal(SIGUSR1);
     EXPECT_EQ(port.Bursts(1, milliseconds(40), milliseconds(1000)).size(), 1u);
   }
   // Hang-up after two bursts, reached through the link: the port reads as hung up, the link goes.
@@ -524,7 +459,7 @@ TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
     const std::string link = dir / "gps0";
     Simulator sim({"--period", "100", "--hangup-after", "2", "--link", link});
     ASSERT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(std::filesystem::read_symlink(link).string(), sim.path());
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), sim.Path());
     Port port(link);
     port.SetRate(4800);
     EXPECT_EQ(sim.WaitExit(milliseconds(2000)), 0);
@@ -540,7 +475,7 @@ TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
     Simulator sim({"--period", "50", "--link", link});
     std::this_thread::sleep_for(milliseconds(1500));
     EXPECT_LT(sim.CpuSeconds(), 0.3);
-    ::kill(sim.pid(), SIGTERM);
+    sim.Signal(SIGTERM);
     EXPECT_EQ(sim.WaitExit(milliseconds(1000)), 0);
     EXPECT_FALSE(std::filesystem::exists(link));
   }
