@@ -1,0 +1,68 @@
+// The desktop NMEA component on arbitrary received bytes, every event bound as the program binds it.
+#include <cstdint>
+#include <string>
+
+#include "FuzzFeed.h"
+#include "protocols/NMEA0183.h"
+#include "serial/ComLink.h"
+
+namespace {
+
+class OpenPort : public TComLink {
+ public:
+  bool Connected() const override { return true; }
+  int WriteBuffer(const void*, int Count) override { return Count; }
+  int WriteText(const std::string& Str) override { return static_cast<int>(Str.size()); }
+};
+
+#define TRELVISOR_BIND(event) nmea.event = log.Recorder(#event)
+
+std::string Run(const fuzz::Input& in, size_t chunk) {
+  OpenPort port;
+  TNMEA0183 nmea;
+  nmea.Comm = &port;
+  fuzz::EventLog log;
+  TRELVISOR_BIND(OnDevelopment);
+  TRELVISOR_BIND(OnProtocolFail);
+  TRELVISOR_BIND(OnProtocolOk);
+  TRELVISOR_BIND(OnError);
+  TRELVISOR_BIND(OnGGA);
+  TRELVISOR_BIND(OnGLL);
+  TRELVISOR_BIND(OnGSA);
+  TRELVISOR_BIND(OnGSV);
+  TRELVISOR_BIND(OnRMC);
+  TRELVISOR_BIND(OnVTG);
+  TRELVISOR_BIND(OnMSS);
+  TRELVISOR_BIND(OnQZV);
+  TRELVISOR_BIND(OnValidated);
+  TRELVISOR_BIND(OnUnvalidated);
+  auto feed = [&](const uint8_t* bytes, size_t n) {
+    nmea.AddData(bytes, static_cast<int32_t>(n));
+    nmea.Decode();
+  };
+  fuzz::FeedInChunks(in, chunk, feed);
+  fuzz::FinishStream(feed, [&] {
+    nmea.Decode();
+    return nmea.Buffer().size();
+  });
+  if (nmea.Buffer().size() > TNMEA0183::kMaxBuffer) std::abort();
+  return log.Without("OnProtocolFail");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzz::Input in = fuzz::SplitInput(data, size);
+  TNMEA0183 probe;
+  int32_t baud = 0;
+  probe.DetectBaudRate(in.data, static_cast<int32_t>(in.size), baud);
+
+  const std::string whole = Run(in, in.size == 0 ? 1 : in.size);
+  const std::string chunked = Run(in, in.chunk);
+  // A byte of 0x80 or above inside a sentence empties the whole buffer, by design (it is how a wrong
+  // rate shows), so what it takes with it depends on where the chunk ended.
+  for (size_t i = 0; i < in.size; ++i)
+    if (in.data[i] >= 0x80) return 0;
+  fuzz::RequireSameEvents(whole, chunked, in.chunk);
+  return 0;
+}
