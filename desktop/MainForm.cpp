@@ -28,6 +28,7 @@
 #include "platform/qt/TColor.h"
 
 TMainForm* MainForm = nullptr;
+TSetupDataSource* SetupDataSource = nullptr;
 
 namespace {
 
@@ -102,6 +103,11 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+  // A form destroyed without being closed still closes its port before the controls go.
+  try {
+    Comm.SetConnected(false);
+  } catch (...) {
+  }
   if (MainForm == this) MainForm = nullptr;
 }
 
@@ -233,7 +239,77 @@ void TMainForm::CreateComponents() {
   HHComp = new THHComp(this);
   HHComp->setObjectName("HHComp");
 
+  ConfigurePort();
+  SiRF.SetComm(&Comm);
+  NMEA.Comm = &Comm;
+  SR.LoadFormValues();
   ApplySkin();
+  BindComponents();
+}
+
+void TMainForm::ConfigurePort() {
+  Comm.SetBaudRate(38400);
+  Comm.SetComName("COM1");
+  TComParity parity;
+  parity.SetBits(prNone);
+  Comm.SetParity(parity);
+  Comm.SetStopBits(sbOneStopBit);
+  Comm.SetDataBits(dbEight);
+  Comm.SetEvents({evRxChar, evTxEmpty});
+  TComBuffer buffer;
+  buffer.SetInputSize(2048);
+  buffer.SetOutputSize(512);
+  Comm.SetBuffer(buffer);
+  // No flow control of any kind: a GPS receiver has no handshake lines to speak of.
+  TComFlowControl flow;
+  flow.SetOutCTSFlow(false);
+  flow.SetOutDSRFlow(false);
+  flow.SetControlDTR(dtrDisable);
+  flow.SetControlRTS(rtsDisable);
+  flow.SetXonXoffOut(false);
+  flow.SetXonXoffIn(false);
+  flow.SetXonChar(19);
+  flow.SetXoffChar(17);
+  Comm.SetFlowControl(flow);
+  Comm.SetTriggersOnRxChar(true);
+  Comm.SetSyncMethod(smThreadSync);
+}
+
+// Binds every component's events to the form's handlers, as the components are declared.
+void TMainForm::BindComponents() {
+  ConnectBtn->OnDownChange = [this](QObject* s) { ConnectBtnDownChange(s); };
+  LED_DataTimer->OnTimer = [this](QObject* s) { LED_DataTimerTimer(s); };
+  ProtocolTimer->OnTimer = [this](QObject* s) { ProtocolTimerTimer(s); };
+
+  Comm.OnAfterOpen = [this](TObject* s) { CommAfterOpen(s); };
+  Comm.OnAfterClose = [this](TObject* s) { CommAfterClose(s); };
+  Comm.OnRxChar = [this](TObject* s, int count) { CommRxChar(s, count); };
+  Comm.OnTxEmpty = [this](TObject* s) { CommTxEmpty(s); };
+  Comm.OnBaudRateChange = [this](TObject* s) { CommBaudRateChange(s); };
+  Comm.OnComPortChange = [this](TObject* s) { CommComPortChange(s); };
+
+  SiRF.OnProtocolFail = [this](TSiRFProtocol*) { ProtocolFail(); };
+  SiRF.OnProtocolOk = [this](TSiRFProtocol*) { ProtocolOk(); };
+  SiRF.OnDevelopment = [this](TSiRFProtocol*, const std::string& v) { NMEADevelopment(v); };
+  SiRF.OnNavigation = [this](TSiRFProtocol*, TNavigationMsg v) { SiRFNavigation(v); };
+  SiRF.OnClockStatus = [this](TSiRFProtocol*, TClockStatusMsg v) { SiRFClockStatus(v); };
+  SiRF.OnTrackerData = [this](TSiRFProtocol*, TTrackerDataMsg v) { SiRFTrackerData(v); };
+  SiRF.OnValidated = [this](TSiRFProtocol*) { NMEAValidated(); };
+  SiRF.OnUnvalidated = [this](TSiRFProtocol*) { NMEAUnvalidated(); };
+
+  NMEA.OnDevelopment = [this](TNMEA0183*, const std::string& v) { NMEADevelopment(v); };
+  NMEA.OnProtocolFail = [this](TNMEA0183*) { ProtocolFail(); };
+  NMEA.OnProtocolOk = [this](TNMEA0183*) { ProtocolOk(); };
+  NMEA.OnGGA = [this](TNMEA0183*, const TGGAMsg& v) { NMEAGGA(v); };
+  NMEA.OnGLL = [this](TNMEA0183*, const TGLLMsg& v) { NMEAGLL(v); };
+  NMEA.OnGSA = [this](TNMEA0183*, const TGSAMsg& v) { NMEAGSA(v); };
+  NMEA.OnGSV = [this](TNMEA0183*, const TGSVMsg& v) { NMEAGSV(v); };
+  NMEA.OnRMC = [this](TNMEA0183*, const TRMCMsg& v) { NMEARMC(v); };
+  NMEA.OnVTG = [this](TNMEA0183*, const TVTGMsg& v) { NMEAVTG(v); };
+  NMEA.OnValidated = [this](TNMEA0183*) { NMEAValidated(); };
+  NMEA.OnUnvalidated = [this](TNMEA0183*) { NMEAUnvalidated(); };
+
+  SR.OnProtocolChange = [this](TSetRecord* s, TGPSProtocol v) { SRProtocolChange(s, v); };
 }
 
 // The pictures are drawn by our own skin module; assigning a button's normal picture also sizes it,
@@ -294,6 +370,9 @@ void TMainForm::FormCreate(QObject*) {
   const QDate today = QDate::currentDate();
   DateText->setText(QString::fromStdString(Format("%04d/%02d/%02d", {today.year(), today.month(), today.day()})));
 
+  CommComPortChange(nullptr);
+  CommBaudRateChange(nullptr);
+
   FSkyRadius = 155;
   FSkyCenter = QPoint(203, 135);
 
@@ -301,6 +380,8 @@ void TMainForm::FormCreate(QObject*) {
 
   FSkyIcons.clear();
   FSkyLabels.clear();
+
+  ReadSettings();
 }
 
 void TMainForm::CreateChannelControls() {
@@ -363,8 +444,13 @@ void TMainForm::DestroyChannelControls() {
 }
 
 void TMainForm::FormClose(QObject*) {
+  // Each step runs even when one before it failed: the settings are written whatever the port did.
+  Guarded([this] { Comm.SetConnected(false); });
+  ProtocolTimer->SetEnabled(false);
+  LED_DataTimer->SetEnabled(false);
   DestroyChannelControls();
   ClearSkyIcons();
+  Guarded([this] { WriteSettings(); });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

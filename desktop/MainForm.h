@@ -37,6 +37,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/PortNames.h"
+#include "protocols/NMEA0183.h"
+#include "protocols/SetRecord.h"
+#include "protocols/SiRFProtocol.h"
+#include "serial/ComPort.h"
+
 class QDialog;
 class QLabel;
 class QListWidget;
@@ -65,6 +71,10 @@ struct TMainFormOptions {
   std::function<int(QDialog& dialog)> ExecModal;
   // Shows an error text in a box with one OK button and returns when the user has closed it.
   std::function<void(const QString& text)> ShowError;
+  // Whether a port can be opened now, and why not. Default: CheckPortAvailable under DevRoot.
+  std::function<PortAvailability(const std::string& name)> ProbePort;
+  // Waits the pause after a write (milliseconds) on the GUI thread. Default: sleeps.
+  std::function<void(int64_t ms)> Sleep;
 };
 
 // The form's non-visual save dialog settings (received-data list).
@@ -121,6 +131,18 @@ class TMainForm : public QWidget {
   TSaveDialogSettings SaveDialog;
   TTimer* ProtocolTimer = nullptr;
   THHComp* HHComp = nullptr;
+  // The non-visual components. Comm is declared first so that it is destroyed last; the destructor
+  // closes it before anything its handlers touch goes away.
+  TComPort Comm;
+  TSiRFProtocol SiRF;
+  TNMEA0183 NMEA;
+  TSetRecord SR;
+
+  // The fix LED's picture index (1 no fix, 3 fix); 0 makes the next position message set it.
+  int ValidateLEDTag = 0;
+  // The command dialog while it is open (its creator sets and clears it): SRProtocolChange keeps its
+  // NMEA_BaudRate box enabled exactly while the protocol is not NMEA.
+  QPointer<QWidget> ActionDlg;
 
   // ---- fields
   int FMaxLineCount = 0;
@@ -163,8 +185,41 @@ class TMainForm : public QWidget {
   void SavetofileItemClick(QObject* Sender);
   void ClearSkyIcons();
 
+  // ---- connection, receive path and the baud and protocol search
+  void ConnectBtnDownChange(QObject* Sender);
+  bool PortAvailable();
+  void CommAfterOpen(TObject* Sender);
+  void CommAfterClose(TObject* Sender);
+  void CommRxChar(TObject* Sender, int Count);
+  void CommTxEmpty(TObject* Sender);
+  void CommComPortChange(TObject* Sender);
+  void CommBaudRateChange(TObject* Sender);
+  void ProtocolOk();
+  void ProtocolFail();
+  void SRProtocolChange(TSetRecord* Sender, TGPSProtocol Value);
+  void ProtocolTimerTimer(QObject* Sender);
+  void LED_DataTimerTimer(QObject* Sender);
+  // Shows the data-source dialog modally; true when the user chose OK (the choice is then applied).
+  bool RunDataSourceDialog();
+
+  // ---- settings file
+  void ReadSettings();
+  void WriteSettings();
+
   // ---- navigation displays
   void CorrectTimeBtnClick(QObject* Sender);
+  void NMEADevelopment(const std::string& Value);
+  void NMEAGGA(const TGGAMsg& Value);
+  void NMEAGLL(const TGLLMsg& Value);
+  void NMEAGSA(const TGSAMsg& Value);
+  void NMEAGSV(const TGSVMsg& Value);
+  void NMEARMC(const TRMCMsg& Value);
+  void NMEAVTG(const TVTGMsg& Value);
+  void NMEAValidated();
+  void NMEAUnvalidated();
+  void SiRFNavigation(const TNavigationMsg& Value);
+  void SiRFClockStatus(const TClockStatusMsg& Value);
+  void SiRFTrackerData(const TTrackerDataMsg& Value);
 
   // Runs `fn` as an entry point: an exception is shown in the error box instead of leaving.
   void Guarded(const std::function<void()>& fn);
@@ -176,6 +231,9 @@ class TMainForm : public QWidget {
 
  private:
   void CreateComponents();
+  void ConfigurePort();
+  void BindComponents();
+  PortAvailability ProbePort(const std::string& name) const;
   void ApplySkin();
   void CreateChannelControls();
   void DestroyChannelControls();
@@ -186,3 +244,7 @@ class TMainForm : public QWidget {
 
 // The program's main window, as the dialogs reach it.
 extern TMainForm* MainForm;
+
+class TSetupDataSource;
+// The data-source dialog while it is open.
+extern TSetupDataSource* SetupDataSource;

@@ -35,3 +35,20 @@ void TMainForm::ClearSkyIcons() {
   FSkyIcons.clear();
   FSkyLabels.clear();
 }
+
+// ---- received-data list
+// Adds a received line to the list.
+void TMainForm::NMEADevelopment(const std::string&) {}
+
+// ---- navigation displays, signal bars and sky plot: one handler per decoded message.
+void TMainForm::NMEAGGA(const TGGAMsg&) {}
+void TMainForm::NMEAGLL(const TGLLMsg&) {}
+void TMainForm::NMEAGSA(const TGSAMsg&) {}
+void TMainForm::NMEAGSV(const TGSVMsg&) {}
+void TMainForm::NMEARMC(const TRMCMsg&) {}
+void TMainForm::NMEAVTG(const TVTGMsg&) {}
+void TMainForm::NMEAValidated() {}
+void TMainForm::NMEAUnvalidated() {}
+void TMainForm::SiRFNavigation(const TNavigationMsg&) {}
+void TMainForm::SiRFClockStatus(const TClockStatusMsg&) {}
+void TMainForm::SiRFTrackerData(const TTrackerDataMsg&) {}

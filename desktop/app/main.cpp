@@ -26,7 +26,9 @@
 #include "controls/NoShapeBtn.h"
 #include "desktop/FileNameHelpers.h"
 #include "desktop/MainForm.h"
+#include "platform/MainThreadDispatcher.h"
 #include "platform/ProgramPaths.h"
+#include "platform/qt/QtDispatcher.h"
 
 namespace {
 
@@ -77,6 +79,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Trelvisor");
   QApplication::setApplicationDisplayName("Trelvisor");
 
+  // Port events reach the GUI thread through the dispatcher, also while a dialog is open.
+  ConnectDispatcherToQt(MainThreadDispatcher::Default(), &app);
+
   const std::string program = ProgramFilePath().empty() ? std::string(argv[0]) : ProgramFilePath();
   const SettingsLocation location = SettingsLocation::ForThisProgram();
   const std::string settingsName = ExtractFileBaseName(program) + ".INI";
@@ -88,6 +93,8 @@ int main(int argc, char** argv) {
 
   TMainForm form(std::move(options));
   SetHandlerErrorReporter([&form](const QString& text) { form.ShowError(text); });
+  MainThreadDispatcher::Default().SetErrorReporter(
+      [&form](const std::string& text) { form.ShowError(QString::fromStdString(text)); });
   InstallTerminationHandlers(app, form);
   form.show();
   if (connect) {
@@ -95,5 +102,6 @@ int main(int argc, char** argv) {
   }
   const int result = app.exec();
   SetHandlerErrorReporter(nullptr);
+  MainThreadDispatcher::Default().SetErrorReporter(nullptr);
   return result;
 }

@@ -1,0 +1,109 @@
+// The settings file as the main window reads it at start and writes it at close.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include <filesystem>
+
+#include "SessionFixture.h"
+
+namespace {
+
+using desktoptest::SessionTest;
+
+TEST_F(SessionTest, NoFileStartsOnDefaultsAndClosingWritesAll23Keys) {
+  Start();
+  EXPECT_EQ(form->Comm.ComName(), "COM1");
+  EXPECT_EQ(form->ComName->text(), "1");
+  EXPECT_EQ(form->Comm.BaudRate(), 4800u);
+  EXPECT_EQ(form->BaudRate->text(), "4800");
+  EXPECT_EQ(form->SR.Protocol(), gpNMEA);
+  EXPECT_TRUE(form->LED_BaudRate->Down());
+  EXPECT_FALSE(form->LED_Com->Down());
+  EXPECT_FALSE(form->Comm.Connected());
+  const IniFile file = CloseAndRead();
+  EXPECT_EQ(file.Keys("Trelvisor").size() + file.Keys("NMEA").size(), 23u);
+  EXPECT_EQ(file.ReadString("Trelvisor", "Protocol", ""), "NMEA");
+  const char* rates[] = {"1", "1", "5", "5", "1", "1", "0", "0", "0", "0"};
+  const char* names[] = {"GGA", "GLL", "GSA", "GSV", "RMC", "VTG", "MSS", "USER8", "USER9", "USER10"};
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_EQ(file.ReadString("NMEA", std::string(names[k]) + "_UpdateRate", ""), rates[k]) << names[k];
+    EXPECT_EQ(file.ReadString("NMEA", names[k], ""), k < 6 ? "1" : "0") << names[k];
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SessionTest, ValuesAreReadIntoThePortAndTheRecordAndWrittenBack) {
+  struct Case {
+    const char* port;
+    const char* protocol;
+    const char* portLabel;
+    const char* portWritten;
+    TGPSProtocol read;
+    const char* protocolWritten;
+    bool ledLit;
+  };
+  const Case cases[] = {
+      {"7", "auto", "7", "COM7", gpAutoDetect, "Auto", false},
+      {"COM0", "xyz", "1", "COM1", gpAutoDetect, "Auto", false},
+      {"com12", "sirf", "12", "COM12", gpSiRF, "SiRF", true},
+      {"COM256", "AUTOPROTOCOL", "256", "COM256", gpAutoProtocol, "AutoProtocol", false},
+      {"/dev/ttyUSB0", "NMEA", "ttyUSB0", "/dev/ttyUSB0", gpNMEA, "NMEA", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    WriteSettings(c.port, "9600", c.protocol, "[NMEA]\r\nGGA_UpdateRate=300\r\nGGA=5\r\nMSS=1\r\n");
+    Start();
+    EXPECT_EQ(form->ComName->text(), c.portLabel);
+    EXPECT_EQ(form->SR.Protocol(), c.read);
+    EXPECT_EQ(form->LED_BaudRate->Down(), c.ledLit);
+    EXPECT_EQ(form->SR.FBaudRate, 9600);
+    EXPECT_EQ(form->SR.FSwitchNMEA.Rates[0].Rate, 44);
+    EXPECT_TRUE(form->SR.FMsgEnabled[6]);
+    const IniFile file = CloseAndRead();
+    EXPECT_EQ(file.ReadString("Trelvisor", "Port", ""), c.portWritten);
+    EXPECT_EQ(file.ReadString("Trelvisor", "Protocol", ""), c.protocolWritten);
+    EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "9600");
+    EXPECT_EQ(file.ReadString("NMEA", "GGA_UpdateRate", ""), "44");
+    EXPECT_EQ(file.ReadString("NMEA", "GGA", ""), "1");
+    EXPECT_EQ(file.ReadString("NMEA", "MSS", ""), "1");
+    form.reset();
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SessionTest, BadBaudRateIsReportedAndCostsOnlyItself) {
+  WriteSettings("COM3", "abc", "SiRF", "[NMEA]\r\nGSA_UpdateRate=9\r\nVTG=0\r\n");
+  Start();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "'abc' is not a valid integer value");
+  EXPECT_EQ(form->Comm.BaudRate(), 4800u);
+  EXPECT_EQ(form->SR.Protocol(), gpSiRF);
+  EXPECT_TRUE(form->LED_BaudRate->Down());
+  EXPECT_EQ(form->SR.FSwitchNMEA.Rates[2].Rate, 9);
+  EXPECT_FALSE(form->SR.FMsgEnabled[5]);
+  const IniFile file = CloseAndRead();
+  EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "4800");
+  EXPECT_EQ(file.ReadString("Trelvisor", "Protocol", ""), "SiRF");
+  EXPECT_EQ(file.ReadString("NMEA", "GSA_UpdateRate", ""), "9");
+  EXPECT_EQ(file.ReadString("NMEA", "VTG", ""), "0");
+}
+
+TEST_F(SessionTest, UnwritableFileIsReportedAndTheWindowStillCloses) {
+  WriteSettings("COM3", "9600", "SiRF");
+  TMainFormOptions options = Options();
+  // A folder where the file should be: no one, root included, can replace it with a file.
+  options.SettingsWritePath = dir / "blocked";
+  std::filesystem::create_directories(options.SettingsWritePath + "/Trelvisor.INI");
+  options.SettingsWritePath += "/Trelvisor.INI";
+  const std::string target = options.SettingsWritePath;
+  Start(std::move(options));
+  form->show();
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Unable to write to " + target, 0), 0u) << errors[0];
+  EXPECT_TRUE(std::filesystem::is_directory(target));
+}
+
+}  // namespace
