@@ -1,0 +1,136 @@
+#include "handheld/core/DisplayCallbacks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "handheld/core/DisplayText.h"
+#include "handheld/core/GeodeticConversion.h"
+#include "handheld/core/ProtocolState.h"
+
+namespace handheld {
+namespace {
+
+constexpr size_t kMaxLineCharacters = 199;
+
+std::string UtcText(int hour, int minute, double second) {
+  return IntText(hour, 2) + ":" + IntText(minute, 2) + ":" + FixedText(second, 0, 2);
+}
+
+std::string DegreesText(double degrees, char letter) {
+  std::string text = FixedText(degrees, 5);
+  text.push_back(' ');
+  if (letter != 0) text.push_back(letter);
+  return text;
+}
+
+}  // namespace
+
+double DegreesFromNmea(double value) {
+  const double q = value / 100.0;
+  const double whole = std::trunc(q);
+  return whole + (q - whole) * 100.0 / 60.0;
+}
+
+template <typename Array>
+std::string PrnListText(const Array& prn, int count) {
+  const int n = std::min<int>(count, static_cast<int>(prn.size()));
+  std::string text = "[";
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) text.push_back(',');
+    // PRNs of SBAS satellites reach 138; the signed GSA field must not show them negative.
+    text += IntTextBlank(static_cast<uint8_t>(prn[static_cast<size_t>(i)]), 2);
+  }
+  text.push_back(']');
+  return text;
+}
+template std::string PrnListText(const std::array<uint8_t, 12>&, int);
+template std::string PrnListText(const std::array<int8_t, 12>&, int);
+
+std::string DevelopmentLineText(std::string_view text, int32_t protocol) {
+  if (protocol == psNMEA) {
+    // Only the line end itself: a sentence cut short must keep its last characters.
+    for (int i = 0; i < 2 && !text.empty() && (text.back() == '\n' || text.back() == '\r'); ++i) {
+      text.remove_suffix(1);
+    }
+  }
+  if (text.size() > kMaxLineCharacters) text = text.substr(0, kMaxLineCharacters);
+  return Latin1ToUtf8(text);
+}
+
+void DisplayCallbacks::Attach(NmeaParser& nmea, SirfParser& sirf) {
+  nmea.OnGGA = [this](NmeaParser&, GgaRecord r) { ShowGGA(r); };
+  nmea.OnGSA = [this](NmeaParser&, GsaRecord r) { ShowGSA(r); };
+  nmea.OnGSV = [this](NmeaParser&, GsvRecord r) { ShowGSV(r); };
+  nmea.OnValidatedChange = [this](NmeaParser&, bool valid) { ShowFixState(valid); };
+  nmea.OnDevelopment = [this](NmeaParser&, std::string_view text) { ShowDevelopmentLine(text); };
+  nmea.OnProtocolFail = [this](NmeaParser&) { ProtocolFail(); };
+  nmea.OnProtocolOk = [this](NmeaParser&) { ProtocolOk(psNMEA); };
+  sirf.OnValidatedChange = [this](SirfParser&, bool valid) { ShowFixState(valid); };
+  sirf.OnDevelopment = [this](SirfParser&, std::string_view text) { ShowDevelopmentLine(text); };
+  sirf.OnProtocolFail = [this](SirfParser&) { ProtocolFail(); };
+  sirf.OnProtocolOk = [this](SirfParser&) { ProtocolOk(psSiRF); };
+  sirf.OnNavigation = [this](SirfParser&, NavigationRecord r) { ShowNavigation(r); };
+  sirf.OnTrackerData = [this](SirfParser&, TrackerDataRecord r) { ShowTrackerData(r); };
+}
+
+void DisplayCallbacks::ShowDevelopmentLine(std::string_view text) {
+  const int32_t protocol = protocol_.load();
+  if (protocol == psAutoScan) return;
+  ui_.AddListLine(DevelopmentLineText(text, protocol));
+}
+
+void DisplayCallbacks::ShowGGA(const GgaRecord& r) {
+  satellitesUsed_ = r.satellitesUsed;
+  if (satellitesUsed_ == 0) ui_.SetNavLabel(nlPrnList, "");
+  const double lat = DegreesFromNmea(r.latitude);
+  const double lon = DegreesFromNmea(r.longitude);
+  const EcefPosition p = GeodeticToECEF({r.ns == 'S' ? -lat : lat, r.ew == 'W' ? -lon : lon, r.altitude});
+  ui_.SetNavLabel(nlPosition, FixedText(p.x, 0) + " " + FixedText(p.y, 0) + " " + FixedText(p.z, 0));
+  ui_.SetNavLabel(nlLatitude, DegreesText(lat, r.ns));
+  ui_.SetNavLabel(nlLongitude, DegreesText(lon, r.ew));
+  ui_.SetNavLabel(nlAltitude, FixedText(r.altitude, 5));
+  ui_.SetNavLabel(nlUtc, UtcText(r.hour, r.minute, r.second));
+  ui_.SetNavLabel(nlSatsUsed, IntText(r.satellitesUsed, 2));
+  ui_.SetNavLabel(nlHdop, FixedText(r.hdop, 1));
+}
+
+void DisplayCallbacks::ShowGSA(const GsaRecord& r) {
+  if (satellitesUsed_ == 0) return;
+  ui_.SetNavLabel(nlPrnList, PrnListText(r.prn, satellitesUsed_));
+}
+
+void DisplayCallbacks::ShowGSV(const GsvRecord& r) { ui_.ShowSatellitesNmea(r); }
+
+void DisplayCallbacks::ShowNavigation(const NavigationRecord& r) {
+  satellitesUsed_ = r.satellites;
+  ui_.SetNavLabel(nlPosition, IntText(r.x) + " " + IntText(r.y) + " " + IntText(r.z));
+  ui_.SetNavLabel(nlVelocity, FixedText(r.vx, 3) + " " + FixedText(r.vy, 3) + " " + FixedText(r.vz, 3));
+  const GeodeticPosition g = ECEFToGeodetic({static_cast<double>(r.x), static_cast<double>(r.y),
+                                             static_cast<double>(r.z)});
+  // Zero counts as north and east, as a sign test reads it.
+  ui_.SetNavLabel(nlLatitude, DegreesText(std::fabs(g.latitude), g.latitude < 0 ? 'S' : 'N'));
+  ui_.SetNavLabel(nlLongitude, DegreesText(std::fabs(g.longitude), g.longitude < 0 ? 'W' : 'E'));
+  ui_.SetNavLabel(nlAltitude, FixedText(g.height, 5));
+  ui_.SetNavLabel(nlUtc, UtcText(r.hour, r.minute, r.second));
+  ui_.SetNavLabel(nlSatsUsed, IntText(r.satellites, 2));
+  ui_.SetNavLabel(nlHdop, FixedText(r.hdop, 1));
+  ui_.SetNavLabel(nlPrnList, satellitesUsed_ != 0 ? PrnListText(r.prn, satellitesUsed_) : std::string());
+}
+
+void DisplayCallbacks::ShowTrackerData(const TrackerDataRecord& r) { ui_.ShowSatellitesSirf(r); }
+
+void DisplayCallbacks::ShowFixState(bool valid) {
+  ui_.SetStatusText(3, valid ? "Fixed" : "Unfixed");
+  if (valid) ui_.PlayFixSound();
+}
+
+void DisplayCallbacks::ProtocolOk(int32_t state) {
+  if (!portOpen_.load()) return;
+  protocol_.store(state);
+  ui_.SetStatusText(0, state == psNMEA ? "NMEA" : "SiRF");
+  ui_.SetScanChecked(false);
+}
+
+void DisplayCallbacks::ProtocolFail() { ui_.SetStatusText(0, "Connect..."); }
+
+}  // namespace handheld

@@ -1,0 +1,71 @@
+#pragma once
+// The parsers' callbacks that turn decoded records into what the views show: navigation labels,
+// development lines, the satellite records of the signal view, the fix and protocol state.
+//
+// Thread: they run on the reader thread, inside the parsers' Decode and under the receive lock;
+// every change goes to the window through HandheldUi, which posts it and never waits.
+// `SatellitesUsed` is touched by this thread only.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "handheld/core/HandheldUi.h"
+#include "handheld/core/NmeaParser.h"
+#include "handheld/core/SirfParser.h"
+
+namespace handheld {
+
+// Indexes of the navigation labels that change.
+enum NavLabel : int {
+  nlPosition = 2,
+  nlVelocity = 4,
+  nlLatitude = 6,
+  nlLongitude = 8,
+  nlAltitude = 10,
+  nlUtc = 12,
+  nlSatsUsed = 14,
+  nlHdop = 16,
+  nlPrnList = 17,
+};
+
+class DisplayCallbacks {
+ public:
+  // `protocol` is the link's CurrentProtocol (read, and set by a protocol-ok); `portOpen` tells
+  // whether a port is open.
+  DisplayCallbacks(HandheldUi& ui, std::atomic<int32_t>& protocol, const std::atomic<bool>& portOpen)
+      : ui_(ui), protocol_(protocol), portOpen_(portOpen) {}
+
+  // Sets the parsers' slots that the views use; the others are left empty.
+  void Attach(NmeaParser& nmea, SirfParser& sirf);
+
+  void ShowDevelopmentLine(std::string_view text);
+  void ShowGGA(const GgaRecord& r);
+  void ShowGSA(const GsaRecord& r);
+  void ShowGSV(const GsvRecord& r);
+  void ShowNavigation(const NavigationRecord& r);
+  void ShowTrackerData(const TrackerDataRecord& r);
+  void ShowFixState(bool valid);
+  void ProtocolOk(int32_t state);  // psNMEA or psSiRF
+  void ProtocolFail();
+
+  int SatellitesUsed() const { return satellitesUsed_; }
+
+ private:
+  HandheldUi& ui_;
+  std::atomic<int32_t>& protocol_;
+  const std::atomic<bool>& portOpen_;
+  int satellitesUsed_ = 0;
+};
+
+// ddmm.mmmm (or dddmm.mmmm) as degrees.
+double DegreesFromNmea(double value);
+
+// "[ 5,12,30]": the first `count` (at most 12) of the PRNs, each right-aligned in two places.
+template <typename Array>
+std::string PrnListText(const Array& prn, int count);
+
+// The development line of a received text: CR LF cut off in the NMEA state, at most 199 characters.
+std::string DevelopmentLineText(std::string_view text, int32_t protocol);
+
+}  // namespace handheld

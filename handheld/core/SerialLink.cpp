@@ -1,0 +1,233 @@
+#include "handheld/core/SerialLink.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <system_error>
+
+#include "handheld/core/PortText.h"
+#include "platform/PortNames.h"
+#include "platform/TtyDevice.h"
+
+namespace handheld {
+namespace {
+
+// The LED stays lit this long per chunk, so that a flash can be seen; it also lets bytes gather
+// into larger chunks.
+constexpr int kLedMs = 25;
+
+std::string Fill(const char* pattern, const std::string& text) {
+  std::string out = pattern;
+  const size_t at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, text);
+  return out;
+}
+
+SerialLineSettings LineAt(int32_t baud) {
+  SerialLineSettings line;
+  line.baudRate = static_cast<uint32_t>(baud);
+  line.dataBits = 8;
+  line.parity = SerialParity::None;
+  line.stopBits = SerialStopBits::One;
+  line.dtr = SerialLineControl::Off;
+  line.rts = SerialLineControl::Off;
+  return line;
+}
+
+}  // namespace
+
+SerialLink::SerialLink(HandheldUi& ui, DeviceFactory factory)
+    : ui_(ui), factory_(std::move(factory)), display_(ui, protocol_, portOpen_) {
+  if (!factory_) factory_ = [] { return std::make_unique<TtyDevice>(); };
+  display_.Attach(nmea_, sirf_);
+}
+
+SerialLink::~SerialLink() {
+  stop_.Signal();
+  if (reader_.joinable()) reader_.join();
+  if (device_) device_->Close();
+}
+
+std::string SerialLink::DeviceName() const { return DeviceNameOf(portString_); }
+
+bool SerialLink::ConnectPort() {
+  if (portOpen_.load()) return true;
+  const std::string path = DevicePathOf(DeviceName());
+  std::unique_ptr<SerialDevice> device = factory_();
+  const int32_t baud = portBaudRate_.load();
+  int error = path.empty() ? ENOENT : device->Open(path);
+  if (error != 0) {
+    std::string text = Fill("Couldn't open the %s port!", portString_);
+    if (!path.empty()) text += "\n" + PortOpenFailureReason(path, error);
+    ui_.ShowMessage(text, "Error!");
+    return false;
+  }
+  error = baud > 0 ? device->ApplyLineSettings(LineAt(baud)) : EINVAL;
+  if (error != 0) {
+    device->Close();
+    ui_.ShowMessage(Fill("Couldn't configure the %s port!", portString_) + "\n" + std::strerror(error),
+                    "Error!");
+    return false;
+  }
+  device->Flush(true, true);
+  {
+    // No reader runs now; a new connection starts from empty parser buffers.
+    std::lock_guard<std::mutex> lock(receiveLock_);
+    nmea_.ClearBuffer();
+    sirf_.ClearBuffer();
+  }
+  stop_.Clear();
+  device_ = std::move(device);
+  ++generation_;
+  portOpen_.store(true);
+  try {
+    reader_ = std::thread(&SerialLink::ReaderLoop, this, device_.get(), generation_);
+  } catch (const std::system_error& e) {
+    portOpen_.store(false);
+    device_->Close();
+    device_.reset();
+    ui_.ShowMessage(std::string("Couldn't open ReadThread!\n") + e.what(), "Error!");
+    return false;
+  }
+  ui_.SetConnectedLook(true);
+  ui_.SetListRedraw(false);
+  ui_.SetStatusText(0, "Connect...");
+  {
+    std::lock_guard<std::mutex> lock(lineLock_);
+    ShowPortStatus();
+  }
+  return true;
+}
+
+bool SerialLink::DisconnectPort() {
+  if (!portOpen_.load() && !device_) return true;
+  stop_.Signal();
+  if (reader_.joinable()) reader_.join();
+  portOpen_.store(false);
+  {
+    std::lock_guard<std::mutex> lock(lineLock_);
+    if (device_) device_->Close();
+    device_.reset();
+  }
+  ui_.SetConnectedLook(false);
+  ui_.SetListRedraw(true);
+  ui_.SetStatusText(0, "Disconnect");
+  return true;
+}
+
+void SerialLink::OnPortLost(uint64_t generation) {
+  if (generation == generation_ && portOpen_.load()) DisconnectPort();
+}
+
+bool SerialLink::WritePort(const void* bytes, size_t length) {
+  if (!portOpen_.load() || !device_) return false;
+  size_t written = 0;
+  // The line needs about a millisecond per byte at 9600; allow ten, plus a tenth of a second.
+  const int timeoutMs = 100 + 10 * static_cast<int>(length);
+  return device_->Write(bytes, length, timeoutMs, written) == 0 && written == length;
+}
+
+int SerialLink::PauseMs(size_t length) const {
+  const int32_t baud = portBaudRate_.load();
+  if (baud <= 0) return 0;
+  return static_cast<int>(static_cast<int64_t>(length) * 30000 / baud);
+}
+
+bool SerialLink::SetPortBaudRate(int32_t baud) {
+  std::lock_guard<std::mutex> lock(lineLock_);
+  const bool ok = ApplyRate(baud);
+  ShowPortStatus();
+  return ok;
+}
+
+bool SerialLink::ApplyRate(int32_t baud) {
+  if (baud <= 0) return false;
+  if (!device_ || !device_->IsOpen()) {
+    portBaudRate_.store(baud);
+    return false;
+  }
+  if (device_->ApplyLineSettings(LineAt(baud)) != 0) return false;
+  portBaudRate_.store(baud);
+  // Bytes buffered at the old rate are noise at the new one.
+  clearParsers_.store(true);
+  return true;
+}
+
+void SerialLink::ShowPortStatus() {
+  ui_.SetStatusText(1, DeviceName());
+  ui_.SetStatusText(2, std::to_string(portBaudRate_.load()));
+}
+
+bool SerialLink::FeedReceiver(const uint8_t* bytes, size_t count) {
+  if (clearParsers_.exchange(false)) {
+    nmea_.ClearBuffer();
+    sirf_.ClearBuffer();
+  }
+  switch (protocol_.load()) {
+    case psSiRF:
+      sirf_.AddData(bytes, count);
+      sirf_.Decode();
+      break;
+    case psNMEA:
+      nmea_.AddData(bytes, count);
+      nmea_.Decode();
+      break;
+    case psAutoScan: {
+      scanByteCount_ += count;
+      nmea_.AddData(bytes, count);
+      sirf_.AddData(bytes, count);
+      if (scanByteCount_ < kScanStepBytes) break;
+      scanByteCount_ = 0;
+      // A complete frame or sentence, even one with a bad checksum, holds the rate for this step.
+      if (sirf_.Decode()) break;
+      if (nmea_.Decode()) break;
+      // The index moves only with the rate, so a held step never makes the scan skip a rate.
+      const int next = (scanBaudIndex_.load() + 1) % static_cast<int>(BaudTable.size());
+      scanBaudIndex_.store(next);
+      SetPortBaudRate(BaudTable[static_cast<size_t>(next)]);
+      {
+        std::lock_guard<std::mutex> lock(lineLock_);
+        if (device_) device_->Flush(true, false);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
+  uint8_t buffer[kChunk + 1];
+  for (;;) {
+    const SerialWait wait = device->Wait(-1, stop_.Fd(), true);
+    if (wait.woken || stop_.IsSignalled()) return;
+    if (wait.hungUp || wait.error != 0) {
+      ui_.PortLost(generation);
+      return;
+    }
+    if (!wait.readable) continue;
+    std::lock_guard<std::mutex> lock(receiveLock_);
+    size_t got = 0;
+    const int error = device->Read(buffer, kChunk, got);
+    if (error == EIO) {
+      ui_.PortLost(generation);
+      return;
+    }
+    if (error != 0) {
+      got = 0;
+      ui_.AddListLine("Port Read File Error!\r\n");
+    }
+    buffer[got] = 0;
+    ui_.SetLed(true);
+    stop_.WaitFor(kLedMs);
+    if (!paused_.load()) {
+      ui_.SetListRedraw(false);
+      FeedReceiver(buffer, got);
+    }
+    ui_.SetLed(false);
+    stop_.WaitFor(kLedMs);
+  }
+}
+
+}  // namespace handheld

@@ -1,0 +1,120 @@
+#pragma once
+// The handheld program's only path to the receiver: opens the port named by the port text, runs the
+// reader thread that feeds the received bytes to the parser of the current protocol, searches the
+// baud rate and protocol while the state is psAutoScan, changes the rate and writes commands.
+//
+// Threads:
+//  - the user-interface thread calls ConnectPort, DisconnectPort, SetPortBaudRate, WritePort and
+//    the setters; it owns the device object, PortString and the reader's start and end;
+//  - one reader thread per connection (ReaderLoop): waits for input or its stop event, reads at
+//    most 2047 bytes per chunk and, under ReceiveLock, lights the LED, feeds the parsers (whose
+//    callbacks post to the window) and runs the scan. It never waits for the window.
+//  DisconnectPort signals the stop event, joins the reader and only then closes the port, so a
+//  reader never outlives its port and two readers never share one.
+//
+// Locks:
+//  - receiveLock_ (ReceiveLock): the parsers and the scan counters, held by the reader around each
+//    chunk; the user-interface thread takes it only while no reader runs (to clear the parsers).
+//  - lineLock_: the port's line setting together with PortBaudRate and the status texts that show
+//    it, so the scan on the reader and a page on the user-interface thread cannot interleave.
+// CurrentProtocol, PortBaudRate and ReceivePaused are atomics: both threads read and write them.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "handheld/core/DisplayCallbacks.h"
+#include "handheld/core/HandheldUi.h"
+#include "handheld/core/NmeaParser.h"
+#include "handheld/core/ProtocolState.h"
+#include "handheld/core/SirfParser.h"
+#include "platform/SerialDevice.h"
+#include "platform/WakeEvent.h"
+
+namespace handheld {
+
+class SerialLink {
+ public:
+  using DeviceFactory = std::function<std::unique_ptr<SerialDevice>()>;
+  static constexpr size_t kChunk = 2047;
+  static constexpr size_t kScanStepBytes = 128;
+
+  // `factory` makes the device for each connection (the Linux tty by default; tests give fakes).
+  explicit SerialLink(HandheldUi& ui, DeviceFactory factory = {});
+  ~SerialLink();  // disconnects
+  SerialLink(const SerialLink&) = delete;
+  SerialLink& operator=(const SerialLink&) = delete;
+
+  // --- user-interface thread ---
+  // Opens PortString at PortBaudRate and starts the reader; false (after telling the user why)
+  // when the port cannot be opened or set up, or no reader can be started.
+  bool ConnectPort();
+  // Stops and joins the reader, then closes the port. True when no port is open afterwards.
+  bool DisconnectPort();
+  // Disconnects when `generation` is the connection open now (a late report of an older one is
+  // ignored).
+  void OnPortLost(uint64_t generation);
+  bool IsOpen() const { return portOpen_.load(); }
+  uint64_t Generation() const { return generation_; }
+  // Writes the whole command within its time limit; false when no port is open or it failed.
+  bool WritePort(const void* bytes, size_t length);
+  bool WritePort(const std::string& text) { return WritePort(text.data(), text.size()); }
+  // How long a command of `length` bytes takes on the line at PortBaudRate: length x 30000 / baud ms.
+  int PauseMs(size_t length) const;
+
+  const std::string& PortString() const { return portString_; }
+  void SetPortString(std::string text) { portString_ = std::move(text); }
+  // The device part of PortString ("COM1:", "ttyUSB0", "/dev/pts/3").
+  std::string DeviceName() const;
+
+  // --- either thread ---
+  // Sets the open port's rate. A rate of 0 or less, or one the port refuses, is not stored: the
+  // status shows the rate the port really runs at. With no port open the rate is just stored.
+  bool SetPortBaudRate(int32_t baud);
+  int32_t PortBaudRate() const { return portBaudRate_.load(); }
+  void SetStoredBaudRate(int32_t baud) { if (baud > 0) portBaudRate_.store(baud); }
+  int32_t CurrentProtocol() const { return protocol_.load(); }
+  void SetCurrentProtocol(int32_t state) { protocol_.store(IsProtocolState(state) ? state : psAutoScan); }
+  bool ReceivePaused() const { return paused_.load(); }
+  void SetReceivePaused(bool paused) { paused_.store(paused); }
+  int ScanBaudIndex() const { return scanBaudIndex_.load(); }
+
+  // Hands one chunk to the parser(s) of CurrentProtocol and runs the scan. Reader thread, under
+  // ReceiveLock (public so that the scan can be driven without a port).
+  bool FeedReceiver(const uint8_t* bytes, size_t count);
+
+  HandheldUi& Ui() { return ui_; }
+  DisplayCallbacks& Display() { return display_; }
+
+ private:
+  void ReaderLoop(SerialDevice* device, uint64_t generation);
+  bool ApplyRate(int32_t baud);  // under lineLock_
+  void ShowPortStatus();          // under lineLock_
+
+  HandheldUi& ui_;
+  DeviceFactory factory_;
+  std::unique_ptr<SerialDevice> device_;
+  std::string portString_ = "Serial   COM1:";
+  std::atomic<int32_t> portBaudRate_{9600};
+  std::atomic<int32_t> protocol_{psAutoScan};
+  std::atomic<bool> paused_{false};
+  std::atomic<bool> portOpen_{false};
+  std::atomic<bool> clearParsers_{false};  // set on a rate change, served by the reader
+  uint64_t generation_ = 0;
+
+  std::mutex receiveLock_;
+  std::mutex lineLock_;
+  NmeaParser nmea_;
+  SirfParser sirf_;
+  DisplayCallbacks display_;
+  std::atomic<int> scanBaudIndex_{0};
+  size_t scanByteCount_ = 0;
+
+  WakeEvent stop_;
+  std::thread reader_;
+};
+
+}  // namespace handheld

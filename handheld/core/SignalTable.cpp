@@ -1,0 +1,75 @@
+#include "handheld/core/SignalTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "handheld/core/DisplayText.h"
+
+namespace handheld {
+namespace {
+
+SignalRow RowAt(int index, int prn, SatelliteStatus status, double elevation, double azimuth) {
+  SignalRow row;
+  row.index = index;
+  row.prn = prn;
+  row.status = status;
+  row.dot = SatPlotPoint(elevation, azimuth);
+  row.y = 16 + 14 * (index % 6);
+  row.columnX = index < 6 ? std::array<int, 5>{5, 25, 46, 75, 97} : std::array<int, 5>{125, 145, 166, 195, 217};
+  return row;
+}
+
+SatelliteStatus KnownStatus(SatelliteStatus s) { return s == ssTracked || s == ssUsed ? s : ssWeak; }
+
+}  // namespace
+
+PlotPoint SatPlotPoint(double elevation, double azimuth) {
+  const int r = static_cast<int>((1.0 - elevation / 90.0) * kPlotRadius);
+  const double a = azimuth * std::numbers::pi / 180.0;
+  return {static_cast<int>(kPlotCentreX + r * std::sin(a)), static_cast<int>(kPlotCentreY - r * std::cos(a))};
+}
+
+std::vector<SignalRow> SignalRowsNmea(const GsvRecord& record) {
+  std::vector<SignalRow> rows;
+  const int count = std::min<int>(record.satellitesInView, 12);
+  for (int i = 0; i < count; ++i) {
+    const GsvSatellite& s = record.satellites[static_cast<size_t>(i)];
+    SignalRow row = RowAt(i, s.prn, KnownStatus(s.status), s.elevation, s.azimuth);
+    row.text = {IntText(s.prn, 2), "", IntText(s.azimuth, 3), IntText(s.elevation, 2), IntText(s.snr, 2)};
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<SignalRow> SignalRowsSirf(const TrackerDataRecord& record) {
+  std::vector<SignalRow> rows;
+  const int count = std::min<int>(record.channels, 12);
+  for (int i = 0; i < count; ++i) {
+    const TrackerChannel& c = record.channel[static_cast<size_t>(i)];
+    if (c.prn == 0) continue;
+    SignalRow row = RowAt(i, c.prn, KnownStatus(c.status), c.elevation, c.azimuth);
+    row.text = {IntText(c.prn, 2), HexText(c.state, 2), FixedText(c.azimuth, 0, 3), FixedText(c.elevation, 0, 2),
+                IntText(c.averageCno, 2)};
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+uint32_t StatusTextColor(SatelliteStatus status) {
+  switch (status) {
+    case ssUsed: return 0x00A000;
+    case ssTracked: return 0x0000FF;
+    default: return 0xFF0000;
+  }
+}
+
+uint32_t StatusDotColor(SatelliteStatus status) {
+  switch (status) {
+    case ssUsed: return 0x00FF00;
+    case ssTracked: return 0x0000FF;
+    default: return 0xFF0000;
+  }
+}
+
+}  // namespace handheld

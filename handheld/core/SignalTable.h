@@ -1,0 +1,47 @@
+#pragma once
+// The signal view's picture as plain data: where each satellite sits on the sky plot and what its
+// table row says, in which colour. The widget only draws this.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "handheld/core/NmeaRecords.h"
+#include "handheld/core/SirfRecords.h"
+
+namespace handheld {
+
+struct PlotPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const PlotPoint&) const = default;
+};
+
+// Sky plot centre (120, 178), horizon radius 60, north up and east right.
+inline constexpr int kPlotCentreX = 120;
+inline constexpr int kPlotCentreY = 178;
+inline constexpr int kPlotRadius = 60;
+inline constexpr int kDotRadius = 9;
+
+PlotPoint SatPlotPoint(double elevation, double azimuth);
+
+struct SignalRow {
+  int index = 0;  // channel or list position, 0 to 11
+  int prn = 0;
+  SatelliteStatus status = ssWeak;
+  PlotPoint dot;
+  int y = 0;                      // table row: 16 + 14 x (index mod 6)
+  std::array<int, 5> columnX{};   // SV, St, Az, El, CN
+  std::array<std::string, 5> text;
+};
+
+// Rows of the NMEA view: the first satellites-in-view entries (at most 12), in list order.
+std::vector<SignalRow> SignalRowsNmea(const GsvRecord& record);
+// Rows of the SiRF view: the channels up to the channel count (at most 12) that track a satellite.
+std::vector<SignalRow> SignalRowsSirf(const TrackerDataRecord& record);
+
+// Table text and dot colours of a status, as 0xRRGGBB.
+uint32_t StatusTextColor(SatelliteStatus status);
+uint32_t StatusDotColor(SatelliteStatus status);
+
+}  // namespace handheld
