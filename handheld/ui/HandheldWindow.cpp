@@ -1,0 +1,407 @@
+#include "handheld/ui/HandheldWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <iostream>
+
+#include "handheld/core/PortText.h"
+#include "handheld/ui/AboutDialog.h"
+#include "handheld/ui/CommandSheet.h"
+#include "handheld/ui/HandheldArt.h"
+#include "handheld/ui/HandheldStatusBar.h"
+#include "handheld/ui/LedWidget.h"
+#include "handheld/ui/NavigationView.h"
+#include "handheld/ui/PortSettingDialog.h"
+#include "handheld/ui/SignalView.h"
+#include "platform/PortList.h"
+#include "platform/qt/HelpWindow.h"
+
+using namespace handheld;
+
+namespace {
+
+constexpr int kWidth = 240;
+constexpr int kClientHeight = 294;
+constexpr int kMenuBarHeight = 26;
+constexpr int kViewHeight = kClientHeight - 40;
+constexpr int kStatusHeight = 14;
+
+std::vector<std::string> MachinePorts() {
+  std::vector<std::string> entries;
+  for (const PortInfo& port : ListSerialPorts()) {
+    entries.push_back(MakePortText(port.driver.empty() ? "Serial" : port.driver, port.name));
+  }
+  return entries;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+template <typename F>
+void HandheldWindow::Post(F f) {
+  // Queued on this window's thread whatever thread calls; dropped if the window is gone by then.
+  QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+}
+
+HandheldWindow::HandheldWindow(HandheldWindowOptions options)
+    : options_(std::move(options)), link_(*this, options_.deviceFactory) {
+  setWindowTitle("Quorvex Trelvisor");
+  setObjectName("TRELVISOR");
+  setFixedSize(kWidth, kClientHeight + kMenuBarHeight);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  QFont f = font();
+  f.setPixelSize(11);
+  setFont(f);
+
+  auto* menuBar = new QWidget(this);
+  menuBar->setObjectName("menuBar");
+  menuBar->setGeometry(0, kClientHeight, kWidth, kMenuBarHeight);
+  BuildMenuBar(menuBar);
+
+  // The data file: read before the status bar, which shows its port and rate.
+  const DataFileRead read = ReadDataFile(options_.dataReadPath);
+  settings_ = read.record;
+  if (!read.error.empty()) ShowMessage(read.error, "Error!");
+  if (read.existed) {
+    link_.SetCurrentProtocol(settings_.Protocol);
+    link_.SetPortString(settings_.Port);
+    link_.SetStoredBaudRate(settings_.BaudRate);
+  }
+
+  statusBar_ = new HandheldStatusBar(this);
+  statusBar_->setGeometry(0, kClientHeight - kStatusHeight, kWidth, kStatusHeight);
+  state_.status = {"Disconnect", link_.DeviceName(), std::to_string(link_.PortBaudRate()), "Unfixed", ""};
+  for (int i = 0; i < 5; ++i) statusBar_->SetText(i, Q(state_.status[static_cast<size_t>(i)]));
+
+  developmentView_ = new QListWidget(this);
+  developmentView_->setObjectName("developmentView");
+  developmentView_->setUniformItemSizes(true);
+  developmentView_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  navigationView_ = new NavigationView(this);
+  navigationView_->setObjectName("navigationView");
+  signalView_ = new SignalView(state_, [this] { return link_.CurrentProtocol(); }, this);
+  signalView_->setObjectName("signalView");
+  for (QWidget* view : {static_cast<QWidget*>(developmentView_), static_cast<QWidget*>(navigationView_),
+                        static_cast<QWidget*>(signalView_)}) {
+    view->setGeometry(0, 0, kWidth, kViewHeight);
+    view->hide();
+  }
+  navigationView_->show();
+
+  tick_.setInterval(1000);
+  connect(&tick_, &QTimer::timeout, this, [this] {
+    // While scanning the list stays frozen; once a protocol is found it repaints once a second.
+    if (link_.CurrentProtocol() != psAutoScan) developmentView_->setUpdatesEnabled(true);
+  });
+
+  auto* about = new QShortcut(QKeySequence("Ctrl+A"), this);
+  connect(about, &QShortcut::activated, this, [this] { Command(cmdAbout); });
+  auto* quit = new QShortcut(QKeySequence("Ctrl+Q"), this);
+  connect(quit, &QShortcut::activated, this, [this] { Command(cmdExitKey); });
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, [this] { OpenHelp(); });
+}
+
+HandheldWindow::~HandheldWindow() {
+  link_.DisconnectPort();
+  SaveDataFile();
+}
+
+void HandheldWindow::BuildMenuBar(QWidget* bar) {
+  auto* layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(2, 1, 2, 1);
+  layout->setSpacing(1);
+  auto add = [this](QMenu* menu, const char* text, int id) {
+    QAction* a = menu->addAction(text);
+    a->setData(id);
+    connect(a, &QAction::triggered, this, [this, id](bool checked) { Command(id, checked); });
+    return a;
+  };
+  toolsMenu_ = new QMenu(this);
+  add(toolsMenu_, "About...", cmdAbout);
+  toolsMenu_->addSeparator();
+  add(toolsMenu_, "Command...", cmdCommand)->setEnabled(false);
+  toolsMenu_->addSeparator();
+  add(toolsMenu_, "Connect", cmdConnect);
+  add(toolsMenu_, "Disconnect", cmdDisconnect)->setEnabled(false);
+  add(toolsMenu_, "Port Setting...", cmdPortSetting);
+  toolsMenu_->addSeparator();
+  add(toolsMenu_, "Exit", cmdExit);
+  viewMenu_ = new QMenu(this);
+  for (auto [text, id] : {std::pair{"Singal Level", cmdSignal}, std::pair{"Development", cmdDevelopment},
+                          std::pair{"Navigation", cmdNavigation}}) {
+    QAction* a = add(viewMenu_, text, id);
+    a->setCheckable(true);
+    a->setChecked(id == cmdNavigation);
+  }
+  auto menuButton = [&](const char* text, QMenu* menu) {
+    auto* b = new QToolButton(bar);
+    b->setText(text);
+    b->setMenu(menu);
+    b->setPopupMode(QToolButton::InstantPopup);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(b);
+    return b;
+  };
+  menuButton("Tools", toolsMenu_)->setObjectName("toolsButton");
+  menuButton("View", viewMenu_)->setObjectName("viewButton");
+  layout->addSpacing(8);
+  auto imageButton = [&](ButtonImage image, const char* tip, int id, bool checkable) {
+    auto* b = new QToolButton(bar);
+    b->setIcon(QIcon(ButtonPicture(image)));
+    b->setIconSize(QSize(16, 16));
+    b->setToolTip(tip);
+    b->setCheckable(checkable);
+    b->setAutoRaise(true);
+    // clicked, not toggled: setting the check from the program must not run the command again.
+    connect(b, &QToolButton::clicked, this, [this, id](bool checked) { Command(id, checked); });
+    layout->addWidget(b);
+    return b;
+  };
+  connectButton_ = imageButton(ButtonImage::ConnectOff, "Connect", cmdConnectButton, true);
+  connectButton_->setObjectName("connectButton");
+  scanButton_ = imageButton(ButtonImage::Scan, "BR", cmdScan, true);
+  scanButton_->setObjectName("scanButton");
+  pauseButton_ = imageButton(ButtonImage::Pause, "Pause", cmdPause, true);
+  pauseButton_->setObjectName("pauseButton");
+  clearButton_ = imageButton(ButtonImage::Clear, "Clear", cmdClear, false);
+  clearButton_->setObjectName("clearButton");
+  layout->addStretch();
+}
+
+QAction* HandheldWindow::Action(int id) const {
+  for (QMenu* menu : {toolsMenu_, viewMenu_}) {
+    for (QAction* a : menu->actions()) {
+      if (a->data().toInt() == id && !a->isSeparator()) return a;
+    }
+  }
+  return nullptr;
+}
+
+QWidget* HandheldWindow::ShownView() const {
+  for (QWidget* v : {static_cast<QWidget*>(developmentView_), static_cast<QWidget*>(navigationView_),
+                     static_cast<QWidget*>(signalView_)}) {
+    if (!v->isHidden()) return v;
+  }
+  return nullptr;
+}
+
+void HandheldWindow::Command(int id, bool checked) {
+  switch (id) {
+    case cmdExitKey:
+    case cmdExit:
+      close();
+      break;
+    case cmdAbout: {
+      AboutDialog dialog(this);
+      dialog.exec();
+      break;
+    }
+    case cmdPortSetting:
+      OpenPortSetting();
+      break;
+    case cmdConnect:
+      link_.ConnectPort();
+      break;
+    case cmdDisconnect:
+      link_.DisconnectPort();
+      break;
+    case cmdDevelopment:
+    case cmdNavigation:
+    case cmdSignal:
+      SelectView(id);
+      break;
+    case cmdPause:
+      link_.SetReceivePaused(checked);
+      break;
+    case cmdScan:
+      link_.SetCurrentProtocol(checked ? psAutoScan : psNMEA);
+      break;
+    case cmdClear:
+      developmentView_->clear();
+      state_.listLines.clear();
+      break;
+    case cmdCommand:
+      OpenCommandSheet();
+      break;
+    case cmdConnectButton:
+      if (checked) {
+        if (!link_.ConnectPort()) connectButton_->setChecked(false);
+      } else {
+        link_.DisconnectPort();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void HandheldWindow::SelectView(int id) {
+  // The view shown before is remembered here, not read from the check marks: a menu item's own
+  // check changes as it is chosen.
+  auto viewOf = [this](int item) -> QWidget* {
+    return item == cmdDevelopment ? static_cast<QWidget*>(developmentView_)
+           : item == cmdNavigation ? static_cast<QWidget*>(navigationView_)
+                                   : static_cast<QWidget*>(signalView_);
+  };
+  for (int item : {cmdDevelopment, cmdNavigation, cmdSignal}) Action(item)->setChecked(item == id);
+  viewOf(shownViewCommand_)->hide();
+  shownViewCommand_ = id;
+  viewOf(id)->show();
+}
+
+void HandheldWindow::OpenPortSetting() {
+  PortSettingDialog dialog(PortEntries(), link_.PortString(), link_.PortBaudRate(), link_.CurrentProtocol(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  PortSettingDialog::Apply(dialog.Choice(), *this);
+}
+
+void HandheldWindow::OpenCommandSheet() {
+  CommandSheet sheet(*this);
+  sheet.exec();
+}
+
+void HandheldWindow::OpenHelp() {
+  THelpWindow::Show(this, Q(options_.helpFile), "Main_Contents");
+}
+
+std::vector<std::string> HandheldWindow::PortEntries() const {
+  return options_.portLister ? options_.portLister() : MachinePorts();
+}
+
+void HandheldWindow::ShowMessageBox(const std::string& text, const std::string& caption) {
+  if (options_.messageHook) {
+    options_.messageHook(text, caption);
+    return;
+  }
+  QMessageBox box(caption == "Warning!" ? QMessageBox::Warning : QMessageBox::Critical, Q(caption), Q(text),
+                  QMessageBox::Ok, isVisible() ? this : nullptr);
+  box.exec();
+}
+
+void HandheldWindow::Pause(int ms) {
+  if (ms <= 0) return;
+  if (options_.sleep) {
+    options_.sleep(ms);
+  } else {
+    QThread::msleep(static_cast<unsigned long>(ms));
+  }
+}
+
+bool HandheldWindow::SaveDataFile() {
+  settings_.Protocol = link_.CurrentProtocol();
+  settings_.Port = link_.PortString();
+  settings_.BaudRate = link_.PortBaudRate();
+  if (options_.dataWritePath.empty()) return false;
+  std::string error;
+  if (!WriteDataFile(options_.dataWritePath, settings_, error)) {
+    std::cerr << "Pelmarine: " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+void HandheldWindow::closeEvent(QCloseEvent* event) {
+  // The reader is stopped and joined before the port closes and before the settings are written.
+  link_.DisconnectPort();
+  tick_.stop();
+  SaveDataFile();
+  THelpWindow::CloseAll();
+  event->accept();
+}
+
+// --- HandheldUi: posted from any thread ---
+
+void HandheldWindow::SetStatusText(int part, std::string text) {
+  Post([this, part, text = std::move(text)] {
+    if (part < 0 || part > 4) return;
+    state_.status[static_cast<size_t>(part)] = text;
+    statusBar_->SetText(part, Q(text));
+  });
+}
+
+void HandheldWindow::SetLed(bool lit) {
+  Post([this, lit] {
+    state_.ledLit = lit;
+    statusBar_->Led()->SetLit(lit);
+  });
+}
+
+void HandheldWindow::SetListRedraw(bool on) {
+  Post([this, on] { developmentView_->setUpdatesEnabled(on); });
+}
+
+void HandheldWindow::AddListLine(std::string line) {
+  Post([this, line = std::move(line)] {
+    state_.AddListLine(line);
+    developmentView_->addItem(Q(line));
+    while (developmentView_->count() > static_cast<int>(ViewState::kMaxListLines)) delete developmentView_->takeItem(0);
+    developmentView_->setCurrentRow(developmentView_->count() - 1);
+  });
+}
+
+void HandheldWindow::SetNavLabel(int index, std::string text) {
+  Post([this, index, text = std::move(text)] {
+    if (index < 0 || index >= static_cast<int>(state_.navLabels.size())) return;
+    state_.navLabels[static_cast<size_t>(index)] = text;
+    navigationView_->SetLabel(index, text);
+  });
+}
+
+void HandheldWindow::ShowSatellitesNmea(GsvRecord record) {
+  Post([this, record] {
+    state_.lastGsv = record;
+    signalView_->update();
+  });
+}
+
+void HandheldWindow::ShowSatellitesSirf(TrackerDataRecord record) {
+  Post([this, record] {
+    state_.lastTrackerData = record;
+    signalView_->update();
+  });
+}
+
+void HandheldWindow::SetScanChecked(bool checked) {
+  Post([this, checked] { scanButton_->setChecked(checked); });
+}
+
+void HandheldWindow::PlayFixSound() {
+  Post([] { QApplication::beep(); });
+}
+
+void HandheldWindow::PortLost(uint64_t generation) {
+  Post([this, generation] { link_.OnPortLost(generation); });
+}
+
+// --- HandheldUi: user-interface thread ---
+
+void HandheldWindow::SetConnectedLook(bool connected) {
+  connectButton_->setChecked(connected);
+  connectButton_->setIcon(QIcon(ButtonPicture(connected ? ButtonImage::ConnectOn : ButtonImage::ConnectOff)));
+  Action(cmdCommand)->setEnabled(connected);
+  Action(cmdConnect)->setEnabled(!connected);
+  Action(cmdDisconnect)->setEnabled(connected);
+  if (connected) {
+    tick_.start();
+  } else {
+    tick_.stop();
+  }
+}
+
+void HandheldWindow::ShowMessage(const std::string& text, const std::string& caption) {
+  ShowMessageBox(text, caption);
+}

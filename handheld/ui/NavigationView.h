@@ -1,0 +1,20 @@
+#pragma once
+// The navigation view: eighteen labels at fixed places, the texts of ViewState::navLabels.
+#include <QLabel>
+#include <QWidget>
+#include <array>
+
+#include "handheld/core/ViewState.h"
+
+class NavigationView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit NavigationView(QWidget* parent = nullptr);
+  // Shows the state's texts.
+  void Refresh(const handheld::ViewState& state);
+  void SetLabel(int index, const std::string& text);
+  QLabel* Label(int index) const { return labels_.at(static_cast<size_t>(index)); }
+
+ private:
+  std::array<QLabel*, 18> labels_{};
+};

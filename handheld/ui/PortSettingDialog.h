@@ -1,0 +1,47 @@
+#pragma once
+// "Port Setting": the serial port, its baud rate and the GPS protocol. OK connects (when no port is
+// open) or applies the rate (when one is).
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QRadioButton>
+#include <string>
+#include <vector>
+
+class HandheldWindow;
+
+class PortSettingDialog : public QDialog {
+  Q_OBJECT
+ public:
+  struct Result {
+    bool portChosen = false;  // false when the list had no selection: the port stays as it is
+    std::string port;
+    int32_t baud = 9600;
+    int32_t protocol = 0;
+  };
+
+  PortSettingDialog(const std::vector<std::string>& ports, const std::string& portString, int32_t baud,
+                    int32_t protocol, QWidget* parent = nullptr);
+
+  // The choices as OK takes them.
+  Result Choice() const;
+  // What OK does with them: another port disconnects first, then the rate and protocol are taken and
+  // the port is connected, or the new rate applied to the open one.
+  static void Apply(const Result& result, HandheldWindow& window);
+
+  QComboBox* PortList() const { return ports_; }
+  QComboBox* BaudList() const { return bauds_; }
+  QRadioButton* NmeaButton() const { return nmea_; }
+  QRadioButton* SirfButton() const { return sirf_; }
+
+ private:
+  QComboBox* ports_;
+  QComboBox* bauds_;
+  QRadioButton* nmea_;
+  QRadioButton* sirf_;
+};
+
+// Fills a baud list with the five rates in scan order and selects `baud`, or `fallback` when `baud`
+// is none of them: a list without a selection would read as a rate of 0.
+void FillBaudList(QComboBox* list, int32_t baud, int32_t fallback);
+int32_t SelectedBaud(const QComboBox* list, int32_t fallback);

@@ -1,0 +1,195 @@
+#include "handheld/ui/HandheldWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QTimer>
+
+#include "WindowFixture.h"
+#include "common/PtyPair.h"
+#include "handheld/core/ProtocolState.h"
+#include "handheld/ui/AboutDialog.h"
+#include "handheld/ui/HandheldStatusBar.h"
+#include "handheld/ui/NavigationView.h"
+#include "handheld/ui/PortSettingDialog.h"
+#include "handheld/ui/SignalView.h"
+
+#include <QPushButton>
+
+using namespace handheld;
+using testutil::WaitUntil;
+
+TEST(HandheldWindow, StartsOnTheNavigationViewDisconnected) {
+  testutil::WindowFixture f;
+  HandheldWindow& w = *f.window;
+  EXPECT_EQ(w.windowTitle(), "Quorvex Trelvisor");
+  EXPECT_EQ(w.size(), QSize(240, 320));
+  EXPECT_EQ(w.ShownView(), static_cast<QWidget*>(w.NavView()));
+  EXPECT_EQ(w.NavView()->geometry(), QRect(0, 0, 240, 254));
+  EXPECT_TRUE(w.Action(cmdNavigation)->isChecked());
+  const char* status[] = {"Disconnect", "COM1:", "9600", "Unfixed", ""};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(w.StatusBar()->Text(i), status[i]) << i;
+  EXPECT_TRUE(w.Action(cmdConnect)->isEnabled());
+  EXPECT_TRUE(w.Action(cmdPortSetting)->isEnabled());
+  EXPECT_FALSE(w.Action(cmdDisconnect)->isEnabled());
+  EXPECT_FALSE(w.Action(cmdCommand)->isEnabled());
+  EXPECT_FALSE(w.ConnectButton()->isChecked());
+  EXPECT_FALSE(w.ScanButton()->isChecked());
+  EXPECT_FALSE(w.PauseButton()->isChecked());
+  EXPECT_EQ(w.NavView()->Label(0)->text(), "= Nevigation Messages View =");
+  // The status parts follow their sample texts; the last reaches the end.
+  const auto edges = w.StatusBar()->Edges();
+  EXPECT_LT(edges[0], edges[1]);
+  EXPECT_EQ(edges[4], 240);
+}
+
+TEST(HandheldWindow, FirstExitWritesTheDefaults) {
+  std::string path;
+  {
+    testutil::WindowFixture f;
+    path = f.DataPath();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    f.window->Command(cmdExit);
+    const std::string bytes = testutil::ReadFile(path);
+    const auto expected = EncodeSettings(DefaultSettings());
+    EXPECT_EQ(bytes, std::string(expected.begin(), expected.end()));
+  }
+}
+
+TEST(HandheldWindow, StoredScanStateStartsWithBrUncheckedAndBrTogglesTheState) {
+  const SettingsRecord stored = testutil::RecordFor("pty   /dev/pts/999", 38400, psAutoScan);
+  testutil::WindowFixture f(&stored);
+  HandheldWindow& w = *f.window;
+  EXPECT_EQ(w.StatusBar()->Text(1), "/dev/pts/999");
+  EXPECT_EQ(w.StatusBar()->Text(2), "38400");
+  EXPECT_FALSE(w.ScanButton()->isChecked());
+  w.ScanButton()->click();
+  EXPECT_EQ(w.Link().CurrentProtocol(), psAutoScan);
+  w.ScanButton()->click();
+  EXPECT_EQ(w.Link().CurrentProtocol(), psNMEA);
+  w.close();
+  EXPECT_EQ(ReadDataFile(f.DataPath()).record.Protocol, psNMEA);
+}
+
+TEST(HandheldWindow, ViewMenuSwitchesViewsAndClearEmptiesTheList) {
+  testutil::WindowFixture f;
+  HandheldWindow& w = *f.window;
+  w.Action(cmdDevelopment)->trigger();
+  EXPECT_EQ(w.ShownView(), static_cast<QWidget*>(w.DevelopmentView()));
+  EXPECT_TRUE(w.Action(cmdDevelopment)->isChecked());
+  EXPECT_FALSE(w.Action(cmdNavigation)->isChecked());
+  w.Action(cmdDevelopment)->trigger();  // the shown view again: it stays
+  EXPECT_EQ(w.ShownView(), static_cast<QWidget*>(w.DevelopmentView()));
+  w.Action(cmdSignal)->trigger();
+  EXPECT_EQ(w.ShownView(), static_cast<QWidget*>(w.SigView()));
+  w.AddListLine("one");
+  w.AddListLine("two");
+  ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->count() == 2; }));
+  w.Command(cmdClear);
+  EXPECT_EQ(w.DevelopmentView()->count(), 0);
+}
+
+TEST(HandheldWindow, ConnectButtonOnAPortThatCannotOpenStaysUnchecked) {
+  const SettingsRecord stored = testutil::RecordFor("Serial   /dev/no-such-tty", 9600, psNMEA);
+  testutil::WindowFixture f(&stored);
+  HandheldWindow& w = *f.window;
+  w.ConnectButton()->click();
+  EXPECT_FALSE(w.ConnectButton()->isChecked());
+  ASSERT_EQ(f.messages.size(), 1u);
+  EXPECT_EQ(f.messages[0].rfind("Error!|Couldn't open the Serial   /dev/no-such-tty port!", 0), 0u);
+  EXPECT_EQ(w.StatusBar()->Text(0), "Disconnect");
+}
+
+TEST(HandheldWindow, ConnectAndDisconnectChangeMenusButtonAndTick) {
+  testutil::PtyPair pty;
+  const SettingsRecord stored = testutil::RecordFor("pty   " + pty.Path(), 9600, psNMEA);
+  testutil::WindowFixture f(&stored);
+  HandheldWindow& w = *f.window;
+  w.ConnectButton()->click();
+  EXPECT_TRUE(w.ConnectButton()->isChecked());
+  EXPECT_TRUE(w.Action(cmdCommand)->isEnabled());
+  EXPECT_TRUE(w.Action(cmdDisconnect)->isEnabled());
+  EXPECT_FALSE(w.Action(cmdConnect)->isEnabled());
+  EXPECT_TRUE(w.Tick().isActive());
+  ASSERT_TRUE(WaitUntil([&] { return w.StatusBar()->Text(0) == "Connect..."; }));
+  w.Action(cmdDisconnect)->trigger();
+  EXPECT_FALSE(w.ConnectButton()->isChecked());
+  EXPECT_FALSE(w.Action(cmdCommand)->isEnabled());
+  EXPECT_FALSE(w.Tick().isActive());
+  ASSERT_TRUE(WaitUntil([&] { return w.StatusBar()->Text(0) == "Disconnect"; }));
+  EXPECT_EQ(w.StatusBar()->Text(1), QString::fromStdString(pty.Path()));
+}
+
+TEST(HandheldWindow, PulledPortDisconnects) {
+  auto pty = std::make_unique<testutil::PtyPair>();
+  const SettingsRecord stored = testutil::RecordFor("pty   " + pty->Path(), 9600, psNMEA);
+  testutil::WindowFixture f(&stored);
+  HandheldWindow& w = *f.window;
+  ASSERT_TRUE(w.Link().ConnectPort());
+  pty->CloseMaster();
+  ASSERT_TRUE(WaitUntil([&] { return !w.Link().IsOpen(); }));
+  EXPECT_FALSE(w.ConnectButton()->isChecked());
+  EXPECT_TRUE(w.Action(cmdConnect)->isEnabled());
+}
+
+TEST(HandheldWindow, PortSettingConnectsKeepsOrSwitchesThePort) {
+  testutil::PtyPair first;
+  testutil::PtyPair second;
+  testutil::WindowFixture f;
+  HandheldWindow& w = *f.window;
+  f.ports = {"pty   " + first.Path(), "pty   " + second.Path()};
+  {
+    PortSettingDialog d(w.PortEntries(), w.Link().PortString(), w.Link().PortBaudRate(), w.Link().CurrentProtocol());
+    EXPECT_EQ(d.PortList()->currentIndex(), -1);  // "Serial   COM1:" is not in the list
+    EXPECT_EQ(d.BaudList()->itemText(0), "4800");
+    EXPECT_EQ(d.BaudList()->itemText(4), "57600");
+    EXPECT_EQ(d.BaudList()->currentText(), "9600");
+    EXPECT_FALSE(d.NmeaButton()->isChecked() || d.SirfButton()->isChecked());
+    // OK without a chosen port keeps the port text.
+    PortSettingDialog::Result r = d.Choice();
+    EXPECT_FALSE(r.portChosen);
+    d.PortList()->setCurrentIndex(0);
+    d.NmeaButton()->setChecked(true);
+    PortSettingDialog::Apply(d.Choice(), w);
+  }
+  ASSERT_TRUE(w.Link().IsOpen());
+  EXPECT_EQ(w.Link().CurrentProtocol(), psNMEA);
+  EXPECT_EQ(first.SlaveLine().baudRate, 9600u);
+  const uint64_t generation = w.Link().Generation();
+  {
+    PortSettingDialog d(w.PortEntries(), w.Link().PortString(), w.Link().PortBaudRate(), w.Link().CurrentProtocol());
+    EXPECT_EQ(d.PortList()->currentIndex(), 0);
+    EXPECT_TRUE(d.NmeaButton()->isChecked());
+    d.BaudList()->setCurrentIndex(3);
+    PortSettingDialog::Apply(d.Choice(), w);
+  }
+  EXPECT_EQ(w.Link().Generation(), generation);  // the same connection
+  EXPECT_EQ(first.SlaveLine().baudRate, 38400u);
+  ASSERT_TRUE(WaitUntil([&] { return w.StatusBar()->Text(2) == "38400"; }));
+  {
+    PortSettingDialog d(w.PortEntries(), w.Link().PortString(), w.Link().PortBaudRate(), w.Link().CurrentProtocol());
+    d.PortList()->setCurrentIndex(1);
+    d.SirfButton()->setChecked(false);
+    d.NmeaButton()->setAutoExclusive(false);
+    d.NmeaButton()->setChecked(false);
+    PortSettingDialog::Apply(d.Choice(), w);
+  }
+  EXPECT_NE(w.Link().Generation(), generation);
+  EXPECT_EQ(w.Link().PortString(), "pty   " + second.Path());
+  EXPECT_EQ(w.Link().CurrentProtocol(), psAutoScan);
+  EXPECT_TRUE(w.ScanButton()->isChecked());
+  EXPECT_EQ(second.SlaveLine().baudRate, 38400u);
+  w.Link().DisconnectPort();
+}
+
+TEST(HandheldWindow, AboutShowsTheVersionLineAndClosesWithOk) {
+  testutil::WindowFixture f;
+  AboutDialog d(f.window.get());
+  EXPECT_EQ(d.windowTitle(), "About Quorvex Trelvisor");
+  auto* version = d.findChild<QLabel*>("versionLine");
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version->text(), "Quorvex Trelvisor CE 1.0.1");
+  QTimer::singleShot(0, &d, [&d] { d.findChild<QPushButton*>()->click(); });
+  EXPECT_EQ(d.exec(), 1);
+}

@@ -1,0 +1,55 @@
+// Draws the window's three views with known data into PNG files of the build tree, for people to
+// look at, and checks a few pixels where the data puts them.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "WindowFixture.h"
+#include "common/Fixtures.h"
+#include "handheld/HandheldReceiver.h"
+#include "handheld/core/DisplayCallbacks.h"
+#include "handheld/core/ProtocolState.h"
+#include "handheld/ui/HandheldStatusBar.h"
+
+using namespace handheld;
+using testutil::WaitUntil;
+
+TEST(HandheldRender, ThreeViewsToPictures) {
+  testutil::WindowFixture f;
+  HandheldWindow& w = *f.window;
+  w.Link().SetCurrentProtocol(psSiRF);
+  // What the reader would post for a navigation and a tracker message.
+  std::atomic<bool> open{true};
+  std::atomic<int32_t> protocol{psSiRF};
+  DisplayCallbacks display(w, protocol, open);
+  NmeaParser nmea;
+  SirfParser sirf;
+  display.Attach(nmea, sirf);
+  const std::string burst = testutil::SirfFixBurst();
+  sirf.AddData(reinterpret_cast<const uint8_t*>(burst.data()), burst.size());
+  sirf.Decode();
+  for (int i = 0; i < 5; ++i) w.AddListLine("$GPGGA,123519.000,5130.0000,S,00007.5000,W,1,03,1.5,45.0,M,47.0,M,,*6E");
+  w.SetStatusText(1, "ttyUSB0");
+  w.SetStatusText(2, "57600");
+  ASSERT_TRUE(WaitUntil([&] { return w.State().lastTrackerData.channels == 12 && w.State().status[0] == "SiRF"; }));
+  w.show();
+  struct View {
+    int command;
+    const char* file;
+  };
+  for (const View& v : {View{cmdNavigation, "pelmarine-navigation.png"}, View{cmdSignal, "pelmarine-signal.png"},
+                        View{cmdDevelopment, "pelmarine-development.png"}}) {
+    w.Command(v.command);
+    WaitUntil([] { return false; }, 50);
+    const QImage image = w.grab().toImage();
+    EXPECT_EQ(image.size(), QSize(240, 320));
+    const std::string path = testutil::BuildDir() + "/" + v.file;
+    EXPECT_TRUE(image.save(QString::fromStdString(path))) << path;
+    if (v.command == cmdSignal) {
+      // PRN 5 is used (green dot) at azimuth 150, elevation 45: 30 px from the centre.
+      const QColor dot = image.pixelColor(133, 209);
+      EXPECT_EQ(dot, QColor(0, 255, 0)) << dot.name().toStdString();
+    }
+  }
+  w.hide();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A Pelmarine window for widget tests: its data file in a fresh folder, message boxes recorded
+// instead of shown, and a helper that lets the event loop run until a condition holds.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/TempDir.h"
+#include "handheld/core/DataFile.h"
+#include "handheld/ui/HandheldWindow.h"
+
+namespace testutil {
+
+// Runs the event loop until pred() holds or ms passed; the result of pred().
+template <typename Pred>
+bool WaitUntil(Pred pred, int ms = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!pred()) {
+    if (timer.elapsed() > ms) return pred();
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+struct WindowFixture {
+  // Writes a data file with these values first (none when `record` is null).
+  explicit WindowFixture(const handheld::SettingsRecord* record = nullptr) {
+    if (record) {
+      std::string error;
+      handheld::WriteDataFile(DataPath(), *record, error);
+    }
+    HandheldWindowOptions options;
+    options.dataReadPath = DataPath();
+    options.dataWritePath = DataPath();
+    options.helpFile = dir / "Trelvisor.htm";
+    options.portLister = [this] { return ports; };
+    options.messageHook = [this](const std::string& text, const std::string& caption) {
+      messages.push_back(caption + "|" + text);
+    };
+    window = std::make_unique<HandheldWindow>(std::move(options));
+  }
+  std::string DataPath() const { return dir / handheld::kDataFileName; }
+
+  TempDir dir;
+  std::vector<std::string> ports;
+  std::vector<std::string> messages;
+  std::unique_ptr<HandheldWindow> window;
+};
+
+// A data file naming `port` ("pty   /dev/pts/N") at `baud` in `protocol`.
+inline handheld::SettingsRecord RecordFor(const std::string& port, int32_t baud, int32_t protocol) {
+  handheld::SettingsRecord r = handheld::DefaultSettings();
+  r.Port = port;
+  r.BaudRate = baud;
+  r.Protocol = protocol;
+  return r;
+}
+
+}  // namespace testutil
