@@ -276,6 +276,7 @@ void TCustomComPort::ApplyLineSettings() {
   rxDiscardNull_ = discardNull_;
   rxEventChar_ = eventChar_;
   rxCheckParity_ = parity_.Check();
+  rxBaudRate_ = baudRate_;
 }
 
 void TCustomComPort::ApplyTimeoutSettings() {

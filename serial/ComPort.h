@@ -47,8 +47,8 @@
 //   event thread (TComThread, one per open port with a non-empty Events): waits on the device and
 //     the stop signal, reads received bytes into the port's receive queue, watches the transmit queue,
 //     modem lines and error counters, and delivers the events.
-//   rxMutex_ guards the receive queue and the settings that the event thread applies to received
-//     bytes (DiscardNull, EventChar, Parity.Check, queue size), the line-error baseline and the
+//   rxMutex_ guards the receive queue and the copies of the settings that the event thread uses
+//     (DiscardNull, EventChar, Parity.Check, queue size, rate), the line-error baseline and the
 //     lost-device flag; it serialises every read of the device. It is never held while a handler runs.
 //   writeMutex_ keeps whole blocks together when two threads write (smNone handlers).
 #include "platform/MainThreadDispatcher.h"
@@ -304,6 +304,7 @@ class TCustomComPort : public TObject, public TComLink {
   bool rxDiscardNull_ = false;
   char rxEventChar_ = 0;
   bool rxCheckParity_ = false;
+  uint32_t rxBaudRate_ = 9600;  // the rate the device has, for the event thread's timing
   SerialCounters errorBase_;
   bool deviceLost_ = false;
 

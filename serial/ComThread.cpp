@@ -61,7 +61,11 @@ void TComThread::Stop() {
 int TComThread::TransmitPollInterval() {
   size_t queued = 0;
   device_.OutputPending(queued);
-  uint32_t baud = std::max<uint32_t>(FPort.baudRate_, 1);
+  uint32_t baud;
+  {
+    std::lock_guard lock(FPort.rxMutex_);
+    baud = std::max<uint32_t>(FPort.rxBaudRate_, 1);
+  }
   // About the time the queued bytes need on the line, 10 bits each.
   uint64_t ms = queued * 10000ull / baud;
   return static_cast<int>(std::clamp<uint64_t>(ms, 1, kWatchIntervalMs));

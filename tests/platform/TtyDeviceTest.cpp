@@ -122,6 +122,16 @@ TEST(TtyDevice, RatesAndRefusedSettingsRollBack) {
   hw.rts = SerialLineControl::Handshake;
   EXPECT_EQ(dev.ApplyLineSettings(hw), 0);
   EXPECT_TRUE(pty.SlaveLine().rtsCtsFlow);
+
+  // A parity error becomes a NUL byte only when replacement is asked for; otherwise the byte comes
+  // as it was received and the driver just counts the error.
+  SerialLineSettings check = good;
+  check.checkParity = true;
+  EXPECT_EQ(dev.ApplyLineSettings(check), 0);
+  EXPECT_FALSE(pty.SlaveLine().checkParity);
+  check.replaceParityErrors = true;
+  EXPECT_EQ(dev.ApplyLineSettings(check), 0);
+  EXPECT_TRUE(pty.SlaveLine().checkParity);
 }
 
 TEST(TtyDevice, APtyHasNoModemLinesAndNoCountersWithoutThatBeingAnError) {

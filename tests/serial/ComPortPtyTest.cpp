@@ -174,6 +174,31 @@ TEST_F(ComPortPty, TransmitEmptyFollowsAWrite) {
   port->SetConnected(false);
 }
 
+TEST_F(ComPortPty, AWriteThatTimesOutRaisesError2) {
+  auto port = MakePort();
+  port->FlowControl().SetXonXoffOut(true);
+  port->Timeouts().SetWriteTotalMultiplier(0);
+  port->Timeouts().SetWriteTotalConstant(300);
+  int beforeTx = 0;
+  port->OnBeforeTx = [&](TObject*, int) { ++beforeTx; };
+  port->SetConnected(true);
+  pty.Write("\x13");  // XOFF: the receiver holds our output
+  std::this_thread::sleep_for(50ms);
+  const std::string block(64 * 1024, 'x');
+  auto t0 = std::chrono::steady_clock::now();
+  try {
+    port->WriteBuffer(block.data(), static_cast<int>(block.size()));
+    FAIL() << "a block that did not go out was reported as written";
+  } catch (const EComPort& e) {
+    EXPECT_EQ(e.ErrorCode, 2);
+    EXPECT_EQ(e.WinErrorCode, ETIMEDOUT);
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, 280ms);
+  EXPECT_EQ(beforeTx, 1);
+  EXPECT_EQ(port->FLastWriteCount, 64 * 1024) << "recorded before the write, kept after its failure";
+  port->SetConnected(false);
+}
+
 TEST_F(ComPortPty, SecondOpenOfTheSamePortFailsWithError1) {
   auto first = MakePort();
   first->SetConnected(true);
