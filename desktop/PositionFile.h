@@ -1,0 +1,35 @@
+#pragma once
+// Position files: four lines, each ended by CR LF, holding the earth-centred X, Y and Z (metres) and
+// the receiver clock drift (Hz) of a warm start, as the user typed them in the command dialog. The
+// bytes are kept as they are, with no conversion or check: a text that is no number fails only when
+// a command converts it.
+//
+// A file error stops the operation and raises EInOutError with the user's text for it ("File not
+// found", "File access denied", "Disk full", or "I/O error %d" with the system's error number).
+#include <array>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+class EInOutError : public std::runtime_error {
+ public:
+  EInOutError(int code, const std::string& message) : std::runtime_error(message), ErrorCode(code) {}
+  int ErrorCode;
+};
+
+// The four texts of a position file, in file order: X, Y, Z, clock drift.
+using TPositionTexts = std::array<std::string, 4>;
+
+// The user's text for a system error number.
+std::string FileErrorText(int error);
+
+// Reads the file's first four lines and hands each to `setLine` (index 0 to 3) as soon as it has been
+// read; lines missing from the file are handed over as empty texts, lines after the fourth are not
+// read. A line ends at CR LF or at a line feed alone and may be of any length. Returns false, having
+// done nothing, when there is no regular file of that name. A read error raises once the lines before
+// it have been handed over.
+bool LoadPositionFile(const std::string& path, const std::function<void(int index, const std::string& text)>& setLine);
+
+// Writes the four texts, each followed by CR LF. The file is written beside its final name and then
+// renamed over it, so a failed save (disk full, say) leaves the previous file whole.
+void SavePositionFile(const std::string& path, const TPositionTexts& texts);
