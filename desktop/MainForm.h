@@ -19,6 +19,7 @@
 //   MainFormDisplays.cpp    navigation displays, signal bars, sky plot, received-data list and the
 //                           window controls (the handlers bound here are placeholders until those
 //                           displays are built; each says what it is for)
+//   MainFormCommands.cpp    the tool button's receiver command dialog (TActionDlg, ActionDialog.h)
 // The data-source dialog is TSetupDataSource (SetupDataSource.h). The command dialog, when it exists,
 // is held in ActionDlg; SRProtocolChange keeps its baud box in step with the protocol.
 //

@@ -16,8 +16,6 @@ void TMainForm::CloseBtnClick(QObject*) { close(); }
 void TMainForm::MinBtnClick(QObject*) { showMinimized(); }
 void TMainForm::HelpBtnClick(QObject*) { HHComp->ShowContents(); }
 
-// Opens the receiver command dialog.
-void TMainForm::ToolBtnClick(QObject*) {}
 // Restarts the receiver (hot start) in the current protocol.
 void TMainForm::ResetBtnClick(QObject*) {}
 // Restores the receiver's default settings.

@@ -109,6 +109,8 @@ bool LoadPositionFile(const std::string& path, const std::function<void(int inde
 }
 
 void SavePositionFile(const std::string& path, const TPositionTexts& texts) {
+  // No name at all (no place for settings files was found) is a file that cannot be made.
+  if (path.empty()) Fail(ENOENT);
   std::string content;
   for (const std::string& text : texts) content += text + "\r\n";
 
