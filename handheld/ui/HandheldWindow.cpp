@@ -107,6 +107,11 @@ HandheldWindow::HandheldWindow(HandheldWindowOptions options)
     if (link_.CurrentProtocol() != psAutoScan) developmentView_->setUpdatesEnabled(true);
   });
 
+  CheckPorts();  // learns the ports present at start
+  portCheck_.setInterval(2000);
+  connect(&portCheck_, &QTimer::timeout, this, &HandheldWindow::CheckPorts);
+  portCheck_.start();
+
   auto* about = new QShortcut(QKeySequence("Ctrl+A"), this);
   connect(about, &QShortcut::activated, this, [this] { Command(cmdAbout); });
   auto* quit = new QShortcut(QKeySequence("Ctrl+Q"), this);
@@ -278,6 +283,17 @@ void HandheldWindow::OpenHelp() {
   THelpWindow::Show(this, Q(options_.helpFile), "Main_Contents");
 }
 
+void HandheldWindow::CheckPorts() {
+  std::vector<std::string> names;
+  for (const std::string& entry : PortEntries()) names.push_back(DeviceNameOf(entry));
+  const PortWatch::Change change = portWatch_.Update(names);
+  const std::string inUse = DevicePathOf(link_.DeviceName());
+  for (const std::string& name : change.removed) {
+    if (link_.IsOpen() && !inUse.empty() && DevicePathOf(name) == inUse) link_.DisconnectPort();
+  }
+  for (const std::string& name : change.arrived) ShowMessageBox(name, "Device plug-in!");
+}
+
 std::vector<std::string> HandheldWindow::PortEntries() const {
   return options_.portLister ? options_.portLister() : MachinePorts();
 }
@@ -287,8 +303,9 @@ void HandheldWindow::ShowMessageBox(const std::string& text, const std::string& 
     options_.messageHook(text, caption);
     return;
   }
-  QMessageBox box(caption == "Warning!" ? QMessageBox::Warning : QMessageBox::Critical, Q(caption), Q(text),
-                  QMessageBox::Ok, isVisible() ? this : nullptr);
+  const bool alarm = caption == "Warning!" || caption == "Error!";
+  QMessageBox box(alarm ? QMessageBox::Warning : QMessageBox::NoIcon, Q(caption), Q(text), QMessageBox::Ok,
+                  isVisible() ? this : nullptr);
   box.exec();
 }
 
@@ -318,6 +335,7 @@ void HandheldWindow::closeEvent(QCloseEvent* event) {
   // The reader is stopped and joined before the port closes and before the settings are written.
   link_.DisconnectPort();
   tick_.stop();
+  portCheck_.stop();
   SaveDataFile();
   THelpWindow::CloseAll();
   event->accept();

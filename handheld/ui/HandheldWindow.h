@@ -18,6 +18,7 @@
 
 #include "handheld/core/DataFile.h"
 #include "handheld/core/HandheldUi.h"
+#include "handheld/core/PortWatch.h"
 #include "handheld/core/SerialLink.h"
 #include "handheld/core/ViewState.h"
 
@@ -79,6 +80,9 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   QToolButton* PauseButton() const { return pauseButton_; }
   QAction* Action(int id) const;
   QTimer& Tick() { return tick_; }
+  // Looks at the port list now: a new port is shown by name ("Device plug-in!"); the removal of the
+  // port in use disconnects. Also runs every two seconds.
+  void CheckPorts();
   // Writes the data file now (also done when the window closes).
   bool SaveDataFile();
   // The options' port list (the machine's serial ports by default).
@@ -128,6 +132,8 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   QMenu* toolsMenu_ = nullptr;
   QMenu* viewMenu_ = nullptr;
   QTimer tick_;
+  QTimer portCheck_;
+  handheld::PortWatch portWatch_;
 
   // Last: its reader posts to the members above, so it is stopped before they go.
   handheld::SerialLink link_;

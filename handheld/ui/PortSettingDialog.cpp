@@ -73,7 +73,10 @@ PortSettingDialog::Result PortSettingDialog::Choice() const {
 
 void PortSettingDialog::Apply(const Result& r, HandheldWindow& window) {
   SerialLink& link = window.Link();
-  if (r.portChosen && r.port != link.PortString()) {
+  // An empty list (the port unplugged, no ports at all) must not wipe the port or drop a working
+  // connection: without a chosen port OK changes nothing.
+  if (!r.portChosen) return;
+  if (r.port != link.PortString()) {
     link.DisconnectPort();
     link.SetPortString(r.port);
   }

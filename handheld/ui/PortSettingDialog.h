@@ -26,7 +26,7 @@ class PortSettingDialog : public QDialog {
   // The choices as OK takes them.
   Result Choice() const;
   // What OK does with them: another port disconnects first, then the rate and protocol are taken and
-  // the port is connected, or the new rate applied to the open one.
+  // the port is connected, or the new rate applied to the open one. Without a chosen port, nothing.
   static void Apply(const Result& result, HandheldWindow& window);
 
   QComboBox* PortList() const { return ports_; }

@@ -16,6 +16,10 @@
 #include "handheld/ui/SignalView.h"
 
 #include <QPushButton>
+#include <QTest>
+
+#include "common/Fixtures.h"
+#include "platform/qt/HelpWindow.h"
 
 using namespace handheld;
 using testutil::WaitUntil;
@@ -146,9 +150,14 @@ TEST(HandheldWindow, PortSettingConnectsKeepsOrSwitchesThePort) {
     EXPECT_EQ(d.BaudList()->itemText(4), "57600");
     EXPECT_EQ(d.BaudList()->currentText(), "9600");
     EXPECT_FALSE(d.NmeaButton()->isChecked() || d.SirfButton()->isChecked());
-    // OK without a chosen port keeps the port text.
+    // OK without a chosen port changes nothing.
+    d.NmeaButton()->setChecked(true);
     PortSettingDialog::Result r = d.Choice();
     EXPECT_FALSE(r.portChosen);
+    PortSettingDialog::Apply(r, w);
+    EXPECT_EQ(w.Link().PortString(), "Serial   COM1:");
+    EXPECT_EQ(w.Link().CurrentProtocol(), psAutoScan);
+    EXPECT_FALSE(w.Link().IsOpen());
     d.PortList()->setCurrentIndex(0);
     d.NmeaButton()->setChecked(true);
     PortSettingDialog::Apply(d.Choice(), w);
@@ -192,4 +201,51 @@ TEST(HandheldWindow, AboutShowsTheVersionLineAndClosesWithOk) {
   EXPECT_EQ(version->text(), "Quorvex Trelvisor CE 1.0.1");
   QTimer::singleShot(0, &d, [&d] { d.findChild<QPushButton*>()->click(); });
   EXPECT_EQ(d.exec(), 1);
+}
+
+TEST(HandheldWindow, PortArrivalShowsItsNameAndRemovalOfThePortInUseDisconnects) {
+  testutil::PtyPair pty;
+  const SettingsRecord stored = testutil::RecordFor("pty   " + pty.Path(), 9600, psNMEA);
+  testutil::WindowFixture f(&stored);
+  HandheldWindow& w = *f.window;
+  ASSERT_TRUE(w.Link().ConnectPort());
+  f.ports = {"serial8250   ttyS0"};
+  w.CheckPorts();
+  f.ports.push_back("pty   " + pty.Path());
+  w.CheckPorts();
+  EXPECT_EQ(f.messages, (std::vector<std::string>{"Device plug-in!|ttyS0", "Device plug-in!|" + pty.Path()}));
+  f.ports = {"pty   " + pty.Path()};  // another port goes: nothing changes
+  w.CheckPorts();
+  EXPECT_TRUE(w.Link().IsOpen());
+  f.ports.clear();  // the port in use goes
+  w.CheckPorts();
+  EXPECT_FALSE(w.Link().IsOpen());
+  EXPECT_FALSE(w.ConnectButton()->isChecked());
+  EXPECT_EQ(f.messages.size(), 2u);
+}
+
+TEST(HandheldWindow, KeysOpenHelpAtItsContentsAndQuit) {
+  testutil::TempDir dir;
+  const std::string dataPath = dir / kDataFileName;
+  // The window's help file is the one the build puts beside the program.
+  HandheldWindowOptions options;
+  options.helpFile = testutil::BuildDir() + "/handheld/Trelvisor.htm";
+  options.dataWritePath = dataPath;
+  options.portLister = [] { return std::vector<std::string>{}; };
+  HandheldWindow withHelp(options);
+  withHelp.show();
+  withHelp.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&withHelp));
+  QTest::keyClick(&withHelp, Qt::Key_F1);
+  const auto open = THelpWindow::OpenWindows();
+  ASSERT_EQ(open.size(), 1);
+  EXPECT_TRUE(open[0]->Loaded());
+  EXPECT_TRUE(open[0]->File().endsWith("Trelvisor.htm"));
+  EXPECT_TRUE(testutil::ReadFile(options.helpFile).find("name=\"Main_Contents\"") != std::string::npos);
+  withHelp.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&withHelp));
+  QTest::keyClick(&withHelp, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(withHelp.isVisible());
+  EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
+  EXPECT_EQ(std::filesystem::file_size(dataPath), 180u);
 }
