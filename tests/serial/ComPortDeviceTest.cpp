@@ -400,6 +400,40 @@ TEST_F(ComPortDevice, HandlerExceptionIsReportedAndDeliveryGoesOn) {
   EXPECT_EQ(reported.size(), 1u);
 }
 
+TEST_F(ComPortDevice, WindowDeliveryGoesOnAfterAFailingEvent) {
+  port.SetSyncMethod(smWindowSync);
+  port.SetEvents({evRxChar, evRLSD});
+  int rlsd = 0;
+  port.OnRxChar = [&](TObject*, int) { throw EComPort::CreateWithWinError(3, 5); };
+  port.OnRLSDChange = [&](TObject*, bool on) { rlsd += on ? 1 : 0; };
+  port.SetConnected(true);
+  device->SetModemLines(kModemCD);
+  device->PushInput("x");
+  EXPECT_TRUE(RunUntil([&] { return rlsd == 1 && !reported.empty(); }));
+  EXPECT_EQ(reported[0], "ReadFile function failed (win error code: 5)");
+  port.SetConnected(false);
+}
+
+TEST_F(ComPortDevice, ClosingFromTheEventThreadItselfIsRefused) {
+  port.SetSyncMethod(smNone);
+  port.SetEvents({evRxChar});
+  std::atomic<bool> tried{false};
+  port.OnRxChar = [&](TObject*, int count) {
+    std::vector<char> b(count);
+    port.ReadBuffer(b.data(), count);
+    tried = true;
+    port.SetConnected(false);  // would wait for this very thread
+  };
+  port.SetConnected(true);
+  device->PushInput("x");
+  ASSERT_TRUE(RunUntil([&] { return tried && !reported.empty(); }));
+  EXPECT_EQ(reported[0], "a serial port cannot be closed from its own event thread");
+  EXPECT_TRUE(port.Connected());
+  port.OnRxChar = nullptr;
+  port.SetConnected(false);
+  EXPECT_FALSE(port.Connected());
+}
+
 TEST_F(ComPortDevice, LostDeviceIsReportedOnceAndThePortStillCloses) {
   port.SetEvents({evRxChar, evError});
   std::vector<TComErrors> errors;
