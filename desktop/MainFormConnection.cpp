@@ -227,10 +227,10 @@ void TMainForm::ProtocolTimerTimer(QObject*) {
     Comm.SetConnected(true);
     FSyncTicks = 0;
     FDataSeen = false;
-  } catch (...) {
+  } catch (const std::exception& e) {
+    ShowError(QString::fromStdString(e.what()));
     // The button would otherwise stay down over a closed port.
     ConnectBtn->SetDown(false);
-    throw;
   }
 }
 

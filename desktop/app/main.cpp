@@ -42,23 +42,29 @@ void OnTerminate(int) {
   errno = saved;
 }
 
-void InstallTerminationHandlers(QApplication& app, TMainForm& form) {
+// Catches the signals from the very start: one that arrives before the window exists waits in the
+// socket and closes the window as soon as the event loop runs.
+bool InstallTerminationHandlers() {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
     std::cerr << "Trelvisor: cannot watch for termination signals: " << std::strerror(errno) << "\n";
-    return;
+    return false;
   }
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
-    char byte = 0;
-    [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-    form.close();
-  });
   struct sigaction action {};
   action.sa_handler = OnTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  return true;
+}
+
+void CloseOnTermination(QApplication& app, TMainForm& form) {
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
+    form.close();
+  });
 }
 
 }  // namespace
@@ -75,6 +81,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  const bool watchSignals = InstallTerminationHandlers();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Trelvisor");
   QApplication::setApplicationDisplayName("Trelvisor");
@@ -95,7 +102,7 @@ int main(int argc, char** argv) {
   SetHandlerErrorReporter([&form](const QString& text) { form.ShowError(text); });
   MainThreadDispatcher::Default().SetErrorReporter(
       [&form](const std::string& text) { form.ShowError(QString::fromStdString(text)); });
-  InstallTerminationHandlers(app, form);
+  if (watchSignals) CloseOnTermination(app, form);
   form.show();
   if (connect) {
     QTimer::singleShot(0, &form, [&form] { form.ConnectBtn->SetDown(true); });

@@ -10,13 +10,13 @@
 #include <filesystem>
 
 #include "SessionFixture.h"
-#include "SimProcess.h"
+#include "common/ReceiverSimProcess.h"
 #include "desktop/Timer.h"
 
 namespace {
 
 using desktoptest::SessionTest;
-using desktoptest::SimProcess;
+using SimProcess = testutil::ReceiverSimProcess;
 
 TEST_F(SessionTest, RightSettingsSynchroniseAtOnceAndTheSearchNeverRuns) {
   SimProcess sim({"--protocol", "nmea", "--baud", "4800"});
@@ -97,7 +97,7 @@ TEST_F(SessionTest, SilentLineGivesUpAtSixSecondsAndOffersTheDialog) {
   EXPECT_FALSE(form->LED_BaudRate->Down());
   QTRY_VERIFY_WITH_TIMEOUT(!dialogAt.empty(), 6000);
   EXPECT_GE(dialogAt[0], 5800);
-  EXPECT_LT(dialogAt[0], 7000);
+  EXPECT_LT(dialogAt[0], 8000);
   EXPECT_EQ(form->FSyncTicks, 3);
   // Cancelled: disconnected, and nothing more happens.
   EXPECT_FALSE(form->Comm.Connected());

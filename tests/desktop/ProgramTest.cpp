@@ -1,0 +1,64 @@
+// The Trelvisor program itself, started as a process on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "common/TempDir.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a copy of the program from `dir` (so that its settings file is dir/Trelvisor.INI).
+pid_t StartProgram(const testutil::TempDir& dir) {
+  const fs::path program = dir.path() / "Trelvisor";
+  fs::copy_file(std::string(TRELVISOR_BUILD_DIR) + "/desktop/Trelvisor", program);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// The exit status once the process has ended within `timeout`, else -1.
+int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return -1;
+}
+
+TEST(Program, TerminationSignalsCloseTheWindowAndWriteTheSettings) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    testutil::TempDir dir;
+    testutil::WriteFile(dir.path() / "Trelvisor.INI", "[Trelvisor]\r\nPort=COM4\r\nBaudRate=9600\r\nProtocol=sirf\r\n");
+    const pid_t pid = StartProgram(dir);
+    ASSERT_GT(pid, 0);
+    // Give it time to come up; a signal before the handlers are in place would end it unwritten.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(pid, signal);
+    EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
+    const IniFile file(dir / "Trelvisor.INI");
+    EXPECT_EQ(file.ReadString("Trelvisor", "Port", ""), "COM4");
+    EXPECT_EQ(file.ReadString("Trelvisor", "Protocol", ""), "SiRF");  // written back in the program's spelling
+    EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "9600");
+    EXPECT_EQ(file.Keys("NMEA").size(), 20u);
+  }
+}
+
+}  // namespace
