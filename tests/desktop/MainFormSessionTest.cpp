@@ -25,8 +25,10 @@ TEST_F(SessionTest, RightSettingsSynchroniseAtOnceAndTheSearchNeverRuns) {
   Start();
   Connect();
   EXPECT_TRUE(form->LED_Com->Down());
-  QTRY_VERIFY_WITH_TIMEOUT(form->FSyncTicks == 3, 2500);
-  EXPECT_LE(clock.elapsed(), 2000);
+  // Synchronised before the first tick at 2 seconds: a tick would have counted FSyncTicks up from 0,
+  // and synchronisation only sets 3 while it is still 0.
+  QTRY_VERIFY_WITH_TIMEOUT(form->FSyncTicks != 0, 4000);
+  EXPECT_EQ(form->FSyncTicks, 3);
   EXPECT_FALSE(form->ProtocolTimer->Enabled());
   EXPECT_TRUE(form->LED_BaudRate->Down());
   // Well past the first ticks: no tick came, the rate never changed.
