@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "common/TempDir.h"
@@ -78,6 +79,21 @@ TEST(ProgramPaths, SettingsGoBesideAWritableProgramElseToTheUserFolder) {
       }
     }
   }
+}
+
+TEST(ProgramPaths, ThisProgramsLocationComesFromItsFileAndTheEnvironment) {
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string keep = saved ? saved : "";
+  ::setenv("XDG_CONFIG_HOME", "/somewhere/cfg", 1);
+  const SettingsLocation where = SettingsLocation::ForThisProgram();
+  if (saved) {
+    ::setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  EXPECT_EQ(where.ProgramDir(), std::filesystem::canonical("/proc/self/exe").parent_path().string());
+  EXPECT_EQ(where.UserDir(), "/somewhere/cfg/trelvisor");
+  EXPECT_TRUE(where.BesideProgram()) << "the build folder is writable";
 }
 
 TEST(ProgramPaths, WritableFolderCheck) {

@@ -144,11 +144,18 @@ std::vector<uint8_t> SimReceiver::CleanBurst(int64_t utcMs) {
 std::vector<uint8_t> SimReceiver::NextBurst(std::optional<uint32_t> lineRate, int64_t utcMs) {
   std::vector<uint8_t> clean = CleanBurst(utcMs);
   ++second_;
-  if (lineRate && *lineRate == baud_) return clean;
+  const std::string rate = lineRate ? std::to_string(*lineRate) : std::string("?");
+  if (lineRate && *lineRate == baud_) {
+    log_("burst " + std::to_string(clean.size()) + " bytes of " + (sirf_ ? "SiRF" : "NMEA") + " at " + rate);
+    return clean;
+  }
   std::vector<uint8_t> out;
   if (lineRate && *lineRate == 19200) out = DetectionPattern(sirf_, baud_, garbageBursts_);
   ++garbageBursts_;
+  const std::string pattern = out.empty() ? std::string("no detection bytes") : "detection bytes " + Hex(out);
   Append(out, Noise(std::clamp<size_t>(clean.size(), 32, 2000)));
+  log_("burst " + std::to_string(out.size()) + " bytes of noise, line at " + rate + " bit/s, receiver at " +
+       std::to_string(baud_) + ", " + pattern);
   return out;
 }
 
