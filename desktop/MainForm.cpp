@@ -197,7 +197,8 @@ void TMainForm::CreateComponents() {
   SpeedNeedle->SetBkColor(clBlack);
   SpeedNeedle->SetBorderColor(0x8080FF);
   SpeedNeedle->SetStartDegree(-105);
-  SpeedNeedle->SetEndDegree(20);
+  // The dial face reads up to 210 km/h; the needle covers all of it.
+  SpeedNeedle->SetEndDegree(105);
   SpeedNeedle->SetDegree(-105);
   const QFont needleFont = PixelFont(kSansFont, 15, true);
   SpeedText = SkinLabel(SpeedNeedle, "SpeedText", {58, 115, 51, 17}, needleFont, clBlack, "0");

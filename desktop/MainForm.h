@@ -32,13 +32,17 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "desktop/GPSTime.h"
 #include "platform/PortNames.h"
+#include "platform/SystemClock.h"
 #include "protocols/NMEA0183.h"
 #include "protocols/SetRecord.h"
 #include "protocols/SiRFProtocol.h"
@@ -76,6 +80,11 @@ struct TMainFormOptions {
   std::function<PortAvailability(const std::string& name)> ProbePort;
   // Waits the pause after a write (milliseconds) on the GUI thread. Default: sleeps.
   std::function<void(int64_t ms)> Sleep;
+  // Sets the system clock for the correct-time button; not owned. Default: the real clock.
+  ClockSetter* Clock = nullptr;
+  // The receiver's 10-bit GPS week is read as the first such week on or after this day, and the
+  // clock is never set to a time before it.
+  std::chrono::sys_days GPSWeekPivot = BuildDate();
 };
 
 // The form's non-visual save dialog settings (received-data list).
@@ -152,8 +161,8 @@ class TMainForm : public QWidget {
   std::array<TUVMeter*, 13> FSignalBars{};   // 1..12: signal bar
   std::array<int, 13> FBarStates{};          // 1..12: satellite state shown; -1 none yet
   bool FPaused = false;
-  double FGPSTime = 0;     // date-time (days since 1899-12-30), local
-  double FGPSTimeUTC = 0;  // the same before the zone offset
+  std::chrono::sys_time<std::chrono::milliseconds> FGPSTime{};  // last SiRF navigation time, local
+  UtcMilliseconds FGPSTimeUTC{};  // the same in UTC (GPS time less the leap seconds)
   int FZoneOffset = 0;
   std::vector<TImage*> FSkyIcons;
   std::vector<QLabel*> FSkyLabels;
@@ -163,6 +172,8 @@ class TMainForm : public QWidget {
   bool FDataSeen = false;
   bool FDragging = false;
   QPoint FDragStart;
+  // The last time received with a fix (SiRF navigation or RMC), for the correct-time button.
+  std::optional<TReceivedTime> FClockTime;
 
   // Left edges of the channel columns, channel 1 to 12 (index 0 unused); bars sit one pixel left.
   static constexpr std::array<int, 13> ColumnX = {0, 422, 452, 481, 511, 541, 571, 600, 630, 660, 690, 719, 749};
@@ -185,6 +196,8 @@ class TMainForm : public QWidget {
   void ClearAllItemClick(QObject* Sender);
   void SavetofileItemClick(QObject* Sender);
   void ClearSkyIcons();
+  // Writes the list's lines, each ended by CR LF, to the file (replaced only when all is written).
+  void SaveDataView(const QString& fileName);
 
   // ---- connection, receive path and the baud and protocol search
   void ConnectBtnDownChange(QObject* Sender);
@@ -237,6 +250,14 @@ class TMainForm : public QWidget {
   PortAvailability ProbePort(const std::string& name) const;
   void ApplySkin();
   void CreateChannelControls();
+  void CreateSkyIcons();
+  // Lights the fix LED with picture `image` of ImageList2 unless it already shows it.
+  void ShowFixLED(int image);
+  void ShowNMEAPositionAndTime(double latitude, double longitude, const TNMEATime& utc);
+  void ShowSpeed(double kmh);
+  void ShowCourse(double course);
+  // Sends the initialise command with this ResetConfig in the current protocol.
+  void SendReset(uint8_t resetConfig);
   void DestroyChannelControls();
 
   TMainFormOptions options_;

@@ -79,7 +79,7 @@ TEST(MainFormLayout, ControlsInCreationOrderAtTheirBounds) {
   EXPECT_EQ(form.SpeedText->geometry(), QRect(58, 115, 51, 17));
   EXPECT_EQ(form.DirectionText->parentWidget(), form.DirectionNeedle);
   EXPECT_EQ(form.SpeedNeedle->StartDegree(), -105);
-  EXPECT_EQ(form.SpeedNeedle->EndDegree(), 20);
+  EXPECT_EQ(form.SpeedNeedle->EndDegree(), 105);
   EXPECT_EQ(form.SpeedNeedle->Degree(), -105);
   EXPECT_EQ(form.DirectionNeedle->EndDegree(), 359);
   EXPECT_FALSE(form.ConnectBtn->AutoUp());

@@ -1,0 +1,125 @@
+// The signal bars and the sky plot: the twelve channels of the SiRF tracker message, or of an NMEA
+// GSV group converted into one, each coloured by whether it is used in the last solution (SiRF's
+// navigation message or NMEA's GSA), tracked with a usable signal, or weak.
+#include <QLabel>
+
+#include "controls/UVMeter.h"
+#include "desktop/Image.h"
+#include "desktop/MainForm.h"
+#include "desktop/SatelliteDisplay.h"
+#include "desktop/SkyProjection.h"
+#include "platform/Format.h"
+#include "platform/qt/TColor.h"
+
+namespace {
+
+constexpr int kChannels = 12;
+
+void SetWindowTextColor(QWidget* widget, TColor color) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, TColorToQColor(color));
+  widget->setPalette(palette);
+}
+
+}  // namespace
+
+void TMainForm::CreateSkyIcons() {
+  ClearSkyIcons();
+  const QSize iconSize = STImageList[0].size();
+  QFont labelFont("DejaVu Sans");  // in place of Arial
+  labelFont.setPointSize(8);
+  labelFont.setBold(true);
+  for (int k = 0; k < kChannels; ++k) {
+    auto* icon = new TImage(this);
+    icon->setObjectName(QString("SkyIcon%1").arg(k + 1));
+    icon->hide();
+    icon->SetTransparent(true, qRgb(0, 0, 0));
+    icon->resize(iconSize);
+    icon->setProperty("Tag", 0);
+    FSkyIcons.push_back(icon);
+
+    auto* label = new QLabel(this);
+    label->setObjectName(QString("SkyLabel%1").arg(k + 1));
+    label->hide();
+    label->resize(iconSize);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setAutoFillBackground(false);
+    label->setFont(labelFont);
+    SetWindowTextColor(label, clBlack);
+    FSkyLabels.push_back(label);
+  }
+}
+
+void TMainForm::ClearSkyIcons() {
+  // Last to first, each label before the icon it lies on.
+  while (!FSkyIcons.empty() || !FSkyLabels.empty()) {
+    if (FSkyLabels.size() >= FSkyIcons.size() && !FSkyLabels.empty()) {
+      delete FSkyLabels.back();
+      FSkyLabels.pop_back();
+    } else {
+      delete FSkyIcons.back();
+      FSkyIcons.pop_back();
+    }
+  }
+}
+
+void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
+  if (FSkyIcons.size() < static_cast<size_t>(kChannels) || FSkyLabels.size() < static_cast<size_t>(kChannels)) {
+    CreateSkyIcons();
+  }
+  for (int i = 1; i <= kChannels; ++i) SR.FAvgCNo[i - 1] = AverageCNo(Value.Channel[i - 1].CNo);
+
+  const TSkyGeometry sky{FSkyCenter.x(), FSkyCenter.y(), FSkyRadius};
+  for (int i = 1; i <= kChannels; ++i) {
+    const TTrackerChannel& channel = Value.Channel[i - 1];
+    QLabel* id = FPRNLabels[i];
+    QLabel* value = FCNoTexts[i];
+    TUVMeter* bar = FSignalBars[i];
+    TImage* icon = FSkyIcons[i - 1];
+    QLabel* label = FSkyLabels[i - 1];
+    if (channel.SVID == 0) {
+      // An empty channel keeps its state and bar picture: a satellite coming back in the same state
+      // is not recoloured.
+      id->clear();
+      value->clear();
+      bar->SetPosition(0);
+      icon->hide();
+      label->hide();
+      continue;
+    }
+
+    const double average = SR.FAvgCNo[i - 1];
+    const int rounded = static_cast<int>(Round(average));
+    id->setText(QString::number(channel.SVID));
+    value->setText(QString::number(rounded));
+    bar->SetPosition(rounded);
+    value->move(value->x(), ValueTextTop(bar->Position(), bar->Max(), bar->height()));
+
+    const SatelliteStatus state = ChannelStatus(SR.IsSVUsed(channel.SVID), average);
+    if (state != FBarStates[i]) {
+      bar->SetOnImage(ImageList3[state]);
+      FBarStates[i] = state;
+      SetWindowTextColor(id, StatusTextColor(state));
+      SetWindowTextColor(value, StatusTextColor(state));
+      icon->SetPicture(STImageList[state]);
+      label->update();
+    }
+
+    const TSkyPoint at = SkyPlotPosition(channel.Elevation, channel.Azimuth, sky);
+    icon->setProperty("Tag", static_cast<int>(channel.SVID));
+    const QSize size = STImageList[state].size();
+    if (icon->x() + size.width() / 2 != at.X || icon->y() + size.height() / 2 != at.Y) {
+      icon->setGeometry(at.X - size.width() / 2, at.Y - size.height() / 2, size.width(), size.height());
+    }
+    if (icon->isHidden()) icon->show();
+
+    label->setText(QString::number(channel.SVID));
+    label->move(icon->x(), icon->y() + 4);
+    label->setToolTip(QString::fromStdString(SkyIconHint(channel.SVID, channel.Azimuth, channel.Elevation, average)));
+    if (label->isHidden()) label->show();
+  }
+}
+
+void TMainForm::NMEAGSV(const TGSVMsg& Value) { SiRFTrackerData(TrackerFromGSV(Value)); }
+
+void TMainForm::NMEAGSA(const TGSAMsg& Value) { SR.FNavigation = NavigationFromGSA(Value); }
