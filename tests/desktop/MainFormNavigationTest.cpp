@@ -1,0 +1,262 @@
+// The navigation displays fed through the protocol components: labels, dials, fix LED, and the
+// correct-time button handing the clock setter UTC.
+#include <QListWidget>
+#include <QTest>
+
+#include "DisplayFixture.h"
+#include "common/Fixtures.h"
+#include "controls/NoShapeBtn.h"
+#include "controls/RoundNeedle.h"
+#include "platform/Format.h"
+#include "protocols/NMEAChecksum.h"
+#include "protocols/SiRFFrame.h"
+
+using namespace std::chrono;
+
+namespace {
+
+using desktoptest::DisplayTest;
+using desktoptest::ScopedZone;
+
+void Put16(std::vector<uint8_t>& p, uint32_t v) {
+  p.push_back(static_cast<uint8_t>(v >> 8));
+  p.push_back(static_cast<uint8_t>(v));
+}
+void Put32(std::vector<uint8_t>& p, uint32_t v) {
+  Put16(p, v >> 16);
+  Put16(p, v & 0xFFFF);
+}
+
+// A navigation message (MID 2) frame.
+std::vector<uint8_t> NavigationFrame(int32_t x, int32_t y, int32_t z, uint8_t mode2, uint16_t week, uint32_t tow,
+                                     std::vector<uint8_t> prns) {
+  std::vector<uint8_t> p{2};
+  Put32(p, static_cast<uint32_t>(x));
+  Put32(p, static_cast<uint32_t>(y));
+  Put32(p, static_cast<uint32_t>(z));
+  for (int k = 0; k < 3; ++k) Put16(p, 0);  // velocity
+  p.push_back(4);                           // Mode1
+  p.push_back(5);                           // HDOP
+  p.push_back(mode2);
+  Put16(p, week);
+  Put32(p, tow);
+  p.push_back(static_cast<uint8_t>(prns.size()));
+  prns.resize(12);
+  p.insert(p.end(), prns.begin(), prns.end());
+  return BuildSiRFFrame(p);
+}
+
+// 25.000003 N, 121.499996 E; week 230 of the 1999 count, 01:00 GPS time on 18 January 2004.
+std::vector<uint8_t> TaipeiFix(uint8_t mode2 = 0x02) {
+  return NavigationFrame(-3022186, 4931760, 2679117, mode2, 230, 360000, {3, 7, 9, 12, 20});
+}
+
+sys_time<milliseconds> At(int y, unsigned m, unsigned d, int h, int min, int s) {
+  return sys_days{year{y} / m / d} + hours{h} + minutes{min} + seconds{s};
+}
+
+class NavigationTest : public DisplayTest {
+ protected:
+  // The 1999 week count, as a receiver of that era reported it.
+  void StartIn1999Era() {
+    TMainFormOptions options = Options();
+    options.GPSWeekPivot = kGPSWeek1024;
+    Start(std::move(options));
+  }
+};
+
+TEST_F(NavigationTest, GGAShowsPositionLocalTimeAndTheFixLED) {
+  FeedNMEA(NMEASentence("GPGGA,233005.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+  EXPECT_EQ(Text(form->TimeText), " 7:30. 5");
+  EXPECT_EQ(Text(form->Latitude), "25.03123");
+  EXPECT_EQ(Text(form->Longitude), "121.18000");
+  EXPECT_EQ(form->ValidateLEDTag, 3);
+  EXPECT_TRUE(form->ValidateLED->Down());
+  EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[3]);
+  EXPECT_TRUE(form->CorrectTimeBtn->isEnabled());
+
+  FeedNMEA(NMEASentence("GPGGA,233006.00,2503.1234,N,12118.0000,E,0,00,,,M,,M,,"));
+  EXPECT_EQ(form->ValidateLEDTag, 1);
+  EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[1]);
+  EXPECT_FALSE(form->CorrectTimeBtn->isEnabled());
+
+  // The same state again leaves the LED's picture alone.
+  form->ValidateLED->SetDownBitmap(form->ImageList2[0]);
+  FeedNMEA(NMEASentence("GPGGA,233007.00,2503.1234,N,12118.0000,E,0,00,,,M,,M,,"));
+  EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[0]);
+
+  // GLL moves position and time but never the LED.
+  FeedNMEA(NMEASentence("GPGLL,2600.5000,N,12000.2500,E,233010.00,A"));
+  EXPECT_EQ(Text(form->Latitude), "26.00500");
+  EXPECT_EQ(Text(form->TimeText), " 7:30.10");
+  EXPECT_EQ(form->ValidateLEDTag, 1);
+}
+
+TEST_F(NavigationTest, WestOfGreenwichTheHourWrapsAndNoHemisphereSignIsShown) {
+  ScopedZone west("EST5");
+  FeedNMEA(NMEASentence("GPGGA,021000.00,2503.1234,S,12118.0000,W,1,08,1.0,100.0,M,15.0,M,,"));
+  EXPECT_EQ(Text(form->TimeText), "21:10. 0");
+  EXPECT_EQ(Text(form->Latitude), "25.03123");
+  EXPECT_EQ(Text(form->Longitude), "121.18000");
+}
+
+TEST_F(NavigationTest, RMCDateSpeedAndCourse) {
+  FeedNMEA(NMEASentence("GPRMC,233005.00,A,2503.1234,N,12118.0000,E,10.0,90.4,211201,,"));
+  EXPECT_EQ(Text(form->DateText), "2001/12/22");
+  EXPECT_EQ(Text(form->TimeText), " 7:30. 5");
+  EXPECT_EQ(Text(form->SpeedText), "19");  // 10 knots is 18.52 km/h
+  EXPECT_EQ(form->SpeedNeedle->Degree(), 19 - 105);
+  EXPECT_EQ(Text(form->DirectionText), "90");
+  EXPECT_EQ(form->DirectionNeedle->Degree(), 90);
+  {
+    ScopedZone west("EST5");
+    FeedNMEA(NMEASentence("GPRMC,021000.00,A,2503.1234,S,12118.0000,W,0.0,0.0,010104,,"));
+    EXPECT_EQ(Text(form->DateText), "2003/12/31");
+  }
+}
+
+TEST_F(NavigationTest, RMCWithoutADateCostsNothingElse) {
+  FeedNMEA(NMEASentence("GPRMC,233005.00,A,2503.1234,N,12118.0000,E,10.0,90.4,211201,,"));
+  // A receiver without a fix sends an empty date; the sentence after it in the same block still counts.
+  FeedNMEA(NMEASentence("GPRMC,233006.00,V,,,,,,,,,") + NMEASentence("GPVTG,45.0,T,,M,23.0,N,42.6,K"));
+  EXPECT_EQ(Text(form->DateText), "2001/12/22");
+  EXPECT_EQ(Text(form->TimeText), " 7:30. 6");
+  EXPECT_EQ(Text(form->SpeedText), "43");
+  EXPECT_EQ(Text(form->DirectionText), "45");
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_GE(form->DataView->count(), 1);
+  EXPECT_EQ(form->DataView->item(form->DataView->count() - 1)->text().left(6), "$GPVTG");
+}
+
+TEST_F(NavigationTest, VTGDrivesBothDialsOverTheirWholeScales) {
+  const struct {
+    const char* body;
+    int speedDegree;
+    const char* speedText;
+    int course;
+  } cases[] = {
+      {"GPVTG,90.4,T,,M,23.0,N,42.6,K", -62, "43", 90},
+      {"GPVTG,359.6,T,,M,70.2,N,130.0,K", 25, "130", 0},  // beyond 125 km/h; course rounds to north
+      {"GPVTG,180.0,T,,M,150.0,N,277.8,K", 105, "278", 180},  // off the dial: the needle stops at its end
+      {"GPVTG,0.0,T,,M,0.0,N,0.0,K", -105, "0", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    FeedNMEA(NMEASentence(c.body));
+    EXPECT_EQ(form->SpeedNeedle->Degree(), c.speedDegree);
+    EXPECT_EQ(Text(form->SpeedText), c.speedText);
+    EXPECT_EQ(form->DirectionNeedle->Degree(), c.course);
+    EXPECT_EQ(Text(form->DirectionText), std::to_string(c.course));
+  }
+}
+
+TEST_F(NavigationTest, SiRFNavigationShowsTheConvertedFixAndUTCInTheLocalZone) {
+  StartIn1999Era();
+  FeedSiRF(TaipeiFix());
+  EXPECT_EQ(Text(form->Latitude), "25.000003");
+  EXPECT_EQ(Text(form->Longitude), "121.499996");
+  // 01:00:00 GPS time is 00:59:47 UTC (13 leap seconds in 2004), 08:59:47 at UTC+8.
+  EXPECT_EQ(Text(form->DateText), "2004/1/18");
+  EXPECT_EQ(Text(form->TimeText), "08:59.47");
+  EXPECT_EQ(form->FGPSTimeUTC, At(2004, 1, 18, 0, 59, 47));
+  EXPECT_EQ(form->FZoneOffset, 8);
+  EXPECT_EQ(form->ValidateLEDTag, 3);
+  EXPECT_EQ(form->SR.FNavigation.X, -3022186);
+  EXPECT_EQ(form->SR.FNavigation.GPSTOW, 360000u);
+  EXPECT_EQ(form->SR.FNavigation.SVCount, 5);
+  EXPECT_TRUE(form->SR.IsSVUsed(20));
+  EXPECT_TRUE(form->CorrectTimeBtn->isEnabled());
+
+  FeedSiRF(TaipeiFix(0x00));
+  EXPECT_EQ(form->ValidateLEDTag, 1);
+}
+
+TEST_F(NavigationTest, WeeksAfterTheRolloverOf2019GiveTodaysDates) {
+  // 2 June 2024 is full week 2317, sent as 10-bit week 269 after the April 2019 rollover.
+  const int full = static_cast<int>((sys_days{year{2024} / 6 / 2} - kGPSEpoch).count() / 7);
+  TMainFormOptions options = Options();
+  options.GPSWeekPivot = sys_days{year{2020} / 1 / 1};
+  Start(std::move(options));
+  FeedSiRF(NavigationFrame(-3022186, 4931760, 2679117, 0x02, static_cast<uint16_t>(full % 1024), 360000, {}));
+  EXPECT_EQ(Text(form->DateText), "2024/6/2");
+  EXPECT_EQ(Text(form->TimeText), "08:59.42");  // 18 leap seconds
+
+  // With the build day as pivot, this week's 10-bit number is this week.
+  Start();
+  const int thisWeek = static_cast<int>((BuildDate() - kGPSEpoch).count() / 7);
+  FeedSiRF(NavigationFrame(-3022186, 4931760, 2679117, 0x02, static_cast<uint16_t>(thisWeek % 1024), 0, {}));
+  EXPECT_EQ(form->FGPSTimeUTC, GPSToUTC(GPSTime(thisWeek, 0)));
+}
+
+TEST_F(NavigationTest, ClockStatusIsKeptForTheCommandDialog) {
+  std::vector<uint8_t> p{7, 0x00, 0xE6, 0x00, 0x05, 0x7E, 0x40, 5};
+  for (uint8_t b : {0x00, 0x01, 0x77, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x20, 0x00}) p.push_back(b);
+  FeedSiRF(BuildSiRFFrame(p));
+  EXPECT_EQ(form->SR.FClockStatus.MID, 7);
+  EXPECT_EQ(form->SR.FClockStatus.ClockDrift, 96000);
+  EXPECT_EQ(form->SR.FClockStatus.SVCount, 5);
+}
+
+TEST_F(NavigationTest, CorrectTimeSetsTheClockToUTCPlusTheTimeSinceTheFix) {
+  StartIn1999Era();
+  FeedSiRF(TaipeiFix());
+  ASSERT_TRUE(form->CorrectTimeBtn->isEnabled());
+  QTest::mouseClick(form->CorrectTimeBtn, Qt::LeftButton);
+  ASSERT_EQ(clock.requests.size(), 1u);
+  // UTC, not GPS time (13 s earlier) and not local time, plus the moments since the frame arrived.
+  const auto utc = At(2004, 1, 18, 0, 59, 47);
+  EXPECT_GE(clock.requests[0], utc);
+  EXPECT_LT(clock.requests[0], utc + seconds{2});
+  EXPECT_TRUE(errors.empty());
+
+  // The platform's refusal is shown with its reason.
+  clock.refusal = "Setting the system clock needs root or the CAP_SYS_TIME capability (Operation not permitted)";
+  form->CorrectTimeBtnClick(form->CorrectTimeBtn);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("CAP_SYS_TIME"), std::string::npos) << errors[0];
+}
+
+TEST_F(NavigationTest, CorrectTimeRefusesWithoutAFixTimeAndUsesRMCInNMEA) {
+  // GGA carries no date: nothing to set the clock from, which the user is told.
+  FeedNMEA(NMEASentence("GPGGA,233005.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+  form->CorrectTimeBtnClick(form->CorrectTimeBtn);
+  EXPECT_TRUE(clock.requests.empty());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("No GPS time"), std::string::npos) << errors[0];
+
+  // A navigation message without a fix is no time to set the clock from either.
+  StartIn1999Era();
+  FeedSiRF(TaipeiFix(0x00));
+  form->CorrectTimeBtnClick(form->CorrectTimeBtn);
+  EXPECT_TRUE(clock.requests.empty());
+
+  // RMC with a fix: its UTC date and time.
+  const auto today = year_month_day{BuildDate()};
+  const std::string ddmmyy = Format("%.2d%.2d%.2d", {static_cast<unsigned>(today.day()),
+                                                      static_cast<unsigned>(today.month()),
+                                                      static_cast<int>(today.year()) % 100});
+  Start();
+  FeedNMEA(NMEASentence("GPRMC,120000.50,A,2503.1234,N,12118.0000,E,0.0,0.0," + ddmmyy + ",,"));
+  form->CorrectTimeBtnClick(form->CorrectTimeBtn);
+  ASSERT_EQ(clock.requests.size(), 1u);
+  const auto noon = sys_days{BuildDate()} + hours{12} + milliseconds{500};
+  EXPECT_GE(clock.requests[0], noon);
+  EXPECT_LT(clock.requests[0], noon + seconds{2});
+}
+
+TEST_F(NavigationTest, NMEACaptureShowsPositionDateSpeedAndCourse) {
+  TRELVISOR_REQUIRE_FIXTURE(capture, "bu353s4.log");
+  FeedNMEA(testutil::WithCrLf(capture), 100);
+  // The last RMC: 03:07:43 UTC on 31 December 2014 at 37 47.0877 S, 175 18.8941 E, standing, 181.39.
+  EXPECT_EQ(Text(form->Latitude), "37.47088");
+  EXPECT_EQ(Text(form->Longitude), "175.18894");
+  EXPECT_EQ(Text(form->DateText), "2014/12/31");
+  EXPECT_EQ(Text(form->TimeText), "11: 7.43");
+  EXPECT_EQ(Text(form->SpeedText), "0");
+  EXPECT_EQ(Text(form->DirectionText), "181");
+  EXPECT_EQ(form->DirectionNeedle->Degree(), 181);
+  EXPECT_EQ(form->ValidateLEDTag, 3);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
