@@ -1,0 +1,217 @@
+// The signal bars and the sky plot, from tracker records, NMEA GSV and GSA sentences and a SiRF
+// capture; and a picture of the whole window after a replay, for people to look at.
+#include <QDir>
+#include <QImage>
+
+#include "DisplayFixture.h"
+#include "common/Fixtures.h"
+#include "controls/UVMeter.h"
+#include "desktop/Image.h"
+#include "desktop/SatelliteDisplay.h"
+#include "desktop/SkyProjection.h"
+#include "protocols/NMEAChecksum.h"
+#include "protocols/SiRFRecords.h"
+
+namespace {
+
+using desktoptest::DisplayTest;
+
+QColor TextColor(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+
+TTrackerChannel Channel(uint8_t svid, uint8_t azimuth, uint8_t elevation, std::array<uint8_t, 10> cno) {
+  TTrackerChannel c;
+  c.SVID = svid;
+  c.Azimuth = azimuth;
+  c.Elevation = elevation;
+  c.CNo = cno;
+  return c;
+}
+
+class SignalsTest : public DisplayTest {
+ protected:
+  void ExpectChannel(int i, const char* id, const char* value, int top, SatelliteStatus state) {
+    SCOPED_TRACE(testing::Message() << "channel " << i);
+    EXPECT_EQ(Text(form->FPRNLabels[i]), id);
+    EXPECT_EQ(Text(form->FCNoTexts[i]), value);
+    EXPECT_EQ(form->FCNoTexts[i]->y(), top);
+    EXPECT_EQ(form->FBarStates[i], state);
+    EXPECT_EQ(form->FSignalBars[i]->OnImage(), form->ImageList3[state]);
+    EXPECT_EQ(TextColor(form->FPRNLabels[i]), TColorToQColor(StatusTextColor(state)));
+    EXPECT_EQ(TextColor(form->FCNoTexts[i]), TColorToQColor(StatusTextColor(state)));
+    EXPECT_EQ(form->FSkyIcons[i - 1]->Picture(), form->STImageList[state]);
+  }
+};
+
+TEST_F(SignalsTest, TrackerChannelsShowAverageBarStateAndSkyPosition) {
+  form->SR.FNavigation.SVCount = 1;
+  form->SR.FNavigation.PRN[0] = 5;
+  TTrackerDataMsg tracker;
+  tracker.Channel[0] = Channel(17, 100, 61, {38, 38, 38, 38, 38, 39, 39, 39, 39, 38});  // 38.4
+  tracker.Channel[1] = Channel(5, 120, 0, {});            // used, no signal: green, south horizon
+  tracker.Channel[2] = Channel(9, 60, 0, {15, 15, 15, 15, 15, 15, 15, 15, 15, 14});  // 14.9: weak
+  tracker.Channel[3] = Channel(12, 0, 180, {0, 0, 40, 42, 0, 44, 0, 0, 0, 0});      // 42, zenith
+  tracker.Channel[4] = Channel(30, 0, 0, {100, 100, 100, 100, 100, 100, 100, 100, 100, 100});
+  form->SiRFTrackerData(tracker);
+
+  ASSERT_EQ(form->FSkyIcons.size(), 12u);
+  ASSERT_EQ(form->FSkyLabels.size(), 12u);
+  ExpectChannel(1, "17", "38", 202, ssTracked);
+  ExpectChannel(2, "5", "0", 249, ssUsed);
+  ExpectChannel(3, "9", "15", 230, ssWeak);
+  ExpectChannel(4, "12", "42", 197, ssTracked);
+  ExpectChannel(5, "30", "100", 175, ssTracked);  // the bar stops at 60
+  EXPECT_EQ(form->FSignalBars[5]->Position(), 60);
+  EXPECT_EQ(form->FSignalBars[1]->Position(), 38);
+  EXPECT_DOUBLE_EQ(form->SR.FAvgCNo[0], 38.4);
+
+  // Icons centred on the plot's points; the ID label lies 4 pixels lower, the hint on it.
+  const struct {
+    int channel;
+    QRect bounds;
+  } icons[] = {
+      {2, {183, 200, 40, 24}},  // south horizon: y 212.5 rounds to the even 212
+      {3, {338, 123, 40, 24}},  // east horizon
+      {4, {183, 123, 40, 24}},  // zenith
+      {5, {183, 92, 40, 24}},   // north horizon
+  };
+  for (const auto& icon : icons) {
+    SCOPED_TRACE(icon.channel);
+    EXPECT_EQ(form->FSkyIcons[icon.channel - 1]->geometry(), icon.bounds);
+    EXPECT_FALSE(form->FSkyIcons[icon.channel - 1]->isHidden());
+    EXPECT_EQ(form->FSkyLabels[icon.channel - 1]->pos(), icon.bounds.topLeft() + QPoint(0, 4));
+  }
+  EXPECT_EQ(form->FSkyLabels[0]->toolTip(), "SV: 17, Azimuth: 150, Elevation: 30, CNo: 38.4");
+  EXPECT_EQ(form->FSkyLabels[0]->text(), "17");
+
+  // Empty channels: no texts, no bar, no icon.
+  for (int i = 6; i <= 12; ++i) {
+    EXPECT_EQ(Text(form->FPRNLabels[i]), "") << i;
+    EXPECT_EQ(form->FSignalBars[i]->Position(), 0) << i;
+    EXPECT_TRUE(form->FSkyIcons[i - 1]->isHidden()) << i;
+    EXPECT_TRUE(form->FSkyLabels[i - 1]->isHidden()) << i;
+    EXPECT_EQ(form->FBarStates[i], -1) << i;
+  }
+
+  // The next record creates no new icons.
+  TImage* first = form->FSkyIcons[0];
+  form->SiRFTrackerData(tracker);
+  EXPECT_EQ(form->FSkyIcons.size(), 12u);
+  EXPECT_EQ(form->FSkyIcons[0], first);
+}
+
+TEST_F(SignalsTest, AChannelThatEmptiesAndReturnsInTheSameStateIsNotRecoloured) {
+  TTrackerDataMsg tracker;
+  tracker.Channel[0] = Channel(17, 100, 61, {40, 40, 40, 40, 40, 40, 40, 40, 40, 40});
+  form->SiRFTrackerData(tracker);
+  // Mark the pictures: a repaint of the state would replace them.
+  const QImage marker(24, 74, QImage::Format_RGB32);
+  form->FSignalBars[1]->SetOnImage(marker);
+
+  TTrackerDataMsg empty;
+  form->SiRFTrackerData(empty);
+  EXPECT_EQ(Text(form->FPRNLabels[1]), "");
+  EXPECT_EQ(Text(form->FCNoTexts[1]), "");
+  EXPECT_EQ(form->FSignalBars[1]->Position(), 0);
+  EXPECT_TRUE(form->FSkyIcons[0]->isHidden());
+  EXPECT_EQ(form->FBarStates[1], ssTracked);
+
+  form->SiRFTrackerData(tracker);
+  EXPECT_EQ(form->FSignalBars[1]->OnImage(), marker);
+  EXPECT_FALSE(form->FSkyIcons[0]->isHidden());
+
+  // A change of state does recolour.
+  tracker.Channel[0].CNo.fill(10);
+  form->SiRFTrackerData(tracker);
+  EXPECT_EQ(form->FSignalBars[1]->OnImage(), form->ImageList3[ssWeak]);
+}
+
+TEST_F(SignalsTest, GSAMarksTheSatellitesOfTheNextGSVGroupAsUsed) {
+  FeedNMEA(NMEASentence("GPGSA,A,3,03,,17,,,,,,,,,,2.5,1.3,2.1") + NMEASentence("GPGSV,1,1,02,17,45,359,40,03,90,000,"));
+  EXPECT_EQ(form->SR.FNavigation.SVCount, 2);
+  ExpectChannel(1, "17", "40", 199, ssUsed);
+  ExpectChannel(2, "3", "0", 249, ssUsed);
+  EXPECT_EQ(form->FSkyIcons[0]->geometry(), QRect(181, 107, 40, 24));  // 358.5 degrees, 45 up
+  EXPECT_EQ(form->FSkyIcons[1]->geometry(), QRect(183, 123, 40, 24));
+  EXPECT_EQ(form->FSkyLabels[0]->toolTip(), "SV: 17, Azimuth: 358, Elevation: 45, CNo: 40.0");
+  for (int i = 3; i <= 12; ++i) EXPECT_TRUE(form->FSkyIcons[i - 1]->isHidden()) << i;
+
+  // A GSA without them: the next group shows them by their signal.
+  FeedNMEA(NMEASentence("GPGSA,A,3,22,,,,,,,,,,,,2.5,1.3,2.1") + NMEASentence("GPGSV,1,1,02,17,45,359,40,03,90,000,"));
+  EXPECT_EQ(form->FBarStates[1], ssTracked);
+  EXPECT_EQ(form->FBarStates[2], ssWeak);
+}
+
+TEST_F(SignalsTest, SiRFCaptureShowsTheLastFixAndTrackerRecord) {
+  TRELVISOR_REQUIRE_FIXTURE(capture, "bu303-moving.log");
+  TMainFormOptions options = Options();
+  options.GPSWeekPivot = kGPSWeek1024;  // a receiver of 2005 counting weeks from 1999
+  Start(std::move(options));
+  FeedSiRF(capture, 128);
+
+  // The last navigation message (4360949, 579349, 4604562): 46.498339529 N, 7.567392712 E by an
+  // independent decoder.
+  EXPECT_EQ(Text(form->Latitude), "46.498340");
+  EXPECT_EQ(Text(form->Longitude), "7.567393");
+  EXPECT_EQ(Text(form->DateText), "2005/6/9");
+  EXPECT_EQ(form->ValidateLEDTag, 3);
+  EXPECT_EQ(form->SR.FNavigation.SVCount, 5);
+
+  // The last tracker record: satellite 8 in channel 4 (used), 10 in channel 6 (used), 23 in
+  // channel 1 (no signal, not used), 122 in channel 12 (an SBAS satellite without signal).
+  struct Expected {
+    int channel;
+    const char* id;
+    const char* value;
+    SatelliteStatus state;
+  };
+  const Expected expected[] = {
+      {1, "23", "0", ssWeak},   {3, "28", "0", ssWeak},   {4, "8", "46", ssUsed},  {5, "29", "0", ssWeak},
+      {6, "10", "31", ssUsed},  {7, "4", "37", ssUsed},   {10, "2", "42", ssUsed}, {11, "27", "43", ssUsed},
+      {12, "122", "0", ssWeak},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.channel);
+    EXPECT_EQ(Text(form->FPRNLabels[e.channel]), e.id);
+    EXPECT_EQ(Text(form->FCNoTexts[e.channel]), e.value);
+    EXPECT_EQ(form->FBarStates[e.channel], e.state);
+    EXPECT_EQ(TextColor(form->FCNoTexts[e.channel]), TColorToQColor(StatusTextColor(e.state)));
+  }
+  for (int empty : {2, 8, 9}) EXPECT_EQ(Text(form->FPRNLabels[empty]), "") << empty;
+  // Satellite 8 at azimuth 126 x 1.5 and elevation 132 / 2.
+  const TSkyPoint at = SkyPlotPosition(132, 126);
+  EXPECT_EQ(form->FSkyIcons[3]->geometry(), QRect(at.X - 20, at.Y - 12, 40, 24));
+  EXPECT_EQ(form->FSkyLabels[3]->toolTip(), "SV: 8, Azimuth: 189, Elevation: 66, CNo: 45.8");
+}
+
+TEST_F(SignalsTest, WindowAfterReplaysRendersToAPicture) {
+  TRELVISOR_REQUIRE_FIXTURE(sirf, "bu303-moving.log");
+  TRELVISOR_REQUIRE_FIXTURE(nmea, "bu353s4.log");
+  TMainFormOptions options = Options();
+  options.GPSWeekPivot = kGPSWeek1024;
+  Start(std::move(options));
+  FeedSiRF(sirf, 128);
+  form->show();
+  const QImage sirfPicture = form->grab().toImage();
+  Start();
+  FeedNMEA(testutil::WithCrLf(nmea), 100);
+  form->show();
+  const QImage nmeaPicture = form->grab().toImage();
+
+  const QString dir = QString::fromStdString(testutil::BuildDir()) + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(dir));
+  for (const auto& [picture, name] : {std::pair{&sirfPicture, "MainFormSiRF.png"}, {&nmeaPicture, "MainFormNMEA.png"}}) {
+    EXPECT_EQ(picture->size(), QSize(800, 600));
+    EXPECT_TRUE(picture->save(dir + "/" + name)) << name;
+  }
+  // A sky icon is drawn where its satellite stands: the used satellite 8 shows green there.
+  const TSkyPoint at = SkyPlotPosition(132, 126);
+  bool green = false;
+  for (int dy = -12; dy < 12 && !green; ++dy)
+    for (int dx = -20; dx < 20 && !green; ++dx) {
+      const QColor c = sirfPicture.pixelColor(at.X + dx, at.Y + dy);
+      green = c.green() > 150 && c.red() < 100 && c.blue() < 100;
+    }
+  EXPECT_TRUE(green);
+}
+
+}  // namespace
