@@ -1,0 +1,136 @@
+// The received-data list: the newest 200 lines, pause from the menu or the panel button, clear, and
+// saving through the save dialog.
+#include <QAction>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "DisplayFixture.h"
+#include "protocols/NMEAChecksum.h"
+
+namespace {
+
+using desktoptest::DisplayTest;
+
+class DataListTest : public DisplayTest {
+ protected:
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (int row = 0; row < form->DataView->count(); ++row) lines.push_back(form->DataView->item(row)->text().toStdString());
+    return lines;
+  }
+
+  // Answers the save dialog with `path`, or cancels it when `path` is empty; records the dialog's set-up.
+  void AnswerSaveWith(std::string path) {
+    dialogs = 0;
+    TMainFormOptions options = Options();
+    options.ExecModal = [this, path](QDialog& dialog) {
+      auto* files = qobject_cast<QFileDialog*>(&dialog);
+      if (!files) {
+        ADD_FAILURE() << "not a file dialog";
+        return int(QDialog::Rejected);
+      }
+      ++dialogs;
+      filters = files->nameFilters();
+      suffix = files->defaultSuffix();
+      if (path.empty()) return int(QDialog::Rejected);
+      files->selectFile(QString::fromStdString(path));
+      return int(QDialog::Accepted);
+    };
+    Start(std::move(options));
+  }
+
+  int dialogs = 0;
+  QStringList filters;
+  QString suffix;
+};
+
+TEST_F(DataListTest, KeepsTheNewest200LinesWithTheLastSelected) {
+  for (int n = 1; n <= 250; ++n) form->NMEADevelopment("line " + std::to_string(n));
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 200u);
+  EXPECT_EQ(lines.front(), "line 51");
+  EXPECT_EQ(lines.back(), "line 250");
+  EXPECT_EQ(form->DataView->currentRow(), 199);
+  EXPECT_TRUE(form->DataView->item(199)->isSelected());
+}
+
+TEST_F(DataListTest, SentencesFromThePortArriveAsTheyWereSent) {
+  FeedNMEA(NMEASentence("GPGLL,2503.1234,N,12118.0000,E,233005.00,A"));
+  EXPECT_EQ(Lines(), std::vector<std::string>{"$GPGLL,2503.1234,N,12118.0000,E,233005.00,A*08"});
+}
+
+TEST_F(DataListTest, PauseFromMenuOrButtonLosesTheLinesAndBothShowTheSameState) {
+  form->NMEADevelopment("before");
+  form->PauseItem->trigger();
+  EXPECT_TRUE(form->FPaused);
+  EXPECT_TRUE(form->PauseItem->isChecked());
+  EXPECT_TRUE(form->SpeedButton1->isChecked());
+  for (int n = 0; n < 10; ++n) form->NMEADevelopment("while paused");
+
+  // Resumed from the other control: both show it.
+  QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+  EXPECT_FALSE(form->FPaused);
+  EXPECT_FALSE(form->PauseItem->isChecked());
+  EXPECT_FALSE(form->SpeedButton1->isChecked());
+  form->NMEADevelopment("after");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"before", "after"}));
+
+  QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+  EXPECT_TRUE(form->FPaused);
+  EXPECT_TRUE(form->PauseItem->isChecked());
+  form->PauseItem->trigger();
+  EXPECT_FALSE(form->FPaused);
+  EXPECT_FALSE(form->SpeedButton1->isChecked());
+}
+
+TEST_F(DataListTest, ClearEmptiesTheListAlsoWhilePaused) {
+  form->NMEADevelopment("one");
+  form->PauseItem->trigger();
+  form->ClearAllItem->trigger();
+  EXPECT_EQ(form->DataView->count(), 0);
+}
+
+TEST_F(DataListTest, SaveWritesEveryLineWithCRLFAndReplacesTheFile) {
+  const std::string path = dir / "list.txt";
+  testutil::WriteFile(path, "an older and longer file\r\n");
+  AnswerSaveWith(path);
+  form->NMEADevelopment("a");
+  form->NMEADevelopment("b");
+  form->NMEADevelopment(std::string("\xA0\x01\xFF", 3));  // a SiRF text with any bytes
+  form->SavetofileItem->trigger();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(filters, (QStringList{"Text files(*.txt)", "All Files(*.*)"}));
+  EXPECT_EQ(suffix, "txt");
+  EXPECT_EQ(testutil::ReadFile(path), std::string("a\r\nb\r\n\xA0\x01\xFF\r\n", 11));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+
+  // An empty list gives an empty file.
+  form->ClearAllItem->trigger();
+  form->SavetofileItem->trigger();
+  EXPECT_EQ(testutil::ReadFile(path), "");
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(DataListTest, SaveFailuresAreReportedAndCancelWritesNothing) {
+  const std::string path = dir / "no-such-folder/list.txt";
+  AnswerSaveWith(path);
+  form->NMEADevelopment("a");
+  form->SavetofileItem->trigger();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Cannot create file " + path, 0), 0u) << errors[0];
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  AnswerSaveWith("");
+  form->NMEADevelopment("a");
+  form->SavetofileItem->trigger();
+  EXPECT_EQ(dialogs, 1);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().extension(), ".txt") << entry.path();
+  }
+}
+
+}  // namespace
