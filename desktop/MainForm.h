@@ -16,9 +16,11 @@
 //   MainFormSettings.cpp    the settings file: reading at start, writing at close
 //   MainFormConnection.cpp  connect and disconnect, the receive path, the baud and protocol search,
 //                           the pause and switch after a receiver command
-//   MainFormDisplays.cpp    navigation displays, signal bars, sky plot, received-data list and the
-//                           window controls (the handlers bound here are placeholders until those
-//                           displays are built; each says what it is for)
+//   MainFormNavigation.cpp  position, date and time labels, speed and course dials, fix LED, and
+//                           setting the system clock (rules in GPSTime.h and NavigationText.h)
+//   MainFormSignals.cpp     signal bars and sky plot (rules in SatelliteDisplay.h, SkyProjection.h)
+//   MainFormDataList.cpp    the received-data list: pause, clear, save
+//   MainFormWindow.cpp      window drag, close, minimise, help and the two reset buttons
 //   MainFormCommands.cpp    the tool button's receiver command dialog (TActionDlg, ActionDialog.h)
 // The data-source dialog is TSetupDataSource (SetupDataSource.h). The command dialog, when it exists,
 // is held in ActionDlg; SRProtocolChange keeps its baud box in step with the protocol.
