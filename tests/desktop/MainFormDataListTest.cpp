@@ -38,6 +38,7 @@ class DataListTest : public DisplayTest {
       suffix = files->defaultSuffix();
       if (path.empty()) return int(QDialog::Rejected);
       files->selectFile(QString::fromStdString(path));
+      EXPECT_EQ(files->selectedFiles(), QStringList{QString::fromStdString(path)});
       return int(QDialog::Accepted);
     };
     Start(std::move(options));
@@ -116,7 +117,8 @@ TEST_F(DataListTest, SaveWritesEveryLineWithCRLFAndReplacesTheFile) {
 }
 
 TEST_F(DataListTest, SaveFailuresAreReportedAndCancelWritesNothing) {
-  const std::string path = dir / "no-such-folder/list.txt";
+  // A folder nobody can create files in, not even root.
+  const std::string path = "/proc/trelvisor-list.txt";
   AnswerSaveWith(path);
   form->NMEADevelopment("a");
   form->SavetofileItem->trigger();
