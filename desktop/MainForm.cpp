@@ -1,6 +1,8 @@
 #include "desktop/MainForm.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QDate>
 #include <QDialog>
@@ -15,6 +17,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <iostream>
 
 #include "ProgramVersion.h"
 #include "controls/HHComp.h"
@@ -472,7 +475,25 @@ void TMainForm::Guarded(const std::function<void()>& fn) {
   }
 }
 
+void TMainForm::Terminate() {
+  terminating_ = true;
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+    if (QApplication::activeModalWidget() == modal) break;
+  }
+  // Closed from the event loop, after any dismissed dialog has returned to its caller.
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
 void TMainForm::ShowError(const QString& text) {
+  if (terminating_) {
+    std::cerr << text.toStdString() << "\n";
+    return;
+  }
   if (options_.ShowError) {
     options_.ShowError(text);
     return;

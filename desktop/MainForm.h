@@ -241,6 +241,10 @@ class TMainForm : public QWidget {
   void Guarded(const std::function<void()>& fn);
   // Shows a text in the error box (Options().ShowError, else a message box).
   void ShowError(const QString& text);
+  // Ends the program as if the user had closed the window (SIGTERM, SIGINT): open dialogs and boxes
+  // are dismissed, later errors go to standard error, and the window closes once the event loop
+  // runs, which writes the settings.
+  void Terminate();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -263,7 +267,8 @@ class TMainForm : public QWidget {
   void DestroyChannelControls();
 
   TMainFormOptions options_;
-  bool closed_ = false;  // FormClose has run
+  bool closed_ = false;       // FormClose has run
+  bool terminating_ = false;  // Terminate was called: no one is left to answer a box
 };
 
 // The program's main window, as the dialogs reach it.

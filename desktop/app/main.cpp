@@ -58,12 +58,18 @@ bool InstallTerminationHandlers() {
   return true;
 }
 
-void CloseOnTermination(QApplication& app, TMainForm& form) {
+// Watched from before the window is made, so that a signal during start-up (an error box of the
+// settings file, say) also ends the program in order.
+void CloseOnTermination(QApplication& app) {
   auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
     char byte = 0;
     [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-    form.close();
+    if (MainForm) {
+      MainForm->Terminate();
+    } else {
+      QApplication::quit();
+    }
   });
 }
 
@@ -89,6 +95,8 @@ int main(int argc, char** argv) {
   // Port events reach the GUI thread through the dispatcher, also while a dialog is open.
   ConnectDispatcherToQt(MainThreadDispatcher::Default(), &app);
 
+  if (watchSignals) CloseOnTermination(app);
+
   const std::string program = ProgramFilePath().empty() ? std::string(argv[0]) : ProgramFilePath();
   const SettingsLocation location = SettingsLocation::ForThisProgram();
   const std::string settingsName = ExtractFileBaseName(program) + ".INI";
@@ -102,7 +110,6 @@ int main(int argc, char** argv) {
   SetHandlerErrorReporter([&form](const QString& text) { form.ShowError(text); });
   MainThreadDispatcher::Default().SetErrorReporter(
       [&form](const std::string& text) { form.ShowError(QString::fromStdString(text)); });
-  if (watchSignals) CloseOnTermination(app, form);
   form.show();
   if (connect) {
     QTimer::singleShot(0, &form, [&form] { form.ConnectBtn->SetDown(true); });

@@ -61,4 +61,18 @@ TEST(Program, TerminationSignalsCloseTheWindowAndWriteTheSettings) {
   }
 }
 
+TEST(Program, TerminationDismissesAnOpenErrorBox) {
+  testutil::TempDir dir;
+  // A bad value: the program starts with an error box that nobody answers.
+  testutil::WriteFile(dir.path() / "Trelvisor.INI", "[Trelvisor]\r\nPort=COM2\r\nBaudRate=fast\r\nProtocol=NMEA\r\n");
+  const pid_t pid = StartProgram(dir);
+  ASSERT_GT(pid, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
+  const IniFile file(dir / "Trelvisor.INI");
+  EXPECT_EQ(file.ReadString("Trelvisor", "Port", ""), "COM2");
+  EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "4800");
+}
+
 }  // namespace
