@@ -6,7 +6,11 @@
 
 struct MainThreadDispatcher::Call {
   std::function<void()> fn;
+  const std::atomic<bool>* abandon = nullptr;
   bool started = false;
+  // The abandon flag was already set when the call started: the caller is being stopped from
+  // outside the call (an ordinary close that drains), so it must wait for the call to finish.
+  bool abandonSetAtStart = false;
   bool done = false;
 };
 
@@ -49,6 +53,7 @@ void MainThreadDispatcher::Enqueue(const std::shared_ptr<Call>& call) {
 bool MainThreadDispatcher::InvokeAndWait(std::function<void()> fn, const std::atomic<bool>* abandon) {
   auto call = std::make_shared<Call>();
   call->fn = std::move(fn);
+  call->abandon = abandon;
   if (IsMainThread()) {
     call->started = true;
     RunCall(*call);
@@ -56,7 +61,9 @@ bool MainThreadDispatcher::InvokeAndWait(std::function<void()> fn, const std::at
   }
   Enqueue(call);
   std::unique_lock lock(mutex_);
-  cv_.wait(lock, [&] { return call->done || (abandon && call->started && abandon->load()); });
+  cv_.wait(lock, [&] {
+    return call->done || (abandon && call->started && !call->abandonSetAtStart && abandon->load());
+  });
   return call->done;
 }
 
@@ -119,6 +126,7 @@ size_t MainThreadDispatcher::Drain() {
       call = queue_.front();
       queue_.pop_front();
       call->started = true;
+      call->abandonSetAtStart = call->abandon && call->abandon->load();
     }
     cv_.notify_all();  // a waiter whose abandon flag is already set may leave now
     RunCall(*call);
