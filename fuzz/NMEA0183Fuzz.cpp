@@ -58,11 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   probe.DetectBaudRate(in.data, static_cast<int32_t>(in.size), baud);
 
   const std::string whole = Run(in, in.size == 0 ? 1 : in.size);
-  const std::string chunked = Run(in, in.chunk);
-  // A byte of 0x80 or above inside a sentence empties the whole buffer, by design (it is how a wrong
-  // rate shows), so what it takes with it depends on where the chunk ended.
-  for (size_t i = 0; i < in.size; ++i)
-    if (in.data[i] >= 0x80) return 0;
-  fuzz::RequireSameEvents(whole, chunked, in.chunk);
+  fuzz::RequireSameEvents(whole, Run(in, in.chunk), in.chunk);
   return 0;
 }
