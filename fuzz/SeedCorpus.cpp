@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "handheld/core/DataFile.h"
 #include "protocols/NMEAChecksum.h"
 #include "protocols/SiRFFrame.h"
 
@@ -204,6 +205,23 @@ void IniSeeds(Corpus& corpus) {
   corpus.AddRaw(IniSeed("", {"/dev/serial/by-id/usb-Prolific-if00-port0"}));
 }
 
+// Settings records as the handheld program saves them, whole and cut short.
+void DataFileSeeds(Corpus& corpus) {
+  handheld::SettingsRecord usb = handheld::DefaultSettings();
+  usb.Port = "USB serial   /dev/ttyUSB0";
+  usb.Protocol = 2;
+  usb.BaudRate = 57600;
+  usb.MsgRates = {"1", "0", "5", "5", "1", "1", "0", "0", "0", "255"};
+  handheld::SettingsRecord pulled = usb;
+  pulled.Port = "Serial   COM3:";
+  pulled.BaudRate = 4800;
+  for (const auto& record : {handheld::DefaultSettings(), usb, pulled}) {
+    const auto bytes = handheld::EncodeSettings(record);
+    corpus.AddRaw(Bytes(bytes.begin(), bytes.end()));
+    corpus.AddRaw(Bytes(bytes.begin(), bytes.begin() + 100));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,6 +241,8 @@ int main(int argc, char** argv) {
     NMEASeeds(handheldNmea);
     Corpus ini(out / "ini_file_fuzz");
     IniSeeds(ini);
+    Corpus data(out / "data_file_fuzz");
+    DataFileSeeds(data);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Cannot write the seeds: %s\n", e.what());
     return 1;

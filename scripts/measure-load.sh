@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Measures the CPU time and memory of each program while the simulated receiver sends to it at
-# 115200 baud, in NMEA and in SiRF binary, under two loads:
+# Measures the CPU time and memory of each program while the simulated receiver sends to it, in NMEA
+# and in SiRF binary, under two loads:
 #   burst  the receiver's usual one burst per second;
-#   full   a burst every few milliseconds, so that the line carries about its full 11.5 kB/s.
+#   full   a burst every few milliseconds, so that the line carries about all it can.
+# Trelvisor listens at 115200 baud; Pelmarine at 57600, the fastest rate it offers.
 # Each program runs in a folder of its own (a copy of the program and a settings file naming the
 # simulator's pseudo-terminal), on the offscreen platform, and connects at start.
 #
 # Usage: scripts/measure-load.sh [SECONDS]        (default 60 per run)
-# Environment: BUILD_DIR (default build/measure, a Release build without the tests).
+# Environment: BUILD_DIR (default build/measure, a Release build without the tests);
+# MEASURE_PROGRAMS (default "Trelvisor Pelmarine").
 # Prints one line per run: program, protocol, load, CPU in percent of one core, peak and final
 # resident memory. A program that is not built is left out with a note.
 set -euo pipefail
@@ -37,34 +39,57 @@ trap cleanup EXIT
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
 
-# Writes the settings that make program $1 in folder $2 open port $3 at 115200 baud in protocol $4.
+# A little-endian 32-bit number, and a text as N UTF-16 units (ASCII only), zero-padded.
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+utf16() {
+  local text=$1 units=$2 i
+  for ((i = 0; i < units; ++i)); do
+    if ((i < ${#text})); then printf '%s\0' "${text:i:1}"; else printf '\0\0'; fi
+  done
+}
+
+line_rate() { if [ "$1" = Pelmarine ]; then echo 57600; else echo 115200; fi; }
+
+# Writes the settings that make program $1 in folder $2 open port $3 in protocol $4.
 prepare() {
-  local program=$1 dir=$2 port=$3 protocol=$4
+  local program=$1 dir=$2 port=$3 protocol=$4 rate
+  rate=$(line_rate "$program")
   case $program in
     Trelvisor)
-      printf '[Trelvisor]\r\nPort=%s\r\nBaudRate=115200\r\nProtocol=%s\r\n' "$port" "$protocol" >"$dir/Trelvisor.INI" ;;
+      printf '[Trelvisor]\r\nPort=%s\r\nBaudRate=%s\r\nProtocol=%s\r\n' "$port" "$rate" "$protocol" >"$dir/Trelvisor.INI" ;;
+    Pelmarine)
+      # The 180-byte record: protocol (1 NMEA, 2 SiRF), port text, rate, ten message rates, the
+      # command pages' rates.
+      local state=1
+      [ "$protocol" = SiRF ] && state=2
+      {
+        printf "$(le32 $state)"
+        utf16 "pty   $port" 32
+        printf "$(le32 "$rate")"
+        for r in 1 0 5 5 1 1 0 0 0 0; do utf16 "$r" 5; done
+        printf "$(le32 38400)$(le32 9600)"
+      } >"$dir/Trelvisor.dat" ;;
   esac
 }
 
-program_args() {
-  case $1 in
-    Trelvisor) echo --connect ;;
-  esac
-}
+program_args() { echo --connect; }
 
 measure() {
   local program=$1 binary=$2 protocol=$3 load=$4
-  local period=1000
+  local period=1000 rate
+  rate=$(line_rate "$program")
   if [ "$load" = full ]; then
-    # One NMEA burst is about 650 bytes, one SiRF burst about 360.
-    if [ "$protocol" = NMEA ]; then period=56; else period=31; fi
+    # One NMEA burst is about 650 bytes, one SiRF burst about 360; a byte takes 10 bits.
+    local burst=650
+    [ "$protocol" = SiRF ] && burst=360
+    period=$((burst * 10 * 1000 / rate))
   fi
   local dir="$work/$program-$protocol-$load"
   mkdir -p "$dir"
   cp "$binary" "$dir/"
   local simproto=nmea
   [ "$protocol" = SiRF ] && simproto=sirf
-  "$sim" --protocol "$simproto" --baud 115200 --period "$period" --log "$dir/sim.log" >"$dir/sim.out" &
+  "$sim" --protocol "$simproto" --baud "$rate" --period "$period" --log "$dir/sim.log" >"$dir/sim.out" &
   local simpid=$!
   pids+=("$simpid")
   local port=""
@@ -100,12 +125,12 @@ measure() {
   wait "$pid" "$simpid" 2>/dev/null || true
   awk -v p="$program" -v pr="$protocol" -v l="$load" -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t="$tick" \
       -v n="$seconds" -v h="$hwm" -v r="$rss" -v o="$opened" \
-      'BEGIN { printf "%-10s %-5s %-6s CPU %5.2f %% of one core   memory peak %6.1f MB, at end %6.1f MB   (receiver %4.2f %%, %s)\n",
-               p, pr, l, 100 * c / t / n, h / 1024, r / 1024, 100 * s / t / n, o }'
+      -v b="$rate" 'BEGIN { printf "%-10s %-5s %6d %-6s CPU %5.2f %% of one core   memory peak %6.1f MB, at end %6.1f MB   (receiver %4.2f %%, %s)\n",
+               p, pr, b, l, 100 * c / t / n, h / 1024, r / 1024, 100 * s / t / n, o }'
 }
 
 echo "Each run: ${warmup} s to settle, then ${seconds} s measured."
-for program in Trelvisor; do
+for program in ${MEASURE_PROGRAMS:-Trelvisor Pelmarine}; do
   binary=$(find "$build" -maxdepth 3 -type f -name "$program" -perm -u+x | head -n1)
   if [ -z "$binary" ]; then
     echo "$program: not built, left out."

@@ -4,10 +4,16 @@
 // The settings live in "Trelvisor.dat" beside the program (or in ~/.config/trelvisor/ when the
 // program's folder is not writable). SIGTERM and SIGINT close the window as Exit does, so the
 // settings are written then too.
+//
+//   Pelmarine [--connect]
+//
+// --connect presses the connect button once the window is up, so that a prepared data file starts a
+// session at once (the load measurement with the simulated receiver uses it).
 #include <QApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <csignal>
@@ -67,6 +73,15 @@ bool RaiseRunningInstance() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool connect = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--connect") == 0) {
+      connect = true;
+    } else {
+      std::cerr << "usage: Pelmarine [--connect]\n";
+      return 2;
+    }
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Pelmarine");
   QApplication::setApplicationDisplayName("Pelmarine");
@@ -96,5 +111,6 @@ int main(int argc, char** argv) {
   });
   InstallTerminationHandlers(app, window);
   window.show();
+  if (connect) QTimer::singleShot(0, &window, [&window] { window.ConnectButton()->click(); });
   return app.exec();
 }

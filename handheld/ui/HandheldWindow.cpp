@@ -325,7 +325,9 @@ bool HandheldWindow::SaveDataFile() {
   if (options_.dataWritePath.empty()) return false;
   std::string error;
   if (!WriteDataFile(options_.dataWritePath, settings_, error)) {
+    // The user must learn that the settings were not kept (a full disk, a folder made read-only).
     std::cerr << "Pelmarine: " << error << "\n";
+    ShowMessageBox(error, "Error!");
     return false;
   }
   return true;

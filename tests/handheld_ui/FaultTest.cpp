@@ -1,0 +1,182 @@
+// Faults from outside the program, end to end with the whole Pelmarine window: a receiver pulled off
+// the port in the middle of its output, a receiver at a rate the scan can never find sending noise
+// for a minute, the port held by another program, and a data file that cannot be written (a folder
+// in the way, a full disk). Each must give a clear message or recover, keep what was saved, and
+// leave no loop spinning on the processor.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "WindowFixture.h"
+#include "common/ReceiverSimProcess.h"
+#include "handheld/core/ProtocolState.h"
+#include "handheld/ui/HandheldStatusBar.h"
+#include "platform/TtyDevice.h"
+
+using namespace handheld;
+using testutil::WaitUntil;
+
+namespace {
+
+// Processor time of this process (the window and its reader thread; not the simulator), in seconds.
+double ProcessCpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop for `ms` and returns the processor time used meanwhile.
+double CpuWhileIdle(int ms) {
+  const double before = ProcessCpuSeconds();
+  WaitUntil([] { return false; }, ms);
+  return ProcessCpuSeconds() - before;
+}
+
+size_t FilesIn(const std::filesystem::path& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(HandheldFaults, PulledReceiverDisconnectsWithoutSpinningAndPluggingItBackRecovers) {
+  // A stable device name, as /dev/ttyUSB0 comes back when the adapter is plugged in again. The data
+  // file keeps at most 31 characters of the port text, so the folder's name is short.
+  char folder[] = "/tmp/ttyXXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  struct RemoveFolder {
+    std::string path;
+    ~RemoveFolder() { std::filesystem::remove_all(path); }
+  } removeFolder{folder};
+  const std::string port = std::string(folder) + "/ttyUSB0";
+  auto sim = std::make_unique<testutil::ReceiverSimProcess>(
+      std::vector<std::string>{"--protocol", "nmea", "--baud", "9600", "--period", "200", "--link", port,
+                               "--hangup-after", "5"});
+  ASSERT_FALSE(sim->Path().empty());
+  const SettingsRecord stored = testutil::RecordFor("pty   " + port, 9600, psNMEA);
+  testutil::WindowFixture f(&stored);
+  HandheldWindow& w = *f.window;
+  w.ConnectButton()->click();
+  ASSERT_TRUE(w.Link().IsOpen());
+  ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->count() > 0; }, 5000));
+
+  // The receiver goes away after its fifth burst: the window lets go of the port and says so.
+  ASSERT_TRUE(WaitUntil([&] { return !w.Link().IsOpen(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return w.StatusBar()->Text(0) == "Disconnect"; }, 2000));
+  EXPECT_FALSE(w.ConnectButton()->isChecked());
+  EXPECT_LT(CpuWhileIdle(2000), 0.4) << "the window keeps working on a port that is gone";
+  EXPECT_TRUE(f.messages.empty()) << f.messages.front();
+
+  // Plugged back in, the same name connects again and the sentences flow.
+  sim.reset();
+  testutil::ReceiverSimProcess again({"--protocol", "nmea", "--baud", "9600", "--period", "200", "--link", port});
+  ASSERT_FALSE(again.Path().empty());
+  const int lines = w.DevelopmentView()->count();
+  w.ConnectButton()->click();
+  ASSERT_TRUE(w.Link().IsOpen());
+  ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->count() > lines; }, 5000));
+
+  w.close();
+  const DataFileRead saved = ReadDataFile(f.DataPath());
+  EXPECT_EQ(saved.record.Port, "pty   " + port);
+  EXPECT_EQ(saved.record.BaudRate, 9600);
+}
+
+TEST(HandheldFaults, MinuteOfNoiseWhileScanningStaysQuietAndDisconnectsAtOnce) {
+  // The scan tries 4800 to 57600; a receiver at 115200 is noise at every one of them.
+  testutil::ReceiverSimProcess sim({"--protocol", "nmea", "--baud", "115200", "--period", "250"});
+  ASSERT_FALSE(sim.Path().empty());
+  const SettingsRecord stored = testutil::RecordFor("pty   " + sim.Path(), 9600, psAutoScan);
+  testutil::WindowFixture f(&stored);
+  HandheldWindow& w = *f.window;
+  w.ScanButton()->click();  // checked: scan
+  w.ConnectButton()->click();
+  ASSERT_TRUE(w.Link().IsOpen());
+
+  std::set<int32_t> ratesTried;
+  const double cpuBefore = ProcessCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+    WaitUntil([] { return false; }, 200);
+    ratesTried.insert(w.Link().PortBaudRate());
+    ASSERT_TRUE(w.Link().IsOpen());
+  }
+  const double cpu = ProcessCpuSeconds() - cpuBefore;
+  EXPECT_LT(cpu / 60.0, 0.10) << cpu << " s of processor time in a minute";
+  // The scan went on stepping through its rates the whole time, and never claimed a protocol.
+  EXPECT_GE(ratesTried.size(), 4u);
+  EXPECT_EQ(w.Link().CurrentProtocol(), psAutoScan);
+  EXPECT_TRUE(w.ScanButton()->isChecked());
+  EXPECT_TRUE(f.messages.empty()) << f.messages.front();
+
+  // The reader is woken and joined at once, however busy the line.
+  const auto before = std::chrono::steady_clock::now();
+  w.Action(cmdDisconnect)->trigger();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+  EXPECT_FALSE(w.Link().IsOpen());
+}
+
+TEST(HandheldFaults, PortHeldByAnotherProgramSaysWhy) {
+  testutil::ReceiverSimProcess sim({"--protocol", "nmea", "--baud", "9600"});
+  ASSERT_FALSE(sim.Path().empty());
+  TtyDevice other;
+  ASSERT_EQ(other.Open(sim.Path()), 0);
+  const SettingsRecord stored = testutil::RecordFor("pty   " + sim.Path(), 9600, psNMEA);
+  testutil::WindowFixture f(&stored);
+  HandheldWindow& w = *f.window;
+  w.ConnectButton()->click();
+  EXPECT_FALSE(w.Link().IsOpen());
+  EXPECT_FALSE(w.ConnectButton()->isChecked());
+  ASSERT_EQ(f.messages.size(), 1u);
+  EXPECT_EQ(f.messages[0].rfind("Error!|Couldn't open the pty   " + sim.Path() + " port!\n", 0), 0u) << f.messages[0];
+  EXPECT_NE(f.messages[0].find("in use"), std::string::npos) << f.messages[0];
+  // Once the other program lets go, the port opens.
+  other.Close();
+  w.ConnectButton()->click();
+  EXPECT_TRUE(w.Link().IsOpen());
+}
+
+TEST(HandheldFaults, DataFileThatCannotBeWrittenIsReportedAndTheSavedOneStaysWhole) {
+  struct Case {
+    const char* name;
+    bool fullDisk;  // else a folder stands where the file's temporary copy must go
+    const char* reason;
+  };
+  for (const Case& c : {Case{"full disk", true, "File too large"}, Case{"folder in the way", false, "Is a directory"}}) {
+    SCOPED_TRACE(c.name);
+    const SettingsRecord stored = testutil::RecordFor("pty   /dev/ttyUSB3", 38400, psSiRF);
+    testutil::WindowFixture f(&stored);
+    HandheldWindow& w = *f.window;
+    const std::string saved = testutil::ReadFile(f.DataPath());
+    ASSERT_EQ(saved.size(), kSettingsRecordSize);
+    w.Settings().SirfBaudRate = 4800;  // a change that would be written
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    if (c.fullDisk) {
+      rlimit small = old;
+      small.rlim_cur = 100;  // the record is 180 bytes
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    } else {
+      std::filesystem::create_directory(f.DataPath() + ".tmp");
+    }
+    w.close();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_EQ(f.messages.size(), 1u);
+    EXPECT_EQ(f.messages[0], "Error!|Cannot write " + f.DataPath() + ": " + c.reason);
+    EXPECT_EQ(testutil::ReadFile(f.DataPath()), saved);
+    EXPECT_EQ(FilesIn(f.dir.path()), c.fullDisk ? 1u : 2u) << "a temporary file was left behind";
+  }
+}
