@@ -222,6 +222,13 @@ void DataFileSeeds(Corpus& corpus) {
   }
 }
 
+// Position files as the command dialog saves them, and as a user might edit them.
+void PositionFileSeeds(Corpus& corpus) {
+  for (const std::string text : {"-2700000.5\r\n-4300000.25\r\n3850000\r\n75000\r\n",
+                                  "-2700000\n-4300000\n3850000\n", "1\r\n2\r\n\r\n4\r\n5\r\n6\r\n", ""})
+    corpus.AddRaw(Bytes(text.begin(), text.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,6 +250,8 @@ int main(int argc, char** argv) {
     IniSeeds(ini);
     Corpus data(out / "data_file_fuzz");
     DataFileSeeds(data);
+    Corpus position(out / "position_file_fuzz");
+    PositionFileSeeds(position);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Cannot write the seeds: %s\n", e.what());
     return 1;

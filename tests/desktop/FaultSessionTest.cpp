@@ -15,13 +15,13 @@
 #include <memory>
 
 #include "SessionFixture.h"
-#include "SimProcess.h"
+#include "common/ReceiverSimProcess.h"
 #include "desktop/Timer.h"
 
 namespace {
 
 using desktoptest::SessionTest;
-using desktoptest::SimProcess;
+using SimProcess = testutil::ReceiverSimProcess;
 
 // Processor time of this process (the window and its port thread; not the simulator), in seconds.
 double ProcessCpuSeconds() {
