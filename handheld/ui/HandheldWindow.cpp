@@ -205,6 +205,15 @@ QWidget* HandheldWindow::ShownView() const {
 }
 
 void HandheldWindow::Command(int id, bool checked) {
+  // No exception may leave a menu, button or key handler into the event loop: it is shown instead.
+  try {
+    RunCommand(id, checked);
+  } catch (const std::exception& e) {
+    ShowMessageBox(e.what(), "Error!");
+  }
+}
+
+void HandheldWindow::RunCommand(int id, bool checked) {
   switch (id) {
     case cmdExitKey:
     case cmdExit:
@@ -269,6 +278,10 @@ void HandheldWindow::SelectView(int id) {
 }
 
 void HandheldWindow::OpenPortSetting() {
+  if (!options_.portLister && !std::filesystem::is_directory("/sys/class/tty")) {
+    // The system's list of serial ports cannot be read; the dialog still opens, with an empty list.
+    ShowMessageBox("Couldn't open register key!", "Error!");
+  }
   PortSettingDialog dialog(PortEntries(), link_.PortString(), link_.PortBaudRate(), link_.CurrentProtocol(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   PortSettingDialog::Apply(dialog.Choice(), *this);

@@ -110,6 +110,7 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
  private:
   template <typename F>
   void Post(F f);
+  void RunCommand(int id, bool checked);
   void BuildMenuBar(QWidget* bar);
   void SelectView(int id);
   void OpenPortSetting();

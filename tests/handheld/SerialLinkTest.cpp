@@ -236,3 +236,16 @@ TEST(SerialLink, QuickConnectDisconnectCyclesWhileDataFlows) {
   TtyDevice again;
   EXPECT_EQ(again.Open(t.pty.Path()), 0);
 }
+
+TEST(SerialLink, ReadsAtMost2047BytesPerChunk) {
+  testutil::FakeDeviceLink t;
+  t.link.SetCurrentProtocol(psSiRF);
+  ASSERT_TRUE(t.link.ConnectPort());
+  t.fake->PushInput(std::string(2047 + 953, '\x55'));
+  ASSERT_TRUE(t.ui.WaitFor([&] { return t.ui.ledFlashes == 2 && !t.ui.state.ledLit; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(t.ui.Locked([&] { return t.ui.ledFlashes; }), 2);
+  t.fake->PushInput(std::string(2047, '\x55'));
+  ASSERT_TRUE(t.ui.WaitFor([&] { return t.ui.ledFlashes == 3 && !t.ui.state.ledLit; }));
+  t.link.DisconnectPort();
+}
