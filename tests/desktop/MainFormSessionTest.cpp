@@ -254,3 +254,38 @@ TEST_F(SessionTest, PressingConnectAgainDisconnectsAndNoDialogFollows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two automatic settings a file may hold: "Auto" opens at 19200 and lets the detectors pick the
+// rate; "AutoProtocol" keeps the rate and picks the protocol from where a sentence or frame starts.
+TEST_F(SessionTest, AutomaticSettingsFindTheReceiver) {
+  struct Case {
+    const char* protocol;
+    const char* simProtocol;
+    uint32_t simBaud;
+    TGPSProtocol expect;
+  };
+  const Case cases[] = {
+      {"Auto", "nmea", 9600, gpNMEA},
+      {"AutoProtocol", "sirf", 4800, gpSiRF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.protocol);
+    testutil::ReceiverSimProcess sim({"--protocol", c.simProtocol, "--baud", std::to_string(c.simBaud)});
+    ASSERT_FALSE(sim.Path().empty());
+    WriteSettings(sim.Path(), std::to_string(c.simBaud), c.protocol);
+    Start();
+    Connect();
+    if (std::string(c.protocol) == "Auto") {
+      EXPECT_EQ(form->Comm.BaudRate(), 19200u);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(form->FSyncTicks != 0 && !form->ProtocolTimer->Enabled() && form->SR.Protocol() == c.expect,
+                             9000);
+    EXPECT_EQ(form->Comm.BaudRate(), c.simBaud);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    form.reset();
+  }
+}
+
+}  // namespace
