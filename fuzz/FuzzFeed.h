@@ -108,4 +108,24 @@ inline void RequireSameEvents(const std::string& whole, const std::string& chunk
   std::abort();
 }
 
+// Feeds a handheld parser (NMEA or SiRF: both take chunks with AddData and decode with Decode) as
+// the reader thread does. A chunked run never holds more than one unfinished sentence or frame, and
+// the whole run is capped to the buffer, so no chunk may ever be refused.
+template <typename Parser>
+void FeedHandheldParser(Parser& parser, const Input& in, size_t chunk) {
+  auto feed = [&](const uint8_t* bytes, size_t n) {
+    if (!parser.AddData(bytes, n)) {
+      std::fprintf(stderr, "A %zu-byte chunk was refused with %zu bytes buffered.\n", n, parser.Buffered());
+      std::abort();
+    }
+    parser.Decode();
+  };
+  FeedInChunks(in, chunk, feed);
+  FinishStream(feed, [&] {
+    parser.Decode();
+    return parser.Buffered();
+  });
+  for (int prn = -1; prn <= 33; ++prn) parser.IsSVUsed(prn);
+}
+
 }  // namespace fuzz

@@ -23,21 +23,7 @@ std::string Run(const fuzz::Input& in, size_t chunk) {
   TRELVISOR_BIND(OnCommandAck);
   TRELVISOR_BIND(OnCommandNak);
   TRELVISOR_BIND(OnCPUOnOff);
-  auto feed = [&](const uint8_t* bytes, size_t n) {
-    // The whole run stays within the buffer (the input is capped), and a chunked run never holds
-    // more than one unfinished frame, so no chunk may be refused.
-    if (!parser.AddData(bytes, n)) {
-      std::fprintf(stderr, "A %zu-byte chunk was refused with %zu bytes buffered.\n", n, parser.Buffered());
-      std::abort();
-    }
-    parser.Decode();
-  };
-  fuzz::FeedInChunks(in, chunk, feed);
-  fuzz::FinishStream(feed, [&] {
-    parser.Decode();
-    return parser.Buffered();
-  });
-  for (int prn = -1; prn <= 33; ++prn) parser.IsSVUsed(prn);
+  fuzz::FeedHandheldParser(parser, in, chunk);
   return log.Without("OnProtocolFail");
 }
 

@@ -4,21 +4,14 @@
 
 #include "FuzzFeed.h"
 #include "protocols/NMEA0183.h"
-#include "serial/ComLink.h"
+#include "serial/OpenComLink.h"
 
 namespace {
-
-class OpenPort : public TComLink {
- public:
-  bool Connected() const override { return true; }
-  int WriteBuffer(const void*, int Count) override { return Count; }
-  int WriteText(const std::string& Str) override { return static_cast<int>(Str.size()); }
-};
 
 #define TRELVISOR_BIND(event) nmea.event = log.Recorder(#event)
 
 std::string Run(const fuzz::Input& in, size_t chunk) {
-  OpenPort port;
+  TOpenComLink port;
   TNMEA0183 nmea;
   nmea.Comm = &port;
   fuzz::EventLog log;

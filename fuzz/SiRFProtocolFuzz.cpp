@@ -4,21 +4,14 @@
 
 #include "FuzzFeed.h"
 #include "protocols/SiRFProtocol.h"
-#include "serial/ComLink.h"
+#include "serial/OpenComLink.h"
 
 namespace {
-
-class OpenPort : public TComLink {
- public:
-  bool Connected() const override { return true; }
-  int WriteBuffer(const void*, int Count) override { return Count; }
-  int WriteText(const std::string& Str) override { return static_cast<int>(Str.size()); }
-};
 
 #define TRELVISOR_BIND(event) sirf.event = log.Recorder(#event)
 
 std::string Run(const fuzz::Input& in, size_t chunk) {
-  OpenPort port;
+  TOpenComLink port;
   TSiRFProtocol sirf;
   sirf.SetComm(&port);
   fuzz::EventLog log;

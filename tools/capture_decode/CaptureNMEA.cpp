@@ -4,15 +4,9 @@
 #include "CaptureDecoders.h"
 #include "JsonWriter.h"
 #include "protocols/NMEA0183.h"
+#include "serial/OpenComLink.h"
 
 namespace {
-
-class OpenPort : public TComLink {
- public:
-  bool Connected() const override { return true; }
-  int WriteBuffer(const void*, int Count) override { return Count; }
-  int WriteText(const std::string& Str) override { return static_cast<int>(Str.size()); }
-};
 
 JsonObject Time(const TNMEATime& t) {
   return JsonObject().add("Hour", t.Hour).add("Minute", t.Minute).add("Second", t.Second);
@@ -134,7 +128,7 @@ std::vector<uint8_t> AsReceived(const std::vector<uint8_t>& bytes) {
 
 void DecodeNMEACapture(const std::vector<uint8_t>& capture, size_t chunk, std::ostream& out) {
   const std::vector<uint8_t> bytes = AsReceived(capture);
-  OpenPort port;
+  TOpenComLink port;
   TNMEA0183 nmea;
   nmea.Comm = &port;
   auto print = [&out](const JsonObject& o) { out << o.str() << '\n'; };

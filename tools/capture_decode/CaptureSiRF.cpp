@@ -6,18 +6,11 @@
 #include "CaptureSiRFPeriphery.h"
 #include "JsonWriter.h"
 #include "protocols/SiRFProtocol.h"
-#include "serial/ComLink.h"
+#include "serial/OpenComLink.h"
 
 namespace {
 
 // An open port that swallows whatever is written: the capture is only read.
-class OpenPort : public TComLink {
- public:
-  bool Connected() const override { return true; }
-  int WriteBuffer(const void*, int Count) override { return Count; }
-  int WriteText(const std::string& Str) override { return static_cast<int>(Str.size()); }
-};
-
 template <typename Array>
 JsonArray Numbers(const Array& values) {
   JsonArray a;
@@ -67,7 +60,7 @@ std::string Line(const char* name, const JsonObject& fields = JsonObject()) {
 }  // namespace
 
 void DecodeSiRFCapture(const std::vector<uint8_t>& bytes, size_t chunk, std::ostream& out) {
-  OpenPort port;
+  TOpenComLink port;
   TSiRFProtocol sirf;
   sirf.SetComm(&port);
   auto emit = [&out](const std::string& line) { out << line << '\n'; };
