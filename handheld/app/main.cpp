@@ -12,51 +12,20 @@
 #include <QApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iostream>
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "handheld/core/DataFile.h"
 #include "handheld/ui/HandheldWindow.h"
 #include "platform/ProgramPaths.h"
+#include "platform/qt/TerminationSignals.h"
 
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-// Only async-signal-safe work here: the user-interface thread reads the byte and closes the window.
-void OnTerminate(int) {
-  const int saved = errno;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
-  errno = saved;
-}
-
-void InstallTerminationHandlers(QApplication& app, HandheldWindow& window) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
-    std::cerr << "Pelmarine: cannot watch for termination signals: " << std::strerror(errno) << "\n";
-    return;
-  }
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
-    char byte = 0;
-    [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
-    window.close();
-  });
-  struct sigaction action {};
-  action.sa_handler = OnTerminate;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-}
 
 QString InstanceName() { return QString("TRELVISOR-%1").arg(::getuid()); }
 
@@ -109,7 +78,7 @@ int main(int argc, char** argv) {
       window.activateWindow();
     }
   });
-  InstallTerminationHandlers(app, window);
+  if (CatchTerminationSignals("Pelmarine")) OnTerminationSignal(&window, [&window] { window.close(); });
   window.show();
   if (connect) QTimer::singleShot(0, &window, [&window] { window.ConnectButton()->click(); });
   return app.exec();
