@@ -14,10 +14,9 @@ struct TGeodeticPosition {
   double Height = 0;     // metres above the ellipsoid
 };
 
-// Millimetre and 1e-9 degree accurate from about 600 km below to 750 km above the ellipsoid, which
-// covers every position a receiver reports. Closer to the earth's centre the result is meaningless
-// but always finite; the centre itself gives latitude 90, longitude 0, height 0 (what the receiver's
-// all-zero report before its first fix should show).
+// The WGS-84 conversion of platform/Wgs84.h: never NaN or infinite; the earth's centre gives
+// latitude 90, longitude 0, height 0 (what the receiver's all-zero report before its first fix
+// should show).
 void ECEFToGeodetic(const TECEFPosition& Position, TGeodeticPosition& Result);
 
 TGeodeticPosition ECEFToGeodetic(double X, double Y, double Z);

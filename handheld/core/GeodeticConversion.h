@@ -18,9 +18,9 @@ struct EcefPosition {
 
 EcefPosition GeodeticToECEF(const GeodeticPosition& geo);
 
-// Three Newton steps on the ellipsoid's quartic, exact to far below a millimetre for positions near
-// the surface (receiver positions); the precision falls off far above it. The earth's centre gives
-// latitude 90, longitude 0, height 0; the result is never NaN or infinite.
+// The WGS-84 conversion of platform/Wgs84.h, exact to far below a millimetre for positions near the
+// surface (receiver positions). The earth's centre gives latitude 90, longitude 0, height 0; the
+// result is never NaN or infinite.
 GeodeticPosition ECEFToGeodetic(const EcefPosition& ecef);
 
 }  // namespace handheld

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "handheld/core/GeodeticConversion.h"
-#include "protocols/ECEFConversion.h"
+#include "platform/Wgs84.h"
 
 using namespace handheld;
 
@@ -67,7 +67,7 @@ TEST(GeodeticConversion, RoundTripNearTheSurface) {
 TEST(GeodeticConversion, NeverNaNOrInfinite) {
   // Points far from the surface, including the one where the first step's slope vanishes
   // (z = 0, p^2 = a^2 (e^2 + e^4)).
-  const double a = 6378137.0, e2 = 0.0066943799901413165;
+  const double a = wgs84::kSemiMajorAxis, e2 = wgs84::kE2;
   const EcefPosition points[] = {
       {0, 0, 1}, {1, 0, 0}, {a * std::sqrt(e2 + e2 * e2), 0, 0}, {1e9, -1e9, 1e9}, {1e-300, 0, 0},
   };
@@ -75,22 +75,4 @@ TEST(GeodeticConversion, NeverNaNOrInfinite) {
     GeodeticPosition g = ECEFToGeodetic(p);
     EXPECT_TRUE(std::isfinite(g.latitude) && std::isfinite(g.longitude) && std::isfinite(g.height)) << p.x;
   }
-}
-
-TEST(GeodeticConversion, AgreesWithTheDesktopConversion) {
-  double worstAngle = 0, worstHeight = 0;
-  for (double lat = -89.5; lat <= 89.5; lat += 2.75) {
-    for (double lon = -179; lon <= 180; lon += 11) {
-      for (double h : {-500.0, 0.0, 545.4, 14868.0, 20000.0}) {
-        const EcefPosition e = GeodeticToECEF({lat, lon, h});
-        const GeodeticPosition ours = ECEFToGeodetic(e);
-        const TGeodeticPosition desktop = ::ECEFToGeodetic(e.x, e.y, e.z);
-        worstAngle = std::max({worstAngle, std::fabs(ours.latitude - desktop.Latitude),
-                               std::fabs(ours.longitude - desktop.Longitude)});
-        worstHeight = std::max(worstHeight, std::fabs(ours.height - desktop.Height));
-      }
-    }
-  }
-  EXPECT_LT(worstAngle, 1e-12);
-  EXPECT_LT(worstHeight, 1e-6);
 }
