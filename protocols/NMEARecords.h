@@ -14,17 +14,23 @@ struct TNMEATime {
   uint8_t Hour = 0;
   uint8_t Minute = 0;
   double Second = 0;  // with its fraction
+
+  bool operator==(const TNMEATime&) const = default;
 };
 
 struct TNMEADate {
   uint16_t Year = 0;  // the two digits as sent, 0 to 99
   uint8_t Month = 0;
   uint8_t Day = 0;
+
+  bool operator==(const TNMEADate&) const = default;
 };
 
 struct TGGAStr {
   std::string UTCTime, Latitude, NS, Longitude, EW, FixQuality, SatsUsed, HDOP, Altitude,
       AltitudeUnit, GeoidSeparation, GeoidUnit, DGPSAge, DGPSStation;
+
+  bool operator==(const TGGAStr&) const = default;
 };
 
 struct TGGAMsg {
@@ -45,10 +51,14 @@ struct TGGAMsg {
   uint16_t DGPSStation = 0;
   uint8_t Checksum = 0;
   TGGAStr Str;
+
+  bool operator==(const TGGAMsg&) const = default;
 };
 
 struct TGLLStr {
   std::string Latitude, NS, Longitude, EW, UTCTime, Status;
+
+  bool operator==(const TGLLStr&) const = default;
 };
 
 struct TGLLMsg {
@@ -61,12 +71,16 @@ struct TGLLMsg {
   char Status = 0;
   uint8_t Checksum = 0;
   TGLLStr Str;
+
+  bool operator==(const TGLLMsg&) const = default;
 };
 
 struct TGSAStr {
   std::string Mode, FixType;
   std::array<std::string, 12> PRN;
   std::string PDOP, HDOP, VDOP;
+
+  bool operator==(const TGSAStr&) const = default;
 };
 
 struct TGSAMsg {
@@ -79,6 +93,8 @@ struct TGSAMsg {
   double VDOP = 0;
   uint8_t Checksum = 0;
   TGSAStr Str;
+
+  bool operator==(const TGSAMsg&) const = default;
 };
 
 struct TGSVChannel {
@@ -86,15 +102,21 @@ struct TGSVChannel {
   uint8_t Elevation = 0;  // degrees
   int16_t Azimuth = 0;    // degrees
   uint8_t SNR = 0;        // dB-Hz
+
+  bool operator==(const TGSVChannel&) const = default;
 };
 
 struct TSVChannelStr {
   std::string PRN, Elevation, Azimuth, SNR;
+
+  bool operator==(const TSVChannelStr&) const = default;
 };
 
 struct TGSVStr {
   std::string TotalMsgs, MsgNumber, SatsInView;
   std::array<TSVChannelStr, 12> Channel;
+
+  bool operator==(const TGSVStr&) const = default;
 };
 
 // One whole group of GSV sentences: the channels are filled over the group.
@@ -106,11 +128,15 @@ struct TGSVMsg {
   std::array<TGSVChannel, 12> Channel{};
   uint8_t Checksum = 0;
   TGSVStr Str;
+
+  bool operator==(const TGSVMsg&) const = default;
 };
 
 struct TRMCStr {
   std::string UTCTime, Status, Latitude, NS, Longitude, EW, SpeedKnots, Course, Date, MagVariation,
       MagVarEW;
+
+  bool operator==(const TRMCStr&) const = default;
 };
 
 struct TRMCMsg {
@@ -128,11 +154,15 @@ struct TRMCMsg {
   char MagVarEW = 0;
   uint8_t Checksum = 0;
   TRMCStr Str;
+
+  bool operator==(const TRMCMsg&) const = default;
 };
 
 struct TVTGStr {
   std::string CourseTrue, TrueRef, CourseMagnetic, MagneticRef, SpeedKnots, KnotsUnit, SpeedKmh,
       KmhUnit;
+
+  bool operator==(const TVTGStr&) const = default;
 };
 
 struct TVTGMsg {
@@ -147,9 +177,13 @@ struct TVTGMsg {
   char KmhUnit = 0;
   uint8_t Checksum = 0;
   TVTGStr Str;
+
+  bool operator==(const TVTGMsg&) const = default;
 };
 
 // The receiver's MSS sentence is never decoded; its event exists so that a handler can be bound.
 struct TMSSMsg {
   std::string ID;
+
+  bool operator==(const TMSSMsg&) const = default;
 };

@@ -16,12 +16,16 @@ constexpr size_t kSiRFSatellites = 32;
 struct TAlmanacEntry {
   uint8_t SVID = 0;
   std::array<int16_t, 14> Data{};
+
+  bool operator==(const TAlmanacEntry&) const = default;
 };
 
 // The almanac table; MID is 14 once any almanac message has arrived. SV[n - 1] is satellite n.
 struct TAlmanacDataMsg {
   uint8_t MID = 0;
   std::array<TAlmanacEntry, kSiRFSatellites> SV{};
+
+  bool operator==(const TAlmanacDataMsg&) const = default;
 };
 
 // The ephemeris table; MID is 15 once any ephemeris message has arrived. SV[n - 1] holds the 45
@@ -29,6 +33,8 @@ struct TAlmanacDataMsg {
 struct TEphemerisMsg {
   uint8_t MID = 0;
   std::array<std::array<uint16_t, 45>, kSiRFSatellites> SV{};
+
+  bool operator==(const TEphemerisMsg&) const = default;
 };
 
 constexpr size_t kAlmanacPayloadSize = 30;
@@ -79,6 +85,8 @@ struct TNavigationParamMsg {
   uint8_t LPState = 0;
   uint8_t LPDutyCycle = 0;
   uint16_t LPOnTime = 0;
+
+  bool operator==(const TNavigationParamMsg&) const = default;
 };
 constexpr size_t kNavigationParamSize = 24;
 
@@ -114,6 +122,8 @@ struct TNavigationParam2Msg {
   int32_t MaxOffTime = 0;
   int32_t Reserved5 = 0;
   int32_t Reserved6 = 0;
+
+  bool operator==(const TNavigationParam2Msg&) const = default;
 };
 constexpr size_t kNavigationParam2Size = 65;
 

@@ -22,6 +22,8 @@ struct TRawDGPSMsg {
   uint8_t MID = 0;
   uint16_t Length = 0;
   std::vector<uint8_t> Data;
+
+  bool operator==(const TRawDGPSMsg&) const = default;
 };
 
 // Message 23. The payload has a 7-byte header (ID, week, time of week) and channels of 17 bytes
@@ -32,6 +34,8 @@ struct TCompactTrackerChannel {
   uint8_t SVID = 0;
   std::array<uint16_t, 3> Values{};
   std::array<uint16_t, 10> CNo{};
+
+  bool operator==(const TCompactTrackerChannel&) const = default;
 };
 struct TCompactTrackerMsg {
   uint8_t MID = 0;
@@ -39,6 +43,8 @@ struct TCompactTrackerMsg {
   uint32_t GPSTOW = 0;
   uint8_t Channels = 0;
   std::array<TCompactTrackerChannel, 12> Channel{};
+
+  bool operator==(const TCompactTrackerMsg&) const = default;
 };
 constexpr size_t kCompactTrackerHeader = 7;
 constexpr size_t kCompactTrackerChannelSize = 17;
@@ -61,6 +67,8 @@ struct TNL_MeasData {
   uint16_t ExtrapolationTime = 0;
   uint8_t PhaseErrorCount = 0;
   uint8_t LowPowerCount = 0;
+
+  bool operator==(const TNL_MeasData&) const = default;
 };
 constexpr size_t kNL_MeasDataSize = 56;
 
@@ -74,6 +82,8 @@ struct TNL_DGPSData {
   TRaw4 PRRateCorrection{};
   TRaw4 CorrectionAge{};
   TRaw8 Reserved{};
+
+  bool operator==(const TNL_DGPSData&) const = default;
 };
 constexpr size_t kNL_DGPSDataSize = 26;
 
@@ -89,6 +99,8 @@ struct TNL_SVStateData {
   uint8_t EphemerisFlag = 0;
   TRaw4 Reserved1{}, Reserved2{};
   TRaw4 IonoDelay{};
+
+  bool operator==(const TNL_SVStateData&) const = default;
 };
 constexpr size_t kNL_SVStateDataSize = 83;
 
@@ -123,6 +135,8 @@ struct TNL_InitData {
   uint8_t TimeInitSource = 0;
   TRaw8 Drift{};
   uint8_t DriftInitSource = 0;
+
+  bool operator==(const TNL_InitData&) const = default;
 };
 constexpr size_t kNL_InitDataSize = 84;
 
@@ -134,6 +148,8 @@ struct TSBASParameterMsg {
   uint8_t DGPSTimeout = 0;
   uint8_t FlagBits = 0;
   TRaw8 Spare{};
+
+  bool operator==(const TSBASParameterMsg&) const = default;
 };
 constexpr size_t kSBASParameterSize = 13;
 
@@ -143,18 +159,24 @@ struct TSoftwareSN {  // sub-ID 1500, 8 bytes
   uint16_t SubID = 0;
   uint8_t SubByte = 0;
   uint32_t SerialNumber = 0;
+
+  bool operator==(const TSoftwareSN&) const = default;
 };
 struct TDateOfTest {  // sub-ID 1501, 16 bytes
   uint8_t MID = 0;
   uint16_t SubID = 0;
   uint8_t SubByte = 0;
   std::array<uint16_t, 6> Values{};
+
+  bool operator==(const TDateOfTest&) const = default;
 };
 struct TZelkoriEnvCmd {  // sub-IDs 1502 to 1599, 6 bytes
   uint8_t MID = 0;
   uint16_t SubID = 0;
   uint8_t SubByte = 0;
   uint16_t Value = 0;
+
+  bool operator==(const TZelkoriEnvCmd&) const = default;
 };
 constexpr uint16_t kSoftwareSNSubID = 1500;
 constexpr uint16_t kDateOfTestSubID = 1501;

@@ -90,6 +90,8 @@ struct TNavigationMsg {
   uint32_t GPSTOW = 0;  // 1/100 s
   uint8_t SVCount = 0;
   std::array<uint8_t, 12> PRN{};  // satellites of the solution; slots beyond SVCount are 0
+
+  bool operator==(const TNavigationMsg&) const = default;
 };
 constexpr uint8_t kNavigationFixValid = 0x02;
 
@@ -100,6 +102,8 @@ struct TTrackerChannel {
   uint8_t Elevation = 0;  // 1/2 degree
   uint16_t State = 0;
   std::array<uint8_t, 10> CNo{};  // dB-Hz
+
+  bool operator==(const TTrackerChannel&) const = default;
 };
 
 // Message 4: measured tracker data (188 payload bytes), always twelve channels.
@@ -109,6 +113,8 @@ struct TTrackerDataMsg {
   uint32_t GPSTOW = 0;  // 1/100 s
   uint8_t Channels = 0;
   std::array<TTrackerChannel, 12> Channel{};
+
+  bool operator==(const TTrackerDataMsg&) const = default;
 };
 
 // Message 7: clock status (20 payload bytes).
@@ -120,6 +126,8 @@ struct TClockStatusMsg {
   int32_t ClockDrift = 0;   // Hz
   uint32_t ClockBias = 0;   // ns
   uint32_t EstGPSTime = 0;  // ms
+
+  bool operator==(const TClockStatusMsg&) const = default;
 };
 
 // Payload lengths of the layouts; a shorter payload is not decoded.

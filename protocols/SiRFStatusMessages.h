@@ -33,6 +33,8 @@ struct TRawTrackerDataMsg {
   uint8_t PhaseBadCount = 0;
   uint16_t DeltaCarInterval = 0;
   uint16_t CorrelationInterval = 0;
+
+  bool operator==(const TRawTrackerDataMsg&) const = default;
 };
 constexpr size_t kRawTrackerDataSize = 51;
 
@@ -43,6 +45,8 @@ struct T50BPSDataMsg {
   uint8_t Channel = 0;
   uint8_t SVID = 0;
   std::array<std::array<uint8_t, 4>, 10> Words{};
+
+  bool operator==(const T50BPSDataMsg&) const = default;
 };
 constexpr size_t k50BPSDataSize = 43;
 
@@ -53,6 +57,8 @@ struct TCPUThroughtputMsg {
   uint16_t Latency = 0;
   uint16_t AveTrkTime = 0;
   uint16_t NavComplete = 0;
+
+  bool operator==(const TCPUThroughtputMsg&) const = default;
 };
 constexpr size_t kCPUThroughtputSize = 9;
 
@@ -62,6 +68,8 @@ struct TErrorMsg {
   uint16_t ErrorID = 0;
   uint16_t Count = 0;
   std::vector<int32_t> Params;
+
+  bool operator==(const TErrorMsg&) const = default;
 };
 
 // Message 13, 2 + 5 * Count bytes.
@@ -69,11 +77,15 @@ struct TVisibleListItem {
   uint8_t SVID = 0;
   uint16_t Azimuth = 0;
   uint16_t Elevation = 0;
+
+  bool operator==(const TVisibleListItem&) const = default;
 };
 struct TVisibleListMsg {
   uint8_t MID = 0;
   uint8_t Count = 0;
   std::vector<TVisibleListItem> Items;
+
+  bool operator==(const TVisibleListMsg&) const = default;
 };
 
 // Messages 16 (17 bytes) and 20 (9 bytes). The component only reorders the values; nothing gives
@@ -81,11 +93,15 @@ struct TVisibleListMsg {
 struct TTestModeMsg {
   uint8_t MID = 0;
   std::array<uint16_t, 8> Values{};
+
+  bool operator==(const TTestModeMsg&) const = default;
 };
 constexpr size_t kTestModeSize = 17;
 struct TTestModeData3Msg {
   uint8_t MID = 0;
   std::array<uint16_t, 4> Values{};
+
+  bool operator==(const TTestModeData3Msg&) const = default;
 };
 constexpr size_t kTestModeData3Size = 9;
 

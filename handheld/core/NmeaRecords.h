@@ -26,6 +26,8 @@ struct GgaRecord {
   char separationUnit = 0;
   double differentialAge = 0;
   uint16_t differentialStation = 0;
+
+  bool operator==(const GgaRecord&) const = default;
 };
 
 struct GllRecord {
@@ -37,6 +39,8 @@ struct GllRecord {
   uint8_t minute = 0;
   double second = 0;
   char status = 0;  // 'A' valid
+
+  bool operator==(const GllRecord&) const = default;
 };
 
 struct GsaRecord {
@@ -46,6 +50,8 @@ struct GsaRecord {
   double pdop = 0;
   double hdop = 0;
   double vdop = 0;
+
+  bool operator==(const GsaRecord&) const = default;
 };
 
 struct GsvSatellite {
@@ -54,6 +60,8 @@ struct GsvSatellite {
   int16_t azimuth = 0;   // degrees
   uint8_t snr = 0;       // dB-Hz
   SatelliteStatus status = ssWeak;
+
+  bool operator==(const GsvSatellite&) const = default;
 };
 
 // The satellites of one group of GSV sentences, collected from its sentence 1 on.
@@ -62,6 +70,8 @@ struct GsvRecord {
   uint8_t sentenceNumber = 0;
   uint8_t satellitesInView = 0;
   std::array<GsvSatellite, 12> satellites = {};  // entry (sentence number - 1) * 4 + position
+
+  bool operator==(const GsvRecord&) const = default;
 };
 
 struct RmcRecord {
@@ -79,6 +89,8 @@ struct RmcRecord {
   uint8_t month = 0;
   uint8_t day = 0;
   double magneticVariation = 0;
+
+  bool operator==(const RmcRecord&) const = default;
 };
 
 struct VtgRecord {
@@ -90,6 +102,8 @@ struct VtgRecord {
   char knotsMark = 0;  // 'N'
   double speedKmh = 0;
   char kmhMark = 0;  // 'K'
+
+  bool operator==(const VtgRecord&) const = default;
 };
 
 }  // namespace handheld

@@ -27,6 +27,8 @@ struct NavigationRecord {
   uint8_t hour = 0;
   uint8_t minute = 0;
   double second = 0;
+
+  bool operator==(const NavigationRecord&) const = default;
 };
 
 struct TrackerChannel {
@@ -37,6 +39,8 @@ struct TrackerChannel {
   std::array<uint8_t, 10> cno = {};  // dB-Hz
   uint8_t averageCno = 0;            // truncated mean of the non-zero values
   SatelliteStatus status = ssWeak;
+
+  bool operator==(const TrackerChannel&) const = default;
 };
 
 // Message 4, the tracker data of the twelve channels.
@@ -45,6 +49,8 @@ struct TrackerDataRecord {
   float gpsTow = 0;
   uint8_t channels = 0;  // as sent; all twelve entries are decoded whatever it says
   std::array<TrackerChannel, 12> channel = {};
+
+  bool operator==(const TrackerDataRecord&) const = default;
 };
 
 // Message 7, the clock status.
@@ -55,6 +61,8 @@ struct ClockStatusRecord {
   uint32_t clockDrift = 0;
   uint32_t clockBias = 0;
   uint32_t estimatedGpsTime = 0;
+
+  bool operator==(const ClockStatusRecord&) const = default;
 };
 
 }  // namespace handheld
