@@ -33,23 +33,12 @@ TEST_F(NmeaParserTest, GoodGgaTurnsTheFixOnAndFillsTheRecord) {
   EXPECT_TRUE(Feed(kGga));
   EXPECT_EQ(rec.events, (Events{"Dev:" + kGga, "Fix:1", "GGA", "Ok"}));
   ASSERT_EQ(rec.gga.size(), 1u);
-  const GgaRecord& r = rec.gga[0];
-  EXPECT_EQ(r.hour, 12);
-  EXPECT_EQ(r.minute, 35);
-  EXPECT_DOUBLE_EQ(r.second, 19.0);
-  EXPECT_DOUBLE_EQ(r.latitude, 4807.038);
-  EXPECT_EQ(r.ns, 'N');
-  EXPECT_DOUBLE_EQ(r.longitude, 1131.0);
-  EXPECT_EQ(r.ew, 'E');
-  EXPECT_EQ(r.fixQuality, 1);
-  EXPECT_EQ(r.satellitesUsed, 8);
-  EXPECT_DOUBLE_EQ(r.hdop, 0.9);
-  EXPECT_DOUBLE_EQ(r.altitude, 545.4);
-  EXPECT_EQ(r.altitudeUnit, 'M');
-  EXPECT_DOUBLE_EQ(r.geoidSeparation, 46.9);
-  EXPECT_EQ(r.separationUnit, 'M');
-  EXPECT_EQ(r.differentialAge, 0.0);
-  EXPECT_EQ(r.differentialStation, 0);
+  const GgaRecord expected{.hour = 12, .minute = 35, .second = 19.0, .latitude = 4807.038, .ns = 'N',
+                           .longitude = 1131.0, .ew = 'E', .fixQuality = 1, .satellitesUsed = 8,
+                           .hdop = 0.9, .altitude = 545.4, .altitudeUnit = 'M',
+                           .geoidSeparation = 46.9, .separationUnit = 'M', .differentialAge = 0.0,
+                           .differentialStation = 0};
+  EXPECT_EQ(rec.gga[0], expected);
   EXPECT_TRUE(parser.IsValidated());
 
   rec.events.clear();
@@ -180,21 +169,16 @@ TEST_F(NmeaParserTest, GsvGroupWithStatuses) {
   EXPECT_TRUE(rec.gsv.empty());
   Feed("$GPGSV,3,3,11,21,15,330,28,24,40,060,33,29,25,150,25*4F\r\n");
   ASSERT_EQ(rec.gsv.size(), 1u);
-  const GsvRecord& g = rec.gsv[0];
-  EXPECT_EQ(g.numberOfSentences, 3);
-  EXPECT_EQ(g.sentenceNumber, 3);
-  EXPECT_EQ(g.satellitesInView, 11);
-  const int prns[12] = {5, 12, 30, 2, 7, 9, 14, 17, 21, 24, 29, 0};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(g.satellites[i].prn, prns[i]) << i;
-  EXPECT_EQ(g.satellites[0].elevation, 45);
-  EXPECT_EQ(g.satellites[0].azimuth, 90);
-  EXPECT_EQ(g.satellites[0].snr, 40);
-  // In the GSA list whatever the signal; otherwise above 15 dB-Hz is tracked.
-  struct Status {
-    int entry;
-    SatelliteStatus status;
-  } statuses[] = {{0, ssUsed}, {1, ssUsed}, {2, ssUsed}, {3, ssTracked}, {4, ssTracked}, {5, ssWeak}, {11, ssWeak}};
-  for (const auto& s : statuses) EXPECT_EQ(g.satellites[s.entry].status, s.status) << s.entry;
+  // PRN, elevation, azimuth, SNR and status: in the GSA list whatever the signal; otherwise above
+  // 15 dB-Hz is tracked.
+  const GsvRecord expected{
+      .numberOfSentences = 3, .sentenceNumber = 3, .satellitesInView = 11,
+      .satellites = {{{5, 45, 90, 40, ssUsed}, {12, 30, 180, 16, ssUsed}, {30, 10, 270, 15, ssUsed},
+                      {2, 5, 45, 20, ssTracked}, {7, 60, 120, 16, ssTracked}, {9, 20, 200, 15, ssWeak},
+                      {14, 5, 300, 18, ssTracked}, {17, 80, 10, 44, ssTracked},
+                      {21, 15, 330, 28, ssTracked}, {24, 40, 60, 33, ssTracked},
+                      {29, 25, 150, 25, ssTracked}, {0, 0, 0, 0, ssWeak}}}};
+  EXPECT_EQ(rec.gsv[0], expected);
 }
 
 TEST_F(NmeaParserTest, GsvStoresSatellitesOnTheHorizonAndNoPhantoms) {
@@ -225,29 +209,16 @@ TEST_F(NmeaParserTest, GsvSentenceNumbersOutsideTheTableWriteNothing) {
 TEST_F(NmeaParserTest, RmcGllVtgAndTheSharedFixState) {
   Feed("$GPRMC,123519.000,A,4807.0380,N,01131.0000,E,0.02,84.4,230394,,,A*64\r\n");
   ASSERT_EQ(rec.rmc.size(), 1u);
-  const RmcRecord& r = rec.rmc[0];
-  EXPECT_EQ(r.hour, 12);
-  EXPECT_EQ(r.minute, 35);
-  EXPECT_DOUBLE_EQ(r.second, 19.0);
-  EXPECT_EQ(r.status, 'A');
-  EXPECT_DOUBLE_EQ(r.latitude, 4807.038);
-  EXPECT_EQ(r.ew, 'E');
-  EXPECT_DOUBLE_EQ(r.speedKnots, 0.02);
-  EXPECT_DOUBLE_EQ(r.course, 84.4);
-  EXPECT_EQ(r.year, 94);
-  EXPECT_EQ(r.month, 3);
-  EXPECT_EQ(r.day, 23);
-  EXPECT_EQ(r.magneticVariation, 0.0);
+  const RmcRecord rmc{.hour = 12, .minute = 35, .second = 19.0, .status = 'A', .latitude = 4807.038,
+                      .ns = 'N', .longitude = 1131.0, .ew = 'E', .speedKnots = 0.02, .course = 84.4,
+                      .year = 94, .month = 3, .day = 23, .magneticVariation = 0.0};
+  EXPECT_EQ(rec.rmc[0], rmc);
 
   Feed("$GPVTG,84.4,T,,M,0.02,N,0.04,K,A*33\r\n");
   ASSERT_EQ(rec.vtg.size(), 1u);
-  EXPECT_DOUBLE_EQ(rec.vtg[0].courseTrue, 84.4);
-  EXPECT_EQ(rec.vtg[0].trueMark, 'T');
-  EXPECT_EQ(rec.vtg[0].courseMagnetic, 0.0);
-  EXPECT_EQ(rec.vtg[0].magneticMark, 'M');
-  EXPECT_DOUBLE_EQ(rec.vtg[0].speedKnots, 0.02);
-  EXPECT_DOUBLE_EQ(rec.vtg[0].speedKmh, 0.04);
-  EXPECT_EQ(rec.vtg[0].kmhMark, 'K');
+  const VtgRecord vtg{.courseTrue = 84.4, .trueMark = 'T', .courseMagnetic = 0.0, .magneticMark = 'M',
+                      .speedKnots = 0.02, .knotsMark = 'N', .speedKmh = 0.04, .kmhMark = 'K'};
+  EXPECT_EQ(rec.vtg[0], vtg);
 
   rec.events.clear();
   const std::string gllVoid = "$GPGLL,4807.0380,N,01131.0000,E,123519.000,V*2C\r\n";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RecordPrinter.h"
 #include "handheld/core/NmeaParser.h"
 #include "handheld/core/SirfParser.h"
 

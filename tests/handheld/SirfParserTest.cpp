@@ -80,24 +80,11 @@ TEST_F(SirfParserTest, NavigationMessageScaledWithTimeOfDayAndFixState) {
   EXPECT_TRUE(Feed(kNav));
   EXPECT_EQ(rec.events, (Events{"Ok", "Fix:1", "Nav"}));
   ASSERT_EQ(rec.nav.size(), 1u);
-  const NavigationRecord& r = rec.nav[0];
-  EXPECT_EQ(r.x, -2712345);
-  EXPECT_EQ(r.y, -4305678);
-  EXPECT_EQ(r.z, 3856789);
-  EXPECT_EQ(r.vx, -1.0f);
-  EXPECT_EQ(r.vy, 1.0f);
-  EXPECT_EQ(r.vz, 0.0f);
-  EXPECT_EQ(r.mode1, 4);
-  EXPECT_EQ(r.hdop, 5 * 0.2f);
-  EXPECT_EQ(r.mode2, 2);
-  EXPECT_EQ(r.gpsWeek, 1200);
-  EXPECT_EQ(r.gpsTow, 45300.5f);
-  EXPECT_EQ(r.satellites, 3);
-  const uint8_t prn[12] = {5, 12, 30};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(r.prn[i], prn[i]);
-  EXPECT_EQ(r.hour, 12);
-  EXPECT_EQ(r.minute, 35);
-  EXPECT_DOUBLE_EQ(r.second, 0.5);
+  const NavigationRecord expected{.x = -2712345, .y = -4305678, .z = 3856789,
+                                  .vx = -1.0f, .vy = 1.0f, .vz = 0.0f, .mode1 = 4, .hdop = 5 * 0.2f,
+                                  .mode2 = 2, .gpsWeek = 1200, .gpsTow = 45300.5f, .satellites = 3,
+                                  .prn = {5, 12, 30}, .hour = 12, .minute = 35, .second = 0.5};
+  EXPECT_EQ(rec.nav[0], expected);
 
   rec.events.clear();
   Feed(kNav);
@@ -119,27 +106,18 @@ TEST_F(SirfParserTest, TrackerChannelsAverageAndStatus) {
   const Bytes tracker = Frame(TrackerPayload());
   Feed(tracker);
   ASSERT_EQ(rec.tracker.size(), 1u);
-  const TrackerDataRecord& t = rec.tracker[0];
-  EXPECT_EQ(t.gpsWeek, 1200);
-  EXPECT_EQ(t.gpsTow, 45300.5f);
-  EXPECT_EQ(t.channels, 12);
-  EXPECT_EQ(t.channel[0].prn, 5);
-  EXPECT_EQ(t.channel[0].azimuth, 90.0f);
-  EXPECT_EQ(t.channel[0].elevation, 45.0f);
-  EXPECT_EQ(t.channel[0].state, 0x00BF);
-  EXPECT_EQ(t.channel[0].cno[1], 41);
-  EXPECT_EQ(t.channel[0].averageCno, 40);
-  EXPECT_EQ(t.channel[0].status, ssTracked);
-  EXPECT_EQ(t.channel[1].averageCno, 15);
-  EXPECT_EQ(t.channel[1].status, ssWeak);
-  EXPECT_EQ(t.channel[2].averageCno, 0);
-  EXPECT_EQ(t.channel[2].status, ssWeak);  // an idle channel (PRN 0) is never "used"
+  TrackerDataRecord expected{.gpsWeek = 1200, .gpsTow = 45300.5f, .channels = 12};
+  expected.channel[0] = {.prn = 5, .azimuth = 90.0f, .elevation = 45.0f, .state = 0x00BF,
+                         .cno = {40, 41}, .averageCno = 40, .status = ssTracked};
+  expected.channel[1] = {.prn = 7, .cno = {15, 16}, .averageCno = 15, .status = ssWeak};
+  // The idle channels (PRN 0) are all zero and weak, never "used".
+  EXPECT_EQ(rec.tracker[0], expected);
 
   Feed(kNav);  // PRN 5 is in the solution now
   Feed(tracker);
   ASSERT_EQ(rec.tracker.size(), 2u);
-  EXPECT_EQ(rec.tracker[1].channel[0].status, ssUsed);
-  EXPECT_EQ(rec.tracker[1].channel[1].status, ssWeak);
+  expected.channel[0].status = ssUsed;
+  EXPECT_EQ(rec.tracker[1], expected);
 }
 
 TEST_F(SirfParserTest, SmallMessagesEachToTheirSlot) {
@@ -174,12 +152,9 @@ TEST_F(SirfParserTest, SmallMessagesEachToTheirSlot) {
     EXPECT_TRUE(p.Decode());
     EXPECT_EQ(r.events, c.events) << c.events.back();
     if (!r.clock.empty()) {
-      EXPECT_EQ(r.clock[0].gpsWeek, 1200);
-      EXPECT_EQ(r.clock[0].gpsTow, 45300.5f);
-      EXPECT_EQ(r.clock[0].satellites, 8);
-      EXPECT_EQ(r.clock[0].clockDrift, 96000u);
-      EXPECT_EQ(r.clock[0].clockBias, 0xFFFFFFFFu);
-      EXPECT_EQ(r.clock[0].estimatedGpsTime, 4530050u);
+      EXPECT_EQ(r.clock[0], (ClockStatusRecord{.gpsWeek = 1200, .gpsTow = 45300.5f, .satellites = 8,
+                                               .clockDrift = 96000, .clockBias = 0xFFFFFFFF,
+                                               .estimatedGpsTime = 4530050}));
     }
   }
 }

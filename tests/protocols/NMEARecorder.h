@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/FakeComLink.h"
+#include "common/RecordPrinter.h"
 #include "protocols/NMEA0183.h"
 
 namespace testutil {

@@ -21,28 +21,14 @@ TEST(NMEASentences, GGAMovesTheFixStateBeforeItsEvent) {
   r.Feed(kGGAFix);
   EXPECT_EQ(r.MessageEvents(), (Events{"Validated", "GGA"}));
   ASSERT_EQ(r.gga.size(), 1u);
-  const TGGAMsg& m = r.gga[0];
-  EXPECT_EQ(m.ID, "$GPGGA");
-  EXPECT_EQ(m.UTCTime.Hour, 0);
-  EXPECT_EQ(m.UTCTime.Minute, 21);
-  EXPECT_DOUBLE_EQ(m.UTCTime.Second, 54.0);
-  EXPECT_DOUBLE_EQ(m.Latitude, 2503.1234);
-  EXPECT_EQ(m.NS, 'N');
-  EXPECT_DOUBLE_EQ(m.Longitude, 12136.5678);
-  EXPECT_EQ(m.EW, 'E');
-  EXPECT_EQ(m.FixQuality, 1);
-  EXPECT_EQ(m.SatsUsed, 5);
-  EXPECT_DOUBLE_EQ(m.HDOP, 1.8);
-  EXPECT_DOUBLE_EQ(m.Altitude, 120.5);
-  EXPECT_EQ(m.AltitudeUnit, 'M');
-  EXPECT_DOUBLE_EQ(m.GeoidSeparation, 15.0);
-  EXPECT_EQ(m.GeoidUnit, 'M');
-  EXPECT_DOUBLE_EQ(m.DGPSAge, 0);
-  EXPECT_EQ(m.Str.DGPSAge, "");
-  EXPECT_EQ(m.DGPSStation, 0);
-  EXPECT_EQ(m.Str.DGPSStation, "0000");
-  EXPECT_EQ(m.Checksum, 0x5B);
-  EXPECT_EQ(m.Str.UTCTime, "002154.000");
+  const TGGAMsg expected{
+      .ID = "$GPGGA", .UTCTime = {0, 21, 54.0}, .Latitude = 2503.1234, .NS = 'N',
+      .Longitude = 12136.5678, .EW = 'E', .FixQuality = 1, .SatsUsed = 5, .HDOP = 1.8,
+      .Altitude = 120.5, .AltitudeUnit = 'M', .GeoidSeparation = 15.0, .GeoidUnit = 'M',
+      .DGPSAge = 0, .DGPSStation = 0, .Checksum = 0x5B,
+      .Str = {"002154.000", "2503.1234", "N", "12136.5678", "E", "1", "05", "1.8", "120.5", "M",
+              "15.0", "M", "", "0000"}};
+  EXPECT_EQ(r.gga[0], expected);
 
   // Losing the fix: empty fields keep the last values, their texts are empty.
   r.events.clear();
@@ -114,22 +100,18 @@ TEST(NMEASentences, GSVGroupFillsTheChannels) {
   EXPECT_EQ(m.TotalMsgs, 3);
   EXPECT_EQ(m.MsgNumber, 3);
   EXPECT_EQ(m.SatsInView, 11);
-  auto channel = [&](int n) {
-    const TGSVChannel& c = m.Channel[static_cast<size_t>(n - 1)];
-    return std::vector<int>{c.PRN, c.Elevation, c.Azimuth, c.SNR};
-  };
-  EXPECT_EQ(channel(1), (std::vector<int>{3, 3, 111, 0}));
-  EXPECT_EQ(channel(6), (std::vector<int>{16, 57, 208, 39}));
-  EXPECT_EQ(channel(11), (std::vector<int>{27, 5, 244, 0}));
-  EXPECT_EQ(channel(12), (std::vector<int>{0, 0, 0, 0}));
-  EXPECT_EQ(m.Str.Channel[5].Azimuth, "208");
+  EXPECT_EQ(m.Channel[0], (TGSVChannel{.PRN = 3, .Elevation = 3, .Azimuth = 111, .SNR = 0}));
+  EXPECT_EQ(m.Channel[5], (TGSVChannel{.PRN = 16, .Elevation = 57, .Azimuth = 208, .SNR = 39}));
+  EXPECT_EQ(m.Channel[10], (TGSVChannel{.PRN = 27, .Elevation = 5, .Azimuth = 244, .SNR = 0}));
+  EXPECT_EQ(m.Channel[11], TGSVChannel{});
+  EXPECT_EQ(m.Str.Channel[5], (TSVChannelStr{"16", "57", "208", "39"}));
 }
 
 TEST(NMEASentences, GSVSatelliteLists) {
   struct Case {
     const char* name;
     std::vector<std::string> bodies;
-    std::vector<std::vector<int>> channels;  // PRN, elevation, azimuth, SNR of the first entries
+    std::vector<TGSVChannel> channels;  // PRN, elevation, azimuth, SNR of the first entries
   };
   const Case cases[] = {
       // An unknown elevation reads 0 and ends the sentence's list.
@@ -149,11 +131,8 @@ TEST(NMEASentences, GSVSatelliteLists) {
     NMEARecorder r;
     for (const auto& body : c.bodies) r.Feed(Sentence(body));
     ASSERT_EQ(r.gsv.size(), 1u) << c.name;
-    for (size_t i = 0; i < c.channels.size(); ++i) {
-      const TGSVChannel& ch = r.gsv[0].Channel[i];
-      EXPECT_EQ((std::vector<int>{ch.PRN, ch.Elevation, ch.Azimuth, ch.SNR}), c.channels[i])
-          << c.name << " channel " << i + 1;
-    }
+    for (size_t i = 0; i < c.channels.size(); ++i)
+      EXPECT_EQ(r.gsv[0].Channel[i], c.channels[i]) << c.name << " channel " << i + 1;
   }
 }
 
@@ -183,13 +162,11 @@ TEST(NMEASentences, GSA) {
   NMEARecorder r;
   r.Feed("$GPGSA,A,3,07,02,26,27,,,,,,,,,3.1,1.8,2.5*3A\r\n");
   ASSERT_EQ(r.gsa.size(), 1u);
-  const TGSAMsg& m = r.gsa[0];
-  EXPECT_EQ(m.Mode, 'A');
-  EXPECT_EQ(m.FixType, '3');
-  EXPECT_EQ(m.PRN, (std::array<uint8_t, 12>{7, 2, 26, 27, 0, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_DOUBLE_EQ(m.PDOP, 3.1);
-  EXPECT_DOUBLE_EQ(m.HDOP, 1.8);
-  EXPECT_DOUBLE_EQ(m.VDOP, 2.5);
+  const TGSAMsg expected{.ID = "$GPGSA", .Mode = 'A', .FixType = '3',
+                         .PRN = {7, 2, 26, 27, 0, 0, 0, 0, 0, 0, 0, 0},
+                         .PDOP = 3.1, .HDOP = 1.8, .VDOP = 2.5, .Checksum = 0x3A,
+                         .Str = {"A", "3", {"07", "02", "26", "27"}, "3.1", "1.8", "2.5"}};
+  EXPECT_EQ(r.gsa[0], expected);
   // A slot that becomes empty reads 0 but keeps its last text.
   r.Feed(Sentence("GPGSA,A,2,07,,,,,,,,,,,,3.1,1.8,2.5,1"));  // with the NMEA 4.1 system ID
   ASSERT_EQ(r.gsa.size(), 2u);
@@ -200,23 +177,25 @@ TEST(NMEASentences, GSA) {
 
 // NMEA 2.3 adds a mode field: the sentence is decoded the same, the extra item ignored.
 TEST(NMEASentences, RMCWithAndWithoutModeField) {
-  const std::string forms[] = {
-      "$GPRMC,002154.000,A,2503.1234,N,12136.5678,E,0.13,309.62,211201,,*07\r\n",
-      "$GPRMC,002154.000,A,2503.1234,N,12136.5678,E,0.13,309.62,211201,,,A*6A\r\n",
+  const struct {
+    std::string sentence;
+    uint8_t checksum;
+  } forms[] = {
+      {"$GPRMC,002154.000,A,2503.1234,N,12136.5678,E,0.13,309.62,211201,,*07\r\n", 0x07},
+      {"$GPRMC,002154.000,A,2503.1234,N,12136.5678,E,0.13,309.62,211201,,,A*6A\r\n", 0x6A},
   };
-  for (const std::string& s : forms) {
+  for (const auto& form : forms) {
     NMEARecorder r;
-    r.Feed(s);
-    ASSERT_EQ(r.rmc.size(), 1u) << s;
-    const TRMCMsg& m = r.rmc[0];
-    EXPECT_EQ(m.Date.Year, 1);
-    EXPECT_EQ(m.Date.Month, 12);
-    EXPECT_EQ(m.Date.Day, 21);
-    EXPECT_DOUBLE_EQ(m.SpeedKnots, 0.13);
-    EXPECT_DOUBLE_EQ(m.Course, 309.62);
-    EXPECT_EQ(m.Status, 'A');
-    EXPECT_DOUBLE_EQ(m.Latitude, 2503.1234);
-    EXPECT_EQ(m.Str.MagVariation, "");
+    r.Feed(form.sentence);
+    ASSERT_EQ(r.rmc.size(), 1u) << form.sentence;
+    const TRMCMsg expected{
+        .ID = "$GPRMC", .UTCTime = {0, 21, 54.0}, .Status = 'A', .Latitude = 2503.1234, .NS = 'N',
+        .Longitude = 12136.5678, .EW = 'E', .SpeedKnots = 0.13, .Course = 309.62,
+        .Date = {.Year = 1, .Month = 12, .Day = 21}, .MagVariation = 0, .MagVarEW = 0,
+        .Checksum = form.checksum,
+        .Str = {"002154.000", "A", "2503.1234", "N", "12136.5678", "E", "0.13", "309.62", "211201",
+                "", ""}};
+    EXPECT_EQ(r.rmc[0], expected) << form.sentence;
   }
 }
 
@@ -251,41 +230,35 @@ TEST(NMEASentences, TimesAndDates) {
   struct TimeCase {
     std::string text;
     bool read;
-    int hour, minute;
-    double second;
+    TNMEATime time;
   };
   const TimeCase times[] = {
-      {"123519.00", true, 12, 35, 19.0},
-      {"123519", true, 12, 35, 19.0},  // NMEA allows the time without a fraction
-      {"002154.125", true, 0, 21, 54.125},
-      {"002154.", true, 0, 21, 54.0},
-      {"1235", false, 9, 9, 9.0},
-      {"1235190", false, 9, 9, 9.0},
-      {"", false, 9, 9, 9.0},
-      {"1a3519.00", false, 9, 9, 9.0},
+      {"123519.00", true, {12, 35, 19.0}},
+      {"123519", true, {12, 35, 19.0}},  // NMEA allows the time without a fraction
+      {"002154.125", true, {0, 21, 54.125}},
+      {"002154.", true, {0, 21, 54.0}},
+      {"1235", false, {9, 9, 9.0}},
+      {"1235190", false, {9, 9, 9.0}},
+      {"", false, {9, 9, 9.0}},
+      {"1a3519.00", false, {9, 9, 9.0}},
   };
   for (const TimeCase& c : times) {
     TNMEATime t{9, 9, 9.0};
     EXPECT_EQ(TNMEA0183::ParseTime(c.text, t), c.read) << c.text;
-    EXPECT_EQ(t.Hour, c.hour) << c.text;
-    EXPECT_EQ(t.Minute, c.minute) << c.text;
-    EXPECT_DOUBLE_EQ(t.Second, c.second) << c.text;
+    EXPECT_EQ(t, c.time) << c.text;
   }
+  const TNMEADate date{.Year = 14, .Month = 12, .Day = 31};
   TNMEADate d{};
   EXPECT_TRUE(TNMEA0183::ParseDate("311214", d));
-  EXPECT_EQ(d.Day, 31);
-  EXPECT_EQ(d.Month, 12);
-  EXPECT_EQ(d.Year, 14);
+  EXPECT_EQ(d, date);
   EXPECT_FALSE(TNMEA0183::ParseDate("3112145", d));
   EXPECT_FALSE(TNMEA0183::ParseDate("", d));
-  EXPECT_EQ(d.Year, 14);
+  EXPECT_EQ(d, date);
 
   NMEARecorder r;
   r.Feed("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
   ASSERT_EQ(r.gga.size(), 1u);
-  EXPECT_EQ(r.gga[0].UTCTime.Hour, 12);
-  EXPECT_EQ(r.gga[0].UTCTime.Minute, 35);
-  EXPECT_DOUBLE_EQ(r.gga[0].UTCTime.Second, 19.0);
+  EXPECT_EQ(r.gga[0].UTCTime, (TNMEATime{12, 35, 19.0}));
 }
 
 TEST(NMEASentences, QZVIsHandedOverWhole) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/RecordPrinter.h"
 #include "protocols/SiRFPayload.h"
 
 namespace {
@@ -34,11 +35,16 @@ TTableUpdate AddEphemeris(TAlmanacEphemerisTables& t, const Bytes& p) {
   return t.AddEphemeris(p.data(), p.size());
 }
 
-void ExpectAlmanacEntry(const TAlmanacDataMsg& a, unsigned n, unsigned series) {
-  const TAlmanacEntry& e = a.SV[n - 1];
-  EXPECT_EQ(e.SVID, n);
-  for (unsigned k = 1; k <= 14; ++k)
-    EXPECT_EQ(e.Data[k - 1], static_cast<int16_t>(SeriesWord(n, k, series))) << "SV " << n << " word " << k;
+TAlmanacEntry AlmanacEntry(unsigned n, unsigned series) {
+  TAlmanacEntry e{.SVID = static_cast<uint8_t>(n)};
+  for (unsigned k = 1; k <= 14; ++k) e.Data[k - 1] = static_cast<int16_t>(SeriesWord(n, k, series));
+  return e;
+}
+
+std::array<uint16_t, 45> EphemerisWords(unsigned n, unsigned series) {
+  std::array<uint16_t, 45> words{};
+  for (unsigned k = 1; k <= 45; ++k) words[k - 1] = SeriesWord(n, k, series);
+  return words;
 }
 
 TEST(SiRFAlmanacTables, FullSeriesCompletesOnlyAtSatellite32) {
@@ -47,16 +53,17 @@ TEST(SiRFAlmanacTables, FullSeriesCompletesOnlyAtSatellite32) {
     const TTableUpdate u = AddAlmanac(t, AlmanacPayload(n, 0));
     EXPECT_EQ(u, n == 32 ? TTableUpdate::tuComplete : TTableUpdate::tuStored) << int(n);
   }
-  EXPECT_EQ(t.Almanac().MID, 14);
-  for (unsigned n = 1; n <= 32; ++n) ExpectAlmanacEntry(t.Almanac(), n, 0);
+  TAlmanacDataMsg almanac{.MID = 14};
+  for (unsigned n = 1; n <= 32; ++n) almanac.SV[n - 1] = AlmanacEntry(n, 0);
+  EXPECT_EQ(t.Almanac(), almanac);
 
   for (uint8_t n = 1; n <= 32; ++n) {
     const TTableUpdate u = AddEphemeris(t, EphemerisPayload(n, 0));
     EXPECT_EQ(u, n == 32 ? TTableUpdate::tuComplete : TTableUpdate::tuStored) << int(n);
   }
-  EXPECT_EQ(t.Ephemeris().MID, 15);
-  for (unsigned n = 1; n <= 32; ++n)
-    for (unsigned k = 1; k <= 45; ++k) EXPECT_EQ(t.Ephemeris().SV[n - 1][k - 1], SeriesWord(n, k, 0));
+  TEphemerisMsg ephemeris{.MID = 15};
+  for (unsigned n = 1; n <= 32; ++n) ephemeris.SV[n - 1] = EphemerisWords(n, 0);
+  EXPECT_EQ(t.Ephemeris(), ephemeris);
 }
 
 TEST(SiRFAlmanacTables, LoneSatellite32DeliversWhatWasKept) {
@@ -67,12 +74,9 @@ TEST(SiRFAlmanacTables, LoneSatellite32DeliversWhatWasKept) {
   eph[2] = 0xFF;
   eph[3] = 0xFE;
   ASSERT_EQ(AddEphemeris(t, eph), TTableUpdate::tuComplete);
-  const TEphemerisMsg& e = t.Ephemeris();
-  EXPECT_EQ(e.MID, 15);
-  EXPECT_EQ(e.SV[31][0], 65534);  // ephemeris words are unsigned
-  for (unsigned k = 2; k <= 45; ++k) EXPECT_EQ(e.SV[31][k - 1], 0);
-  for (unsigned n = 1; n <= 31; ++n)
-    for (uint16_t w : e.SV[n - 1]) EXPECT_EQ(w, 0) << "SV " << n;
+  TEphemerisMsg ephemeris{.MID = 15};
+  ephemeris.SV[31][0] = 65534;  // ephemeris words are unsigned
+  EXPECT_EQ(t.Ephemeris(), ephemeris);
 
   Bytes alm(30, 0);
   alm[0] = 14;
@@ -80,8 +84,9 @@ TEST(SiRFAlmanacTables, LoneSatellite32DeliversWhatWasKept) {
   alm[2] = 0xFF;
   alm[3] = 0xFE;
   ASSERT_EQ(AddAlmanac(t, alm), TTableUpdate::tuComplete);
-  EXPECT_EQ(t.Almanac().SV[31].Data[0], -2);  // almanac words are signed
-  EXPECT_EQ(t.Almanac().SV[30].SVID, 0);
+  TAlmanacDataMsg almanac{.MID = 14};
+  almanac.SV[31] = {.SVID = 32, .Data = {-2}};  // almanac words are signed
+  EXPECT_EQ(t.Almanac(), almanac);
 }
 
 TEST(SiRFAlmanacTables, EntriesKeepTheirLastWordsAcrossSeries) {
@@ -89,9 +94,9 @@ TEST(SiRFAlmanacTables, EntriesKeepTheirLastWordsAcrossSeries) {
   for (uint8_t n = 1; n <= 32; ++n) AddAlmanac(t, AlmanacPayload(n, 0));
   for (uint8_t n = 1; n <= 32; ++n)
     if (n != 7) AddAlmanac(t, AlmanacPayload(n, 1));
-  ExpectAlmanacEntry(t.Almanac(), 7, 0);
-  ExpectAlmanacEntry(t.Almanac(), 6, 1);
-  ExpectAlmanacEntry(t.Almanac(), 32, 1);
+  EXPECT_EQ(t.Almanac().SV[7 - 1], AlmanacEntry(7, 0));
+  EXPECT_EQ(t.Almanac().SV[6 - 1], AlmanacEntry(6, 1));
+  EXPECT_EQ(t.Almanac().SV[32 - 1], AlmanacEntry(32, 1));
 }
 
 TEST(SiRFAlmanacTables, SatelliteNumbersOutsideTheTableAreIgnored) {
@@ -106,11 +111,8 @@ TEST(SiRFAlmanacTables, SatelliteNumbersOutsideTheTableAreIgnored) {
     EXPECT_EQ(AddAlmanac(t, AlmanacPayload(svid, 3)), TTableUpdate::tuIgnored) << int(svid);
     EXPECT_EQ(AddEphemeris(t, EphemerisPayload(svid, 3)), TTableUpdate::tuIgnored) << int(svid);
   }
-  for (unsigned n = 1; n <= 32; ++n) {
-    EXPECT_EQ(t.Almanac().SV[n - 1].SVID, almanac.SV[n - 1].SVID);
-    EXPECT_EQ(t.Almanac().SV[n - 1].Data, almanac.SV[n - 1].Data);
-    EXPECT_EQ(t.Ephemeris().SV[n - 1], ephemeris.SV[n - 1]);
-  }
+  EXPECT_EQ(t.Almanac(), almanac);
+  EXPECT_EQ(t.Ephemeris(), ephemeris);
 }
 
 TEST(SiRFAlmanacTables, ShortPayloadsChangeNothing) {
@@ -125,10 +127,8 @@ TEST(SiRFAlmanacTables, ShortPayloadsChangeNothing) {
     const Bytes prefix(eph.begin(), eph.begin() + static_cast<long>(n));
     EXPECT_EQ(t.AddEphemeris(n ? prefix.data() : nullptr, n), TTableUpdate::tuNotDecoded) << n;
   }
-  EXPECT_EQ(t.Almanac().MID, 0);
-  EXPECT_EQ(t.Almanac().SV[31].SVID, 0);
-  EXPECT_EQ(t.Ephemeris().MID, 0);
-  EXPECT_EQ(t.Ephemeris().SV[31][0], 0);
+  EXPECT_EQ(t.Almanac(), TAlmanacDataMsg{});
+  EXPECT_EQ(t.Ephemeris(), TEphemerisMsg{});
 }
 
 TEST(SiRFNavigationParams, ShortForm) {
@@ -156,26 +156,13 @@ TEST(SiRFNavigationParams, ShortForm) {
   ASSERT_EQ(w.bytes().size(), 24u);
   TNavigationParamMsg m;
   ASSERT_TRUE(DecodeNavigationParam(w.bytes().data(), w.bytes().size(), m));
-  EXPECT_EQ(m.MID, 19);
-  EXPECT_EQ(m.AltConstraint, 1);
-  EXPECT_EQ(m.AltMode, 2);
-  EXPECT_EQ(m.AltSource, 1);
-  EXPECT_EQ(m.Altitude, 0xFFFE);
-  EXPECT_EQ(m.DegradedMode, 4);
-  EXPECT_EQ(m.DegradedTimeout, 30);
-  EXPECT_EQ(m.DRTimeout, 15);
-  EXPECT_EQ(m.TrackSmoothMode, 1);
-  EXPECT_EQ(m.DOPMaskMode, 3);
-  EXPECT_EQ(m.DGPSMode, 2);
-  EXPECT_EQ(m.DGPSTimeout, 60);
-  EXPECT_EQ(m.ElevMask, 75);
-  EXPECT_EQ(m.PowerMask, 28);
-  EXPECT_EQ(m.EditResidualThreshold, 0x1234);
-  EXPECT_EQ(m.SteadyDetectThreshold, 11);
-  EXPECT_EQ(m.StaticNavThreshold, 12);
-  EXPECT_EQ(m.LPState, 3);
-  EXPECT_EQ(m.LPDutyCycle, 20);
-  EXPECT_EQ(m.LPOnTime, 200);
+  const TNavigationParamMsg expected{
+      .MID = 19, .AltConstraint = 1, .AltMode = 2, .AltSource = 1, .Altitude = 0xFFFE,
+      .DegradedMode = 4, .DegradedTimeout = 30, .DRTimeout = 15, .TrackSmoothMode = 1,
+      .DOPMaskMode = 3, .DGPSMode = 2, .DGPSTimeout = 60, .ElevMask = 75, .PowerMask = 28,
+      .EditResidualThreshold = 0x1234, .SteadyDetectThreshold = 11, .StaticNavThreshold = 12,
+      .LPState = 3, .LPDutyCycle = 20, .LPOnTime = 200};
+  EXPECT_EQ(m, expected);
 }
 
 TEST(SiRFNavigationParams, LongForm) {
@@ -213,37 +200,15 @@ TEST(SiRFNavigationParams, LongForm) {
   ASSERT_EQ(w.bytes().size(), 65u);
   TNavigationParam2Msg m;
   ASSERT_TRUE(DecodeNavigationParam2(w.bytes().data(), w.bytes().size(), m));
-  EXPECT_EQ(m.MID, 19);
-  EXPECT_EQ(m.Reserved1, -1);
-  EXPECT_EQ(m.AltMode, 1);
-  EXPECT_EQ(m.AltSource, 2);
-  EXPECT_EQ(m.Altitude, 500);
-  EXPECT_EQ(m.DegradedMode, 3);
-  EXPECT_EQ(m.DegradedTimeout, 30);
-  EXPECT_EQ(m.DRTimeout, 15);
-  EXPECT_EQ(m.TrackSmoothMode, 1);
-  EXPECT_EQ(m.StaticNav, 1);
-  EXPECT_EQ(m.ThreeSVLSQ, 0);
-  EXPECT_EQ(m.Reserved2, 0x01020304);
-  EXPECT_EQ(m.DOPMaskMode, 4);
-  EXPECT_EQ(m.ElevMask, -50);
-  EXPECT_EQ(m.PowerMask, 28);
-  EXPECT_EQ(m.Reserved3, 3);
-  EXPECT_EQ(m.DGPSSource, 1);
-  EXPECT_EQ(m.DGPSMode, 3);
-  EXPECT_EQ(m.DGPSTimeout, 60);
-  EXPECT_EQ(m.Reserved4, 4);
-  EXPECT_EQ(m.PushToFix, 0);
-  EXPECT_EQ(m.OnTime, 200);
-  EXPECT_EQ(m.Interval, 1000);
+  const TNavigationParam2Msg expected{
+      .MID = 19, .Reserved1 = -1, .AltMode = 1, .AltSource = 2, .Altitude = 500, .DegradedMode = 3,
+      .DegradedTimeout = 30, .DRTimeout = 15, .TrackSmoothMode = 1, .StaticNav = 1, .ThreeSVLSQ = 0,
+      .Reserved2 = 0x01020304, .DOPMaskMode = 4, .ElevMask = -50, .PowerMask = 28, .Reserved3 = 3,
+      .DGPSSource = 1, .DGPSMode = 3, .DGPSTimeout = 60, .Reserved4 = 4, .PushToFix = 0,
+      .OnTime = 200, .Interval = 1000, .UserTasks = 1, .UserTaskPeriod = -7, .TricklePower = 1,
+      .MaxAcqTime = 120000, .MaxOffTime = 30000, .Reserved5 = 5, .Reserved6 = INT32_MIN};
+  EXPECT_EQ(m, expected);
   EXPECT_EQ(m.OnTime * 100 / m.Interval, 20);
-  EXPECT_EQ(m.UserTasks, 1);
-  EXPECT_EQ(m.UserTaskPeriod, -7);
-  EXPECT_EQ(m.TricklePower, 1);
-  EXPECT_EQ(m.MaxAcqTime, 120000);
-  EXPECT_EQ(m.MaxOffTime, 30000);
-  EXPECT_EQ(m.Reserved5, 5);
-  EXPECT_EQ(m.Reserved6, INT32_MIN);
 }
 
 TEST(SiRFNavigationParams, ShortPayloadsAreNotDecoded) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "common/RecordPrinter.h"
 #include "protocols/SiRFPayload.h"
 
 namespace {
@@ -29,14 +30,11 @@ TEST(SiRFNavLibMessages, RawDgpsCarriesItsDataBytes) {
   const Bytes three{0x11, 0x00, 0x03, 0x0A, 0x0B, 0x0C};
   TRawDGPSMsg m;
   ASSERT_TRUE(DecodeRawDGPS(three.data(), three.size(), m));
-  EXPECT_EQ(m.MID, 17);
-  EXPECT_EQ(m.Length, 3);
-  EXPECT_EQ(m.Data, (Bytes{0x0A, 0x0B, 0x0C}));
+  EXPECT_EQ(m, (TRawDGPSMsg{.MID = 17, .Length = 3, .Data = {0x0A, 0x0B, 0x0C}}));
 
   const Bytes empty{0x11, 0x00, 0x00};
   ASSERT_TRUE(DecodeRawDGPS(empty.data(), empty.size(), m));
-  EXPECT_EQ(m.Length, 0);
-  EXPECT_TRUE(m.Data.empty());
+  EXPECT_EQ(m, (TRawDGPSMsg{.MID = 17, .Length = 0, .Data = {}}));
 
   const Bytes overclaim{0x11, 0x00, 0x0A, 0x0A, 0x0B, 0x0C};
   EXPECT_FALSE(DecodeRawDGPS(overclaim.data(), overclaim.size(), m));
@@ -59,49 +57,36 @@ TEST(SiRFNavLibMessages, CompactTrackerChannelsOfSeventeenBytes) {
 
   TCompactTrackerMsg m;
   ASSERT_TRUE(DecodeCompactTracker(p.data(), p.size(), m));
-  EXPECT_EQ(m.MID, 23);
-  EXPECT_EQ(m.GPSWeek, 1234);
-  EXPECT_EQ(m.GPSTOW, 345600000u);
-  EXPECT_EQ(m.Channels, 11);  // payload byte 7, the first channel's satellite
+  // Channels is payload byte 7, the first channel's satellite.
+  TCompactTrackerMsg expected{.MID = 23, .GPSWeek = 1234, .GPSTOW = 345600000, .Channels = 11};
   for (unsigned n = 1; n <= 12; ++n) {
-    const TCompactTrackerChannel& ch = m.Channel[n - 1];
-    EXPECT_EQ(ch.SVID, n + 10);
-    EXPECT_EQ(ch.Values, (std::array<uint16_t, 3>{static_cast<uint16_t>(n * 1000 + 1),
-                                                  static_cast<uint16_t>(n * 1000 + 2),
-                                                  static_cast<uint16_t>(0xBF00 + n)}));
-    for (unsigned j = 1; j <= 10; ++j) EXPECT_EQ(ch.CNo[j - 1], n * 10 + j) << n << "/" << j;
+    TCompactTrackerChannel& ch = expected.Channel[n - 1];
+    ch.SVID = static_cast<uint8_t>(n + 10);
+    ch.Values = {static_cast<uint16_t>(n * 1000 + 1), static_cast<uint16_t>(n * 1000 + 2),
+                 static_cast<uint16_t>(0xBF00 + n)};
+    for (unsigned j = 1; j <= 10; ++j) ch.CNo[j - 1] = static_cast<uint16_t>(n * 10 + j);
   }
+  EXPECT_EQ(m, expected);
 
   // A payload that ends inside channel 3 fills channels 1 and 2 only.
   const size_t cut = 7 + 17 * 2 + 9;
   const Bytes partial(p.begin(), p.begin() + static_cast<long>(cut));
   ASSERT_TRUE(DecodeCompactTracker(partial.data(), partial.size(), m));
-  EXPECT_EQ(m.Channel[1].SVID, 12);
-  EXPECT_EQ(m.Channel[2].SVID, 0);
-  EXPECT_EQ(m.Channel[2].Values[0], 0);
-  EXPECT_EQ(m.Channel[11].CNo[9], 0);
+  for (size_t i = 2; i < 12; ++i) expected.Channel[i] = {};
+  EXPECT_EQ(m, expected);
 }
 
 TEST(SiRFNavLibMessages, MeasurementDataConvertsIntegersAndKeepsFloatBytes) {
   const Bytes p = Counting(28, 56);
   TNL_MeasData m;
   ASSERT_TRUE(DecodeNL_MeasData(p.data(), p.size(), m));
-  EXPECT_EQ(m.MID, 28);
-  EXPECT_EQ(m.Channel, 1);
-  EXPECT_EQ(m.TimeTag, 0x02030405u);
-  EXPECT_EQ(m.SVID, 6);
-  EXPECT_EQ(m.GPSSoftwareTime, BytesFrom<8>(7));
-  EXPECT_EQ(m.Pseudorange, BytesFrom<8>(15));
-  EXPECT_EQ(m.CarrierFrequency, BytesFrom<4>(23));
-  EXPECT_EQ(m.CarrierPhase, BytesFrom<8>(27));
-  EXPECT_EQ(m.TimeInTrack, 0x2324);
-  EXPECT_EQ(m.SyncFlags, 37);
-  EXPECT_EQ(m.CNo, BytesFrom<10>(38));
-  EXPECT_EQ(m.DeltaRangeInterval, 0x3031);
-  EXPECT_EQ(m.MeanDeltaRangeTime, 0x3233);
-  EXPECT_EQ(m.ExtrapolationTime, 0x3435);
-  EXPECT_EQ(m.PhaseErrorCount, 54);
-  EXPECT_EQ(m.LowPowerCount, 55);
+  const TNL_MeasData expected{
+      .MID = 28, .Channel = 1, .TimeTag = 0x02030405, .SVID = 6, .GPSSoftwareTime = BytesFrom<8>(7),
+      .Pseudorange = BytesFrom<8>(15), .CarrierFrequency = BytesFrom<4>(23),
+      .CarrierPhase = BytesFrom<8>(27), .TimeInTrack = 0x2324, .SyncFlags = 37,
+      .CNo = BytesFrom<10>(38), .DeltaRangeInterval = 0x3031, .MeanDeltaRangeTime = 0x3233,
+      .ExtrapolationTime = 0x3435, .PhaseErrorCount = 54, .LowPowerCount = 55};
+  EXPECT_EQ(m, expected);
 }
 
 TEST(SiRFNavLibMessages, DgpsData) {
@@ -110,106 +95,62 @@ TEST(SiRFNavLibMessages, DgpsData) {
   p.resize(26, 0);
   TNL_DGPSData m;
   ASSERT_TRUE(DecodeNL_DGPSData(p.data(), p.size(), m));
-  EXPECT_EQ(m.MID, 29);
-  EXPECT_EQ(m.SVID, 5);
-  EXPECT_EQ(m.IOD, 300);
-  EXPECT_EQ(m.Source, 0);
-  EXPECT_EQ(m.PRCorrection, (TRaw4{0x41, 0x42, 0x43, 0x44}));
-  EXPECT_EQ(m.PRRateCorrection, (TRaw4{0x45, 0x46, 0x47, 0x48}));
-  EXPECT_EQ(m.CorrectionAge, (TRaw4{0x49, 0x4A, 0x4B, 0x4C}));
-  EXPECT_EQ(m.Reserved, TRaw8{});
+  const TNL_DGPSData expected{.MID = 29, .SVID = 5, .IOD = 300, .Source = 0,
+                              .PRCorrection = {0x41, 0x42, 0x43, 0x44},
+                              .PRRateCorrection = {0x45, 0x46, 0x47, 0x48},
+                              .CorrectionAge = {0x49, 0x4A, 0x4B, 0x4C}, .Reserved = {}};
+  EXPECT_EQ(m, expected);
 }
 
 TEST(SiRFNavLibMessages, SatelliteStateIsCopiedUnchanged) {
   const Bytes p = Counting(30, 83, 100);
   TNL_SVStateData m;
   ASSERT_TRUE(DecodeNL_SVStateData(p.data(), p.size(), m));
-  EXPECT_EQ(m.MID, 30);
-  EXPECT_EQ(m.SVID, 101);
-  EXPECT_EQ(m.GPSTime, BytesFrom<8>(102));
-  EXPECT_EQ(m.PosX, BytesFrom<8>(110));
-  EXPECT_EQ(m.PosY, BytesFrom<8>(118));
-  EXPECT_EQ(m.PosZ, BytesFrom<8>(126));
-  EXPECT_EQ(m.VelX, BytesFrom<8>(134));
-  EXPECT_EQ(m.VelY, BytesFrom<8>(142));
-  EXPECT_EQ(m.VelZ, BytesFrom<8>(150));
-  EXPECT_EQ(m.ClockBias, BytesFrom<8>(158));
-  EXPECT_EQ(m.ClockDrift, BytesFrom<4>(166));
-  EXPECT_EQ(m.EphemerisFlag, 170);
-  EXPECT_EQ(m.Reserved1, BytesFrom<4>(171));
-  EXPECT_EQ(m.Reserved2, BytesFrom<4>(175));
-  EXPECT_EQ(m.IonoDelay, BytesFrom<4>(179));
+  const TNL_SVStateData expected{
+      .MID = 30, .SVID = 101, .GPSTime = BytesFrom<8>(102), .PosX = BytesFrom<8>(110),
+      .PosY = BytesFrom<8>(118), .PosZ = BytesFrom<8>(126), .VelX = BytesFrom<8>(134),
+      .VelY = BytesFrom<8>(142), .VelZ = BytesFrom<8>(150), .ClockBias = BytesFrom<8>(158),
+      .ClockDrift = BytesFrom<4>(166), .EphemerisFlag = 170, .Reserved1 = BytesFrom<4>(171),
+      .Reserved2 = BytesFrom<4>(175), .IonoDelay = BytesFrom<4>(179)};
+  EXPECT_EQ(m, expected);
 }
 
 TEST(SiRFNavLibMessages, InitDataConvertsSixteenBitFieldsOnly) {
   const Bytes p = Counting(31, 84);
   TNL_InitData m;
   ASSERT_TRUE(DecodeNL_InitData(p.data(), p.size(), m));
-  EXPECT_EQ(m.MID, 31);
-  EXPECT_EQ(m.Reserved1, 1);
-  EXPECT_EQ(m.AltMode, 2);
-  EXPECT_EQ(m.AltSource, 3);
-  EXPECT_EQ(m.Altitude, BytesFrom<4>(4));
-  EXPECT_EQ(m.DegradedMode, 8);
-  EXPECT_EQ(m.DegradedTimeout, 0x090A);
-  EXPECT_EQ(m.DRTimeout, 0x0B0C);
-  EXPECT_EQ(m.Reserved2, 0x0D0E);
-  EXPECT_EQ(m.TrackSmoothMode, 15);
-  EXPECT_EQ(m.Reserved3, 16);
-  EXPECT_EQ(m.Reserved4, 0x1112);
-  EXPECT_EQ(m.Reserved5, 0x1314);
-  EXPECT_EQ(m.Reserved6, 0x1516);
-  EXPECT_EQ(m.DGPSSelection, 23);
-  EXPECT_EQ(m.DGPSTimeout, 0x1819);
-  EXPECT_EQ(m.ElevMask, 0x1A1B);
-  EXPECT_EQ(m.Reserved7, 0x1C1D);
-  EXPECT_EQ(m.Reserved8, 30);
-  EXPECT_EQ(m.Reserved9, 0x1F20);
-  EXPECT_EQ(m.Reserved10, 33);
-  EXPECT_EQ(m.Reserved11, 0x2223);
-  EXPECT_EQ(m.StaticNavMode, 36);
-  EXPECT_EQ(m.Reserved12, 0x2526);
-  EXPECT_EQ(m.PosX, BytesFrom<8>(39));
-  EXPECT_EQ(m.PosY, BytesFrom<8>(47));
-  EXPECT_EQ(m.PosZ, BytesFrom<8>(55));
-  EXPECT_EQ(m.PosInitSource, 63);
-  EXPECT_EQ(m.GPSTime, BytesFrom<8>(64));
-  EXPECT_EQ(m.GPSWeek, 0x4849);
-  EXPECT_EQ(m.TimeInitSource, 74);
-  EXPECT_EQ(m.Drift, BytesFrom<8>(75));
-  EXPECT_EQ(m.DriftInitSource, 83);
+  const TNL_InitData expected{
+      .MID = 31, .Reserved1 = 1, .AltMode = 2, .AltSource = 3, .Altitude = BytesFrom<4>(4),
+      .DegradedMode = 8, .DegradedTimeout = 0x090A, .DRTimeout = 0x0B0C, .Reserved2 = 0x0D0E,
+      .TrackSmoothMode = 15, .Reserved3 = 16, .Reserved4 = 0x1112, .Reserved5 = 0x1314,
+      .Reserved6 = 0x1516, .DGPSSelection = 23, .DGPSTimeout = 0x1819, .ElevMask = 0x1A1B,
+      .Reserved7 = 0x1C1D, .Reserved8 = 30, .Reserved9 = 0x1F20, .Reserved10 = 33,
+      .Reserved11 = 0x2223, .StaticNavMode = 36, .Reserved12 = 0x2526, .PosX = BytesFrom<8>(39),
+      .PosY = BytesFrom<8>(47), .PosZ = BytesFrom<8>(55), .PosInitSource = 63,
+      .GPSTime = BytesFrom<8>(64), .GPSWeek = 0x4849, .TimeInitSource = 74,
+      .Drift = BytesFrom<8>(75), .DriftInitSource = 83};
+  EXPECT_EQ(m, expected);
 }
 
 TEST(SiRFNavLibMessages, SbasParametersAreCopiedUnchanged) {
   const Bytes p{0x32, 122, 1, 18, 0x0F, 1, 2, 3, 4, 5, 6, 7, 8};
   TSBASParameterMsg m;
   ASSERT_TRUE(DecodeSBASParameter(p.data(), p.size(), m));
-  EXPECT_EQ(m.MID, 50);
-  EXPECT_EQ(m.SBASPRN, 122);
-  EXPECT_EQ(m.SBASMode, 1);
-  EXPECT_EQ(m.DGPSTimeout, 18);
-  EXPECT_EQ(m.FlagBits, 0x0F);
-  EXPECT_EQ(m.Spare, (TRaw8{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(m, (TSBASParameterMsg{.MID = 50, .SBASPRN = 122, .SBASMode = 1, .DGPSTimeout = 18,
+                                   .FlagBits = 0x0F, .Spare = {1, 2, 3, 4, 5, 6, 7, 8}}));
 }
 
 TEST(SiRFNavLibMessages, MakerSubMessages) {
   TZelkoriCmd m;
   const Bytes sn{0xB5, 0x05, 0xDC, 0x01, 0x00, 0x00, 0x30, 0x39};
   ASSERT_TRUE(DecodeZelkoriCmd(sn.data(), sn.size(), m));
-  ASSERT_TRUE(std::holds_alternative<TSoftwareSN>(m));
-  const auto& s = std::get<TSoftwareSN>(m);
-  EXPECT_EQ(s.MID, 181);
-  EXPECT_EQ(s.SubID, 1500);
-  EXPECT_EQ(s.SubByte, 1);
-  EXPECT_EQ(s.SerialNumber, 12345u);
+  EXPECT_EQ(m, TZelkoriCmd(
+                   TSoftwareSN{.MID = 181, .SubID = 1500, .SubByte = 1, .SerialNumber = 12345}));
 
   const Bytes date{0xB5, 0x05, 0xDD, 0x09, 0x07, 0xE6, 0x00, 0x0C, 0x00, 0x10, 0x00, 0x0A, 0x00, 0x29, 0x00, 0x3B};
   ASSERT_TRUE(DecodeZelkoriCmd(date.data(), date.size(), m));
-  ASSERT_TRUE(std::holds_alternative<TDateOfTest>(m));
-  const auto& d = std::get<TDateOfTest>(m);
-  EXPECT_EQ(d.SubID, 1501);
-  EXPECT_EQ(d.SubByte, 9);
-  EXPECT_EQ(d.Values, (std::array<uint16_t, 6>{2022, 12, 16, 10, 41, 59}));
+  EXPECT_EQ(m, TZelkoriCmd(TDateOfTest{
+                   .MID = 181, .SubID = 1501, .SubByte = 9, .Values = {2022, 12, 16, 10, 41, 59}}));
 
   const struct {
     uint16_t sub;
@@ -218,16 +159,10 @@ TEST(SiRFNavLibMessages, MakerSubMessages) {
   for (const auto& c : envCases) {
     const Bytes p{0xB5, static_cast<uint8_t>(c.sub >> 8), static_cast<uint8_t>(c.sub), 0x02, 0x12, 0x34};
     ASSERT_TRUE(DecodeZelkoriCmd(p.data(), p.size(), m)) << c.sub;
-    if (!c.env) {
-      EXPECT_TRUE(std::holds_alternative<std::monostate>(m)) << c.sub;
-      continue;
-    }
-    ASSERT_TRUE(std::holds_alternative<TZelkoriEnvCmd>(m)) << c.sub;
-    const auto& e = std::get<TZelkoriEnvCmd>(m);
-    EXPECT_EQ(e.MID, 181);
-    EXPECT_EQ(e.SubID, c.sub);
-    EXPECT_EQ(e.SubByte, 2);
-    EXPECT_EQ(e.Value, 0x1234);
+    const TZelkoriCmd expected =
+        c.env ? TZelkoriCmd(TZelkoriEnvCmd{.MID = 181, .SubID = c.sub, .SubByte = 2, .Value = 0x1234})
+              : TZelkoriCmd(std::monostate{});
+    EXPECT_EQ(m, expected) << c.sub;
   }
 }
 

@@ -14,20 +14,11 @@ TEST(SiRFRecords, NavigationFromTheReferenceMessage) {
   const Bytes p = sirftest::NavigationPayload();
   TNavigationMsg m;
   ASSERT_TRUE(DecodeNavigationPayload(View(p), m));
-  EXPECT_EQ(m.MID, 2);
-  EXPECT_EQ(m.X, -2689140);
-  EXPECT_EQ(m.Y, -4304018);
-  EXPECT_EQ(m.Z, 3850244);
-  EXPECT_EQ(m.VX, 0);
-  EXPECT_EQ(m.VY, 3);
-  EXPECT_EQ(m.VZ, 1);
-  EXPECT_EQ(m.Mode1, 0x04);
-  EXPECT_EQ(m.HDOP, 10);
-  EXPECT_EQ(m.Mode2, 0x00);
-  EXPECT_EQ(m.GPSWeek, 875);
-  EXPECT_EQ(m.GPSTOW, 60260579u);
-  EXPECT_EQ(m.SVCount, 6);
-  EXPECT_EQ(m.PRN, (std::array<uint8_t, 12>{18, 25, 14, 22, 15, 4, 0, 0, 0, 0, 0, 0}));
+  const TNavigationMsg expected{.MID = 2, .X = -2689140, .Y = -4304018, .Z = 3850244,
+                                .VX = 0, .VY = 3, .VZ = 1, .Mode1 = 0x04, .HDOP = 10, .Mode2 = 0x00,
+                                .GPSWeek = 875, .GPSTOW = 60260579, .SVCount = 6,
+                                .PRN = {18, 25, 14, 22, 15, 4, 0, 0, 0, 0, 0, 0}};
+  EXPECT_EQ(m, expected);
 }
 
 TEST(SiRFRecords, NavigationSatelliteListFollowsTheCount) {
@@ -69,23 +60,13 @@ TEST(SiRFRecords, TrackerDataTwelveChannels) {
   std::copy(last.begin(), last.end(), p.begin() + 8 + 15 * 11);
   TTrackerDataMsg m;
   ASSERT_TRUE(DecodeTrackerDataPayload(View(p), m));
-  EXPECT_EQ(m.GPSWeek, 875);
-  EXPECT_EQ(m.GPSTOW, 60260579u);
-  EXPECT_EQ(m.Channels, 12);
-  const auto& c1 = m.Channel[0];
-  EXPECT_EQ(c1.SVID, 14);
-  EXPECT_EQ(c1.Azimuth, 171);
-  EXPECT_EQ(c1.Elevation, 70);
-  EXPECT_EQ(c1.State, 0x003F);
-  EXPECT_EQ(c1.CNo, (std::array<uint8_t, 10>{26, 30, 29, 29, 25, 29, 26, 26, 29, 31}));
-  for (int k = 1; k < 11; ++k) EXPECT_EQ(m.Channel[k].SVID, 0) << k;
-  const auto& c12 = m.Channel[11];
-  EXPECT_EQ(c12.SVID, 5);
-  EXPECT_EQ(c12.Azimuth * 3 / 2, 90);
-  EXPECT_EQ(c12.Elevation / 2, 45);
-  EXPECT_EQ(c12.State, 0x00BF);
-  EXPECT_EQ(c12.CNo[0], 40);
-  EXPECT_EQ(c12.CNo[9], 9);
+  TTrackerDataMsg expected{.MID = 4, .GPSWeek = 875, .GPSTOW = 60260579, .Channels = 12};
+  expected.Channel[0] = {.SVID = 14, .Azimuth = 171, .Elevation = 70, .State = 0x003F,
+                         .CNo = {26, 30, 29, 29, 25, 29, 26, 26, 29, 31}};
+  // Azimuth 90 degrees in 3/2-degree steps, elevation 45 degrees in 1/2-degree steps.
+  expected.Channel[11] = {.SVID = 5, .Azimuth = 90 * 2 / 3, .Elevation = 45 * 2, .State = 0x00BF,
+                          .CNo = {40, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
+  EXPECT_EQ(m, expected);
 }
 
 TEST(SiRFRecords, ClockStatus) {
@@ -93,12 +74,8 @@ TEST(SiRFRecords, ClockStatus) {
                    0x22, 0x31, 0x07, 0xAC, 0x79, 0x23, 0x14, 0xD4, 0xDA, 0xEF};
   TClockStatusMsg m;
   ASSERT_TRUE(DecodeClockStatusPayload(View(p), m));
-  EXPECT_EQ(m.GPSWeek, 957);
-  EXPECT_EQ(m.GPSTOW, 34949412u);
-  EXPECT_EQ(m.SVCount, 8);
-  EXPECT_EQ(m.ClockDrift, 74289);
-  EXPECT_EQ(m.ClockBias, 128743715u);
-  EXPECT_EQ(m.EstGPSTime, 349493999u);
+  EXPECT_EQ(m, (TClockStatusMsg{.MID = 7, .GPSWeek = 957, .GPSTOW = 34949412, .SVCount = 8,
+                                 .ClockDrift = 74289, .ClockBias = 128743715, .EstGPSTime = 349493999}));
 }
 
 TEST(SiRFRecords, ShortPayloadsAreNotDecoded) {

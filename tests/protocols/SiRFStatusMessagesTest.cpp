@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "common/RecordPrinter.h"
 #include "protocols/SiRFPayload.h"
 
 namespace {
@@ -34,23 +35,13 @@ TEST(SiRFStatusMessages, RawTrackerFieldsAreConvertedFromBigEndian) {
 
   TRawTrackerDataMsg m;
   ASSERT_TRUE(DecodeRawTrackerData(w.bytes().data(), w.bytes().size(), m));
-  EXPECT_EQ(m.MID, 5);
-  EXPECT_EQ(m.Channel, -2);
-  EXPECT_EQ(m.SVID, 17);
-  EXPECT_EQ(m.State, -32768);
-  EXPECT_EQ(m.BitNumber, 0x12345678);
-  EXPECT_EQ(m.MillisecondNumber, 999);
-  EXPECT_EQ(m.ChipNumber, -1023);
-  EXPECT_EQ(m.CodePhase, -100000);
-  EXPECT_EQ(m.CarrierDoppler, 2500000);
-  EXPECT_EQ(m.MeasureTimetag, INT32_MIN);
-  EXPECT_EQ(m.DeltaCarrierPhase, INT32_MAX);
-  EXPECT_EQ(m.SearchCount, 300);
-  EXPECT_EQ(m.CNo, (std::array<uint8_t, 10>{40, 41, 42, 43, 44, 45, 46, 47, 48, 49}));
-  EXPECT_EQ(m.PowerBadCount, 7);
-  EXPECT_EQ(m.PhaseBadCount, 250);
-  EXPECT_EQ(m.DeltaCarInterval, 65535);
-  EXPECT_EQ(m.CorrelationInterval, 0x0102);
+  const TRawTrackerDataMsg expected{
+      .MID = 5, .Channel = -2, .SVID = 17, .State = -32768, .BitNumber = 0x12345678,
+      .MillisecondNumber = 999, .ChipNumber = -1023, .CodePhase = -100000, .CarrierDoppler = 2500000,
+      .MeasureTimetag = INT32_MIN, .DeltaCarrierPhase = INT32_MAX, .SearchCount = 300,
+      .CNo = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49}, .PowerBadCount = 7, .PhaseBadCount = 250,
+      .DeltaCarInterval = 65535, .CorrelationInterval = 0x0102};
+  EXPECT_EQ(m, expected);
 }
 
 TEST(SiRFStatusMessages, SoftwareVersionTextStopsAtFirstZero) {
@@ -82,22 +73,21 @@ TEST(SiRFStatusMessages, FiftyBpsWordsKeepWireOrder) {
   for (uint8_t i = 0; i < 40; ++i) p.push_back(static_cast<uint8_t>(0xA0 + i));
   T50BPSDataMsg m;
   ASSERT_TRUE(Decode50BPSData(p.data(), p.size(), m));
-  EXPECT_EQ(m.MID, 8);
-  EXPECT_EQ(m.Channel, 3);
-  EXPECT_EQ(m.SVID, 21);
-  EXPECT_EQ(m.Words[0], (std::array<uint8_t, 4>{0xA0, 0xA1, 0xA2, 0xA3}));
-  EXPECT_EQ(m.Words[9], (std::array<uint8_t, 4>{0xC4, 0xC5, 0xC6, 0xC7}));
+  const T50BPSDataMsg expected{
+      .MID = 8, .Channel = 3, .SVID = 21,
+      .Words = {{{0xA0, 0xA1, 0xA2, 0xA3}, {0xA4, 0xA5, 0xA6, 0xA7}, {0xA8, 0xA9, 0xAA, 0xAB},
+                 {0xAC, 0xAD, 0xAE, 0xAF}, {0xB0, 0xB1, 0xB2, 0xB3}, {0xB4, 0xB5, 0xB6, 0xB7},
+                 {0xB8, 0xB9, 0xBA, 0xBB}, {0xBC, 0xBD, 0xBE, 0xBF}, {0xC0, 0xC1, 0xC2, 0xC3},
+                 {0xC4, 0xC5, 0xC6, 0xC7}}}};
+  EXPECT_EQ(m, expected);
 }
 
 TEST(SiRFStatusMessages, CpuThroughput) {
   const Bytes p{0x09, 0x00, 0xBA, 0x01, 0x74, 0x00, 0x5D, 0x03, 0xE8};
   TCPUThroughtputMsg m;
   ASSERT_TRUE(DecodeCPUThroughtput(p.data(), p.size(), m));
-  EXPECT_EQ(m.MID, 9);
-  EXPECT_EQ(m.SegStatMax, 186);
-  EXPECT_EQ(m.Latency, 372);
-  EXPECT_EQ(m.AveTrkTime, 93);
-  EXPECT_EQ(m.NavComplete, 1000);
+  EXPECT_EQ(m, (TCPUThroughtputMsg{
+                   .MID = 9, .SegStatMax = 186, .Latency = 372, .AveTrkTime = 93, .NavComplete = 1000}));
 }
 
 Bytes ErrorPayload(uint16_t id, std::initializer_list<int32_t> params) {
@@ -161,20 +151,11 @@ TEST(SiRFStatusMessages, VisibleList) {
   const Bytes two{0x0D, 0x02, 0x05, 0x00, 0x5A, 0x00, 0x2D, 0x0C, 0x01, 0x0E, 0x00, 0x0A};
   TVisibleListMsg m;
   ASSERT_TRUE(DecodeVisibleList(two.data(), two.size(), m));
-  EXPECT_EQ(m.MID, 13);
-  EXPECT_EQ(m.Count, 2);
-  ASSERT_EQ(m.Items.size(), 2u);
-  EXPECT_EQ(m.Items[0].SVID, 5);
-  EXPECT_EQ(m.Items[0].Azimuth, 90);
-  EXPECT_EQ(m.Items[0].Elevation, 45);
-  EXPECT_EQ(m.Items[1].SVID, 12);
-  EXPECT_EQ(m.Items[1].Azimuth, 270);
-  EXPECT_EQ(m.Items[1].Elevation, 10);
+  EXPECT_EQ(m, (TVisibleListMsg{.MID = 13, .Count = 2, .Items = {{5, 90, 45}, {12, 270, 10}}}));
 
   const Bytes none{0x0D, 0x00};
   ASSERT_TRUE(DecodeVisibleList(none.data(), none.size(), m));
-  EXPECT_EQ(m.Count, 0);
-  EXPECT_TRUE(m.Items.empty());
+  EXPECT_EQ(m, (TVisibleListMsg{.MID = 13, .Count = 0, .Items = {}}));
 
   Bytes overclaim = two;
   overclaim[1] = 3;
@@ -185,8 +166,7 @@ TEST(SiRFStatusMessages, TestModeValuesAreSixteenBitPatterns) {
   const Bytes mode3{0x14, 0x00, 0x01, 0xFF, 0xFE, 0x12, 0x34, 0x80, 0x00};
   TTestModeData3Msg m3;
   ASSERT_TRUE(DecodeTestModeData3(mode3.data(), mode3.size(), m3));
-  EXPECT_EQ(m3.MID, 20);
-  EXPECT_EQ(m3.Values, (std::array<uint16_t, 4>{1, 0xFFFE, 0x1234, 0x8000}));
+  EXPECT_EQ(m3, (TTestModeData3Msg{.MID = 20, .Values = {1, 0xFFFE, 0x1234, 0x8000}}));
 
   Bytes mode{0x10};
   for (uint8_t i = 1; i <= 8; ++i) {
@@ -195,9 +175,8 @@ TEST(SiRFStatusMessages, TestModeValuesAreSixteenBitPatterns) {
   }
   TTestModeMsg m;
   ASSERT_TRUE(DecodeTestModeData(mode.data(), mode.size(), m));
-  EXPECT_EQ(m.MID, 16);
-  EXPECT_EQ(m.Values, (std::array<uint16_t, 8>{0x0110, 0x0220, 0x0330, 0x0440, 0x0550, 0x0660,
-                                               0x0770, 0x0880}));
+  EXPECT_EQ(m, (TTestModeMsg{.MID = 16,
+                             .Values = {0x0110, 0x0220, 0x0330, 0x0440, 0x0550, 0x0660, 0x0770, 0x0880}}));
 }
 
 TEST(SiRFStatusMessages, OkToSendFlag) {

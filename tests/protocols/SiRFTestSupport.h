@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/FakeComLink.h"
+#include "common/RecordPrinter.h"
 #include "platform/Format.h"
 #include "protocols/SiRFFrame.h"
 #include "protocols/SiRFProtocol.h"
