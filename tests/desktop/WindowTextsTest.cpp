@@ -2,6 +2,7 @@
 // fits the box the window gives it, or is elided with the whole text in its tooltip; the NMEA page's
 // rate boxes stand level with their messages; and pictures of the window after a replay with a Linux
 // port name, and of the dialog's NMEA and Initialize pages, for people to look at.
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -9,17 +10,16 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <functional>
+
 #include "DisplayFixture.h"
 #include "ProgramVersion.h"
-#include "common/FakeComLink.h"
 #include "common/Fixtures.h"
 #include "common/qt/TextFits.h"
 #include "controls/BtChkBox.h"
 #include "controls/NoShapeBtn.h"
 #include "desktop/ActionDialog.h"
 #include "platform/PortNames.h"
-#include "protocols/NMEA0183.h"
-#include "protocols/SiRFProtocol.h"
 
 namespace {
 
@@ -33,7 +33,25 @@ QString ScreenshotDir() {
   return dir;
 }
 
-class WindowTextsTest : public DisplayTest {};
+class WindowTextsTest : public DisplayTest {
+ protected:
+  // Opens the command dialog by the tool button, as the user does, and hands it to `look` while it
+  // is open.
+  void WithCommandDialog(const std::function<void(TActionDlg&)>& look) {
+    TMainFormOptions options = Options();
+    options.ExecModal = [&look](QDialog& dialog) {
+      auto* action = qobject_cast<TActionDlg*>(&dialog);
+      EXPECT_NE(action, nullptr);
+      if (action) {
+        action->show();
+        look(*action);
+      }
+      return int(QDialog::Rejected);
+    };
+    Start(std::move(options));
+    form->ToolBtnClick(form->ToolBtn);
+  }
+};
 
 TEST_F(WindowTextsTest, PortLabelShowsTheNameAfterDevInItsBox) {
   const struct {
@@ -104,71 +122,53 @@ TEST_F(WindowTextsTest, WindowAfterAReplayOnLinuxPortsRendersToPictures) {
   }
 }
 
-class ActionDialogTextsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    sirf.SetComm(&port);
-    nmea.Comm = &port;
-    SR.SetProtocol(gpSiRF);
-    TActionDlgContext context;
-    context.Comm = &port;
-    context.CommBaudRate = 4800;
-    context.SiRF = &sirf;
-    context.NMEA = &nmea;
-    context.SR = &SR;
-    context.ShowError = [](const QString& text) { ADD_FAILURE() << "error box: " << text.toStdString(); };
-    dlg = std::make_unique<TActionDlg>(nullptr, std::move(context));
-    dlg->show();
-  }
-
-  testutil::FakeComLink port;
-  TSiRFProtocol sirf;
-  TNMEA0183 nmea;
-  TSetRecord SR;
-  std::unique_ptr<TActionDlg> dlg;
-};
-
-TEST_F(ActionDialogTextsTest, CheckBoxCaptionsFitBesideTheirGlyphs) {
-  for (TBitCheckBox* box : {dlg->RawTrack, dlg->DevelopData, dlg->UseCheckSums}) {
-    SCOPED_TRACE(box->objectName().toStdString());
-    const TCheckBoxLayout layout = box->Layout();
-    EXPECT_TRUE(testutil::TextFits(box->font(), box->Caption(), box->width() - layout.Text.Left, box->Caption(),
-                                   box->toolTip()));
-    EXPECT_LE(box->fontMetrics().height(), box->height());
-  }
-  // The two boxes of the Initialize page share one type.
-  EXPECT_EQ(dlg->RawTrack->font(), dlg->DevelopData->font());
+TEST_F(WindowTextsTest, CheckBoxCaptionsFitBesideTheirGlyphs) {
+  WithCommandDialog([](TActionDlg& dlg) {
+    for (TBitCheckBox* box : {dlg.RawTrack, dlg.DevelopData, dlg.UseCheckSums}) {
+      SCOPED_TRACE(box->objectName().toStdString());
+      const TCheckBoxLayout layout = box->Layout();
+      EXPECT_TRUE(testutil::TextFits(box->font(), box->Caption(), box->width() - layout.Text.Left, box->Caption(),
+                                     box->toolTip()));
+      EXPECT_LE(box->fontMetrics().height(), box->height());
+    }
+    // The two boxes of the Initialize page share one type.
+    EXPECT_EQ(dlg.RawTrack->font(), dlg.DevelopData->font());
+  });
 }
 
-TEST_F(ActionDialogTextsTest, EachRateBoxStandsLevelWithItsMessage) {
-  dlg->PC->setCurrentWidget(dlg->NMEAMsg);
-  QListWidget* list = dlg->NMEAMsgList;
-  ASSERT_EQ(list->count(), 10);
-  ASSERT_EQ(dlg->RateUpDowns.size(), 10u);
-  const int shown = list->viewport()->height();
-  for (int k = 0; k < 10; ++k) {
-    SCOPED_TRACE(list->item(k)->text().toStdString());
-    const QRect row = list->visualItemRect(list->item(k));
-    // The whole row is in view, and its text fits it.
-    EXPECT_GE(row.top(), 0);
-    EXPECT_LT(row.bottom(), shown);
-    EXPECT_TRUE(testutil::TextFits(list->font(), list->item(k)->text(), list->viewport()->width(),
-                                   list->item(k)->text(), QString()));
-    EXPECT_LE(list->fontMetrics().height(), row.height());
-    // The rate box's middle is the row's middle, on the page.
-    const QRect onPage(list->viewport()->mapTo(dlg->NMEAMsg, row.topLeft()), row.size());
-    const QRect box = dlg->RateUpDowns[static_cast<size_t>(k)]->geometry();
-    EXPECT_NEAR(box.center().y(), onPage.center().y(), 1);
-  }
-  EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+TEST_F(WindowTextsTest, EachRateBoxStandsLevelWithItsMessage) {
+  WithCommandDialog([](TActionDlg& dlg) {
+    dlg.PC->setCurrentWidget(dlg.NMEAMsg);
+    QListWidget* list = dlg.NMEAMsgList;
+    ASSERT_EQ(list->count(), 10);
+    ASSERT_EQ(dlg.RateUpDowns.size(), 10u);
+    const int shown = list->viewport()->height();
+    for (int k = 0; k < 10; ++k) {
+      SCOPED_TRACE(list->item(k)->text().toStdString());
+      const QRect row = list->visualItemRect(list->item(k));
+      // The whole row is in view, and its text fits it.
+      EXPECT_GE(row.top(), 0);
+      EXPECT_LT(row.bottom(), shown);
+      EXPECT_TRUE(testutil::TextFits(list->font(), list->item(k)->text(), list->viewport()->width(),
+                                     list->item(k)->text(), QString()));
+      EXPECT_LE(list->fontMetrics().height(), row.height());
+      // The rate box's middle is the row's middle, on the page.
+      const QRect onPage(list->viewport()->mapTo(dlg.NMEAMsg, row.topLeft()), row.size());
+      const QRect box = dlg.RateUpDowns[static_cast<size_t>(k)]->geometry();
+      EXPECT_NEAR(box.center().y(), onPage.center().y(), 1);
+    }
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+  });
 }
 
-TEST_F(ActionDialogTextsTest, PagesRenderToPictures) {
-  for (const auto& [page, name] :
-       {std::pair{dlg->InitialDataSource, "ActionDialogInitialize.png"}, {dlg->NMEAMsg, "ActionDialogNMEA.png"}}) {
-    dlg->PC->setCurrentWidget(page);
-    EXPECT_TRUE(dlg->grab().save(ScreenshotDir() + "/" + name)) << name;
-  }
+TEST_F(WindowTextsTest, CommandDialogPagesRenderToPictures) {
+  WithCommandDialog([](TActionDlg& dlg) {
+    for (const auto& [page, name] :
+         {std::pair{dlg.InitialDataSource, "ActionDialogInitialize.png"}, {dlg.NMEAMsg, "ActionDialogNMEA.png"}}) {
+      dlg.PC->setCurrentWidget(page);
+      EXPECT_TRUE(dlg.grab().save(ScreenshotDir() + "/" + name)) << name;
+    }
+  });
 }
 
 }  // namespace
