@@ -16,9 +16,14 @@
 #include <QStyle>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <limits>
 
 #include "controls/BtChkBox.h"
+#include "controls/ListBox.h"
+#include "controls/TextFit.h"
 #include "desktop/PositionFile.h"
 
 namespace {
@@ -99,6 +104,19 @@ TUpDownEdit* UpDown(const char* name, const char* editName, int min, int max, in
   spin->setValue(position);
   spin->setGeometry(bounds);
   return spin;
+}
+
+// DejaVu runs wider than the font the check boxes were sized for. Boxes that stand together take one
+// type size: the largest at which every caption fits beside its glyph.
+void FitCaptions(std::initializer_list<TBitCheckBox*> boxes) {
+  QStringList captions;
+  int room = std::numeric_limits<int>::max();
+  for (TBitCheckBox* box : boxes) {
+    captions << box->Caption();
+    room = std::min(room, box->width() - box->Layout().Text.Left);
+  }
+  const QFont font = FontToFit((*boxes.begin())->font(), captions, room);
+  for (TBitCheckBox* box : boxes) box->setFont(font);
 }
 
 template <size_t N>
@@ -212,6 +230,7 @@ void TActionDlg::CreateInitializePage() {
   DevelopData->setGeometry(8, 44, 163, 17);
   DevelopData->SetCaption("Enable Development Data");
   DevelopData->SetChecked(true);
+  FitCaptions({RawTrack, DevelopData});
   Start = RadioGroup("Start", "Reset Mode:", Items(kStartItems), messages, {8, 72, 161, 125}, startGroup_);
 
   SendInitDataBtn = OkButton("SendInitDataBtn", page);
@@ -238,18 +257,26 @@ void TActionDlg::CreateNMEAPage() {
   Caption("Update Rate 1/n Seconds", page, 128, 8);
   Caption("Baud Rate", page, 304, 8);
 
-  NMEAMsgList = new QListWidget(page);
-  NMEAMsgList->setObjectName("NMEAMsgList");
-  NMEAMsgList->setGeometry(16, 28, 97, 252);
-  NMEAMsgList->setSelectionMode(QAbstractItemView::MultiSelection);
-  NMEAMsgList->addItems(Items(kNMEAMsgItems));
+  // Each message's rate box stands level with the message's row: the rows take the boxes' spacing,
+  // and the list is as high as its ten rows.
+  constexpr int kRowHeight = 25;
+  constexpr int kRateBoxHeight = 21;
+  auto* list = new TListBox(page);
+  list->setObjectName("NMEAMsgList");
+  list->SetItemHeight(kRowHeight);
+  list->setSelectionMode(QAbstractItemView::MultiSelection);
+  list->addItems(Items(kNMEAMsgItems));
+  const int frame = list->frameWidth();
+  list->setGeometry(16, 28, 97, 2 * frame + kRowHeight * static_cast<int>(kNMEARateItems));
+  NMEAMsgList = list;
 
   static constexpr std::array<const char*, kNMEARateItems> kEdits = {"GGA", "GLL",   "GSA",   "GSV",  "RMC",
                                                                      "VTG", "MSS",   "User8", "User9", "User10"};
   for (size_t k = 0; k < kNMEARateItems; ++k) {
     const std::string name = std::string(kEdits[k]) + "_UR";
+    const int rowTop = list->y() + frame + kRowHeight * static_cast<int>(k);
     QSpinBox* spin = UpDown(name.c_str(), kEdits[k], 0, 255, 1, kDefaultNMEARates[k], page,
-                            {128, 28 + 25 * static_cast<int>(k), 73, 21});
+                            {128, rowTop + (kRowHeight - kRateBoxHeight) / 2, 73, kRateBoxHeight});
     RateUpDowns.push_back(spin);
   }
 

@@ -21,8 +21,10 @@
 
 #include "ProgramVersion.h"
 #include "controls/HHComp.h"
+#include "controls/ListBox.h"
 #include "controls/NoShapeBtn.h"
 #include "controls/RoundNeedle.h"
+#include "controls/TextFit.h"
 #include "controls/UVMeter.h"
 #include "desktop/Image.h"
 #include "desktop/Skin.h"
@@ -178,12 +180,16 @@ void TMainForm::CreateComponents() {
   CorrectTimeBtn->setToolTip("To correct system time");
   CorrectTimeBtn->OnClick = [this](QObject* s) { CorrectTimeBtnClick(s); };
 
-  DataView = new QListWidget(this);
-  DataView->setObjectName("DataView");
-  DataView->setGeometry(404, 67, 289, 96);
-  DataView->setFrameShape(QFrame::NoFrame);
-  DataView->setUniformItemSizes(true);
-  DataView->setFont(smallFont);
+  auto* dataView = new TListBox(this);
+  dataView->setObjectName("DataView");
+  dataView->SetItemHeight(12);
+  dataView->SetIntegralHeight(true);
+  dataView->setGeometry(404, 67, 289, 96);
+  dataView->setFrameShape(QFrame::NoFrame);
+  // DejaVu's 11-pixel lines are 13 pixels high; the rows are 12, so the list takes the largest type
+  // whose lines fit them.
+  dataView->setFont(FontForLineHeight(smallFont, dataView->ItemHeight()));
+  DataView = dataView;
   {
     QPalette p = DataView->palette();
     p.setColor(QPalette::Base, TColorToQColor(clBlack));
@@ -367,8 +373,15 @@ void TMainForm::FormCreate(QObject*) {
     HHComp->Loaded(this);
   }
 
-  Version->setText(QString::fromStdString(Format("v %d.%d.%d.%d", {TRELVISOR_VERSION_MAJOR, TRELVISOR_VERSION_MINOR,
-                                                                  TRELVISOR_VERSION_PATCH, TRELVISOR_VERSION_TWEAK})));
+  // DejaVu Serif runs wider than the face the title strip was drawn for: the version takes a smaller
+  // type rather than run under the Connect button.
+  const TFittedText version =
+      FitText(Version->font(),
+              QString::fromStdString(Format("v %d.%d.%d.%d", {TRELVISOR_VERSION_MAJOR, TRELVISOR_VERSION_MINOR,
+                                                              TRELVISOR_VERSION_PATCH, TRELVISOR_VERSION_TWEAK})),
+              ConnectBtn->x() - Version->x());
+  Version->setFont(version.Font);
+  Version->setText(version.Text);
   Version->adjustSize();
 
   const QDate today = QDate::currentDate();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "controls/NoShapeBtn.h"
+#include "controls/TextFit.h"
 #include "desktop/ProtocolSearch.h"
 #include "desktop/SetupDataSource.h"
 #include "desktop/Timer.h"
@@ -122,7 +123,9 @@ void TMainForm::CommAfterClose(TObject*) {
   SR.FPendingSwitch = kSwitchNone;
 }
 
-void TMainForm::CommComPortChange(TObject*) { ComName->setText(QString::fromStdString(PortLabel(Comm.ComName()))); }
+void TMainForm::CommComPortChange(TObject*) {
+  SetFittedText(ComName, QString::fromStdString(PortLabel(Comm.ComName())));
+}
 
 void TMainForm::CommBaudRateChange(TObject*) {
   BaudRate->setText(QString::number(Comm.BaudRate()));

@@ -68,13 +68,9 @@ QImage DrawSpeedDial() {
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   const QPointF c(82, 82);
-  // One degree per km/h: 0 km/h at -105 degrees, 105 km/h straight up, 210 km/h at +105.
+  // One degree per km/h: 0 km/h at -105 degrees, 105 km/h straight up, 210 km/h at +105. The needle
+  // covers the whole scale.
   auto angle = [](int kmh) { return kmh - 105.0; };
-  // The range the needle cannot show (above 125 km/h) as a red arc.
-  p.setPen(QPen(QColor(190, 30, 24), 5, Qt::SolidLine, Qt::FlatCap));
-  p.setBrush(Qt::NoBrush);
-  const QRectF arc(c.x() - 70, c.y() - 70, 140, 140);
-  p.drawArc(arc, static_cast<int>((90 - angle(210)) * 16), static_cast<int>((angle(210) - angle(130)) * 16));
   const QPen minor(QColor(200, 206, 214), 1.2);
   const QPen major(QColor(245, 247, 250), 2.2);
   for (int kmh = 0; kmh <= 210; kmh += 5) {

@@ -1,9 +1,11 @@
 #include "controls/HHComp.h"
+#include "desktop/NavigationText.h"
 #include "platform/qt/HelpWindow.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -39,6 +41,18 @@ TEST(HelpFile, EveryLinkInsideTheFileHasItsAnchor) {
     EXPECT_TRUE(anchors.count(m.captured(1))) << m.captured(1).toStdString();
   }
   EXPECT_GT(links, 0);
+}
+
+// The speed dial's row names the speed at which the needle stops, and that is where it stops.
+TEST(HelpFile, SpeedDialRowGivesTheNeedlesReach) {
+  QFile file(kHelpFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QTextDocument help;
+  help.setHtml(QString::fromUtf8(file.readAll()));
+  const auto reach = QRegularExpression(R"(needle reaches (\d+) km/h)").match(help.toPlainText());
+  ASSERT_TRUE(reach.hasMatch());
+  EXPECT_EQ(reach.captured(1).toInt(), kSpeedDialMaxKmh);
+  EXPECT_EQ(SpeedNeedleDegree(kSpeedDialMaxKmh + 1), SpeedNeedleDegree(kSpeedDialMaxKmh));
 }
 
 }  // namespace

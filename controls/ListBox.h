@@ -1,0 +1,35 @@
+#pragma once
+// TListBox: a list of text lines drawn as a Windows list box draws them. Every row has one fixed
+// height (ItemHeight), whatever the font's line height, so rows line up with controls placed beside
+// them; with IntegralHeight the list shows whole rows only, and the pixels below the last whole row
+// stay empty instead of showing a part of the next one. Like a Windows list box it has no horizontal
+// scroll bar: a line longer than the list is cut at its right edge.
+//
+//   auto* list = new TListBox(page);
+//   list->SetItemHeight(12);
+//   list->SetIntegralHeight(true);
+//   list->setGeometry(407, 58, 377, 90);   // 7 rows of 12 show, the 6 pixels below stay empty
+#include <QListWidget>
+
+class TListBox : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit TListBox(QWidget* parent = nullptr);
+
+  // Height of every row in pixels; 0 (the default) takes the font's.
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int value);
+  bool IntegralHeight() const { return integralHeight_; }
+  void SetIntegralHeight(bool value);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void UpdateRows();
+
+  int itemHeight_ = 0;
+  bool integralHeight_ = false;
+};
