@@ -25,7 +25,7 @@ TEST_F(SessionTest, RightSettingsSynchroniseAtOnceAndTheSearchNeverRuns) {
   Start();
   Connect();
   EXPECT_TRUE(form->LED_Com->Down());
-  // Synchronised before the first tick at 2 seconds: a tick would have counted FSyncTicks up from 0,
+  // Synchronised before the first tick at 2 seconds: a tick would have counted SyncTicks up from 0,
   // and synchronisation only sets 3 while it is still 0.
   QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() != 0, 4000);
   EXPECT_EQ(form->Session().SyncTicks(), 3);
@@ -249,7 +249,11 @@ TEST_F(SessionTest, PressingConnectAgainDisconnectsAndNoDialogFollows) {
   form->ConnectBtn->SetDown(false);
   EXPECT_FALSE(form->Comm.Connected());
   EXPECT_FALSE(form->ProtocolTimer->Enabled());
-  QTest::qWait(6500);
+  // Past the first tick: a timer left running would have set 19200. The give-up at 6 seconds
+  // that must not follow is shown on the fake clock (BaudSearch.ReleasingConnectDuringTheSearchStopsItForGood).
+  QTest::qWait(2200);
+  EXPECT_EQ(form->BaudRate->text(), "4800");
+  EXPECT_EQ(form->SR.Protocol(), gpNMEA);
   EXPECT_TRUE(dialogAt.empty());
 }
 

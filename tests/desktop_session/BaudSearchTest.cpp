@@ -2,6 +2,8 @@
 // through a fake serial device and the port's event thread, the ticks and limits in fake seconds.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "SessionRig.h"
 
 namespace {
@@ -38,6 +40,11 @@ struct SearchCase {
   TGPSProtocol fileProtocol;
   TGPSProtocol expectProtocol;
 };
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+  *os << c.simProtocol << " receiver at " << c.simBaud << ", settings " << ProtocolToStr(c.fileProtocol) << " at "
+      << c.fileBaud;
+}
 
 class SearchTest : public ::testing::TestWithParam<SearchCase> {};
 
