@@ -165,13 +165,7 @@ class SessionRig {
   TSetRecord sr;
   FakeSessionClock clock;
   RecordingWindow window;
-  TReceiverSession session{{.Comm = comm,
-                            .SiRF = sirf,
-                            .NMEA = nmea,
-                            .SR = sr,
-                            .Clock = clock,
-                            .Window = window,
-                            .ProbePort = [this](const std::string& name) { return probe(name); }}};
+  TReceiverSession session{{comm, sirf, nmea, sr, clock, window, [this](const std::string& n) { return probe(n); }}};
   // The answer of the port probe; every port is there by default.
   std::function<PortAvailability(const std::string&)> probe = [](const std::string&) {
     return PortAvailability{true, 0, ""};
