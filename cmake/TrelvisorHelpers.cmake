@@ -1,9 +1,11 @@
 # Each library globs its own folder so that units can be added without touching shared build files.
 # A folder without sources yet gets an interface library, so that targets can link it already.
+# The headers are listed too: moc then sees a new class header in an existing build directory.
 function(trelvisor_library name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB _hdrs CONFIGURE_DEPENDS ${dir}/*.h)
   if(_srcs)
-    add_library(${name} STATIC ${_srcs})
+    add_library(${name} STATIC ${_srcs} ${_hdrs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()

@@ -73,7 +73,7 @@ bool TBitCheckBox::CanFocus() const {
 void TBitCheckBox::Click() {
   Toggle();
   QPointer<TBitCheckBox> self(this);
-  if (OnClick) CallGuarded([&] { OnClick(this); });
+  if (OnClick) CallGuarded(this, [&] { OnClick(this); });
   if (self && CanFocus()) setFocus(Qt::MouseFocusReason);
 }
 
@@ -156,7 +156,7 @@ void TBitCheckBox::keyPressEvent(QKeyEvent* event) {
   }
   char16_t key = text.at(0).unicode();
   QPointer<TBitCheckBox> self(this);
-  if (OnKeyPress) CallGuarded([&] { OnKeyPress(this, key); });
+  if (OnKeyPress) CallGuarded(this, [&] { OnKeyPress(this, key); });
   if (self && key == u' ') Click();
 }
 

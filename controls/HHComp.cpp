@@ -50,7 +50,7 @@ bool THHComp::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
-      CallGuarded([&] {
+      CallGuarded(this, [&] {
         bool callHelp = true;
         HelpHandler(HH_HELP_CONTEXT, 0, callHelp);
       });

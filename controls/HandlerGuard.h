@@ -1,14 +1,24 @@
 #pragma once
-// Handlers run from inside Qt's event delivery, which must never see a C++ exception. Every control
-// calls its handlers through CallGuarded: an exception is shown to the user (by default in an error
-// box named after the application) and the control carries on.
+// Handlers run from inside Qt's event delivery, which must never see a C++ exception. Every entry
+// point of both programs (control handlers, timers, menu entries, buttons and keys of windows and
+// dialogs) runs its handler through CallGuarded: an exception is shown to the user by the reporter
+// of the window the handler belongs to, and the program carries on.
+//
+// GUI thread only.
 #include <QString>
 
 #include <functional>
 
-// Runs `handler`; an exception it throws is reported and does not leave this call.
-void CallGuarded(const std::function<void()>& handler);
+class QObject;
 
-// Replaces the way a failed handler is reported (the program routes it into its own error box;
-// tests record it). An empty function restores the default error box.
-void SetHandlerErrorReporter(std::function<void(const QString& message)> reporter);
+// Shows the text of a handler's error, in the window's own way (its error box, a test's record).
+using THandlerErrorReporter = std::function<void(const QString& message)>;
+
+// Makes `reporter` show the errors of handlers that run for `window` or for anything inside it (its
+// children and theirs). An empty function takes it away again. It lives as long as the window.
+void SetHandlerErrorReporter(QObject* window, THandlerErrorReporter reporter);
+
+// Runs `handler` for `context`; an exception it throws does not leave this call: it is shown by the
+// reporter of the nearest of `context` and its parents that has one, else in an error box named
+// after the application. Returns true when the handler ran to its end.
+bool CallGuarded(const QObject* context, const std::function<void()>& handler);

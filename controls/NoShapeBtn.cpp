@@ -31,7 +31,7 @@ TNoShapeBtn::TNoShapeBtn(QWidget* parent) : QWidget(parent) {
 }
 
 void TNoShapeBtn::Fire(const TNotifyEvent& handler) {
-  if (handler) CallGuarded([&] { handler(this); });
+  if (handler) CallGuarded(this, [&] { handler(this); });
 }
 
 void TNoShapeBtn::SetNormalBitmap(const QImage& picture) {
@@ -89,7 +89,7 @@ void TNoShapeBtn::mousePressEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (event->button() == Qt::LeftButton) leftPressed_ = true;
   if (OnMouseDown)
-    CallGuarded([&] { OnMouseDown(this, event->button(), event->modifiers(), pos.x(), pos.y()); });
+    CallGuarded(this, [&] { OnMouseDown(this, event->button(), event->modifiers(), pos.x(), pos.y()); });
   logic_.MouseDown(event->button() == Qt::LeftButton);
 }
 
@@ -104,14 +104,14 @@ void TNoShapeBtn::mouseReleaseEvent(QMouseEvent* event) {
     if (!self) return;  // the click closed what held the button
   }
   if (OnMouseUp)
-    CallGuarded([&] { OnMouseUp(this, event->button(), event->modifiers(), pos.x(), pos.y()); });
+    CallGuarded(this, [&] { OnMouseUp(this, event->button(), event->modifiers(), pos.x(), pos.y()); });
   if (!self) return;
   logic_.MouseUp(inside);
 }
 
 void TNoShapeBtn::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
-  if (OnMouseMove) CallGuarded([&] { OnMouseMove(this, event->modifiers(), pos.x(), pos.y()); });
+  if (OnMouseMove) CallGuarded(this, [&] { OnMouseMove(this, event->modifiers(), pos.x(), pos.y()); });
 }
 
 void TNoShapeBtn::enterEvent(QEnterEvent*) {

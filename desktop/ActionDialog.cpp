@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "controls/BtChkBox.h"
+#include "controls/HandlerGuard.h"
 #include "controls/ListBox.h"
 #include "controls/TextFit.h"
 #include "desktop/PositionFile.h"
@@ -141,6 +142,8 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 TActionDlg::TActionDlg(QWidget* owner, TActionDlgContext context) : QDialog(owner), context_(std::move(context)) {
   setObjectName("ActionDlg");
   setWindowTitle("Action");
+  // The dialog's handlers, and those of the controls on it, report their errors in its own box.
+  SetHandlerErrorReporter(this, [this](const QString& text) { ShowError(text); });
   setFixedSize(465, 357);
   QFont font("DejaVu Sans");
   font.setPixelSize(11);
@@ -164,13 +167,13 @@ TActionDlg::TActionDlg(QWidget* owner, TActionDlgContext context) : QDialog(owne
 
   // A change of either radio group, by the user or by FormCreate, runs its handler.
   connect(startGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-    if (checked) Guarded([this] { StartClick(Start); });
+    if (checked) CallGuarded(this, [this] { StartClick(Start); });
   });
   connect(powerGroup_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-    if (checked) Guarded([this] { PowerModeClick(PowerMode); });
+    if (checked) CallGuarded(this, [this] { PowerModeClick(PowerMode); });
   });
 
-  Guarded([this] { FormCreate(this); });
+  CallGuarded(this, [this] { FormCreate(this); });
 }
 
 TActionDlg::~TActionDlg() {
@@ -239,11 +242,13 @@ void TActionDlg::CreateInitializePage() {
           [this] { RunOk(SendInitDataBtn, &TActionDlg::SendInitDataBtnClick); });
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
   connect(LoadFromDeafultBtn, &QPushButton::clicked, this,
-          [this] { Guarded([this] { LoadFromDeafultBtnClick(LoadFromDeafultBtn); }); });
+          [this] { CallGuarded(this, [this] { LoadFromDeafultBtnClick(LoadFromDeafultBtn); }); });
   connect(SaveToDefaultBtn, &QPushButton::clicked, this,
-          [this] { Guarded([this] { SaveToDefaultBtnClick(SaveToDefaultBtn); }); });
-  connect(LoadPosBtn, &QPushButton::clicked, this, [this] { Guarded([this] { LoadPosBtnClick(LoadPosBtn); }); });
-  connect(SavePosBtn, &QPushButton::clicked, this, [this] { Guarded([this] { SavePosBtnClick(SavePosBtn); }); });
+          [this] { CallGuarded(this, [this] { SaveToDefaultBtnClick(SaveToDefaultBtn); }); });
+  connect(LoadPosBtn, &QPushButton::clicked, this,
+          [this] { CallGuarded(this, [this] { LoadPosBtnClick(LoadPosBtn); }); });
+  connect(SavePosBtn, &QPushButton::clicked, this,
+          [this] { CallGuarded(this, [this] { SavePosBtnClick(SavePosBtn); }); });
 }
 
 void TActionDlg::CreateNMEAPage() {
@@ -292,7 +297,8 @@ void TActionDlg::CreateNMEAPage() {
   connect(SendSwitchNMEABtn, &QPushButton::clicked, this,
           [this] { RunOk(SendSwitchNMEABtn, &TActionDlg::SendSwitchNMEABtnClick); });
   connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-  connect(NMEA_Default, &QPushButton::clicked, this, [this] { Guarded([this] { NMEA_DefaultClick(NMEA_Default); }); });
+  connect(NMEA_Default, &QPushButton::clicked, this,
+          [this] { CallGuarded(this, [this] { NMEA_DefaultClick(NMEA_Default); }); });
 }
 
 void TActionDlg::CreateMainPortPage() {
@@ -436,7 +442,7 @@ TPowerPageValues TActionDlg::PowerPage() const {
 
 void TActionDlg::FormCreate(QObject*) {
   TSetRecord& SR = *context_.SR;
-  if (SR.Protocol() == gpNMEA) NMEA_BaudRate->setEnabled(false);
+  ProtocolChanged(SR.Protocol());
 
   TInitPageValues init = InitPage();
   RestoreInitPage(init, SR);
@@ -463,8 +469,13 @@ void TActionDlg::FormClose(QObject*) {
 }
 
 void TActionDlg::done(int result) {
-  if (!closed_) Guarded([this] { FormClose(this); });
+  if (!closed_) CallGuarded(this, [this] { FormClose(this); });
   QDialog::done(result);
+}
+
+void TActionDlg::ProtocolChanged(TGPSProtocol protocol) {
+  // The baud rate after a switch to NMEA means nothing to a receiver that talks NMEA already.
+  NMEA_BaudRate->setEnabled(protocol != gpNMEA);
 }
 
 void TActionDlg::StartClick(QObject*) {
@@ -565,19 +576,7 @@ void TActionDlg::SavePosBtnClick(QObject*) {
 
 void TActionDlg::RunOk(QPushButton* button, void (TActionDlg::*handler)(QObject*)) {
   // A command that could not be built leaves the dialog open with the user's typing in it.
-  if (Guarded([this, button, handler] { (this->*handler)(button); })) accept();
-}
-
-bool TActionDlg::Guarded(const std::function<void()>& fn) {
-  try {
-    fn();
-    return true;
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()));
-  } catch (...) {
-    ShowError("Unknown error");
-  }
-  return false;
+  if (CallGuarded(this, [this, button, handler] { (this->*handler)(button); })) accept();
 }
 
 void TActionDlg::ShowError(const QString& text) {

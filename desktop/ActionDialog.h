@@ -132,6 +132,10 @@ class TActionDlg : public QDialog {
   TMainPortPageValues MainPortPage() const;
   TPowerPageValues PowerPage() const;
 
+  // The settings record's protocol was assigned (the main window passes it on while the dialog is
+  // open): NMEA_BaudRate is enabled exactly while the protocol is not NMEA.
+  void ProtocolChanged(TGPSProtocol protocol);
+
   // ---- handlers
   void FormCreate(QObject* Sender);
   void FormClose(QObject* Sender);
@@ -164,8 +168,6 @@ class TActionDlg : public QDialog {
   void CreatePowerManagerPage();
   // OK of a page: runs the handler; closes with OK only when it went through.
   void RunOk(QPushButton* button, void (TActionDlg::*handler)(QObject*));
-  // Runs a handler from the event loop; an exception is shown, never passed on.
-  bool Guarded(const std::function<void()>& fn);
   void ShowError(const QString& text);
   TCommandTarget Target();
   // Runs a file dialog for a position file; empty when the user cancelled.

@@ -52,20 +52,20 @@ void TImage::paintEvent(QPaintEvent*) {
 void TImage::mousePressEvent(QMouseEvent* event) {
   if (OnMouseDown) {
     const QPoint p = event->position().toPoint();
-    CallGuarded([&] { OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y()); });
+    CallGuarded(this, [&] { OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y()); });
   }
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {
   if (OnMouseMove) {
     const QPoint p = event->position().toPoint();
-    CallGuarded([&] { OnMouseMove(this, event->modifiers(), p.x(), p.y()); });
+    CallGuarded(this, [&] { OnMouseMove(this, event->modifiers(), p.x(), p.y()); });
   }
 }
 
 void TImage::mouseReleaseEvent(QMouseEvent* event) {
   if (OnMouseUp) {
     const QPoint p = event->position().toPoint();
-    CallGuarded([&] { OnMouseUp(this, event->button(), event->modifiers(), p.x(), p.y()); });
+    CallGuarded(this, [&] { OnMouseUp(this, event->button(), event->modifiers(), p.x(), p.y()); });
   }
 }

@@ -20,6 +20,7 @@
 #include <iostream>
 
 #include "ProgramVersion.h"
+#include "controls/HandlerGuard.h"
 #include "controls/HHComp.h"
 #include "controls/ListBox.h"
 #include "controls/NoShapeBtn.h"
@@ -104,7 +105,9 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(400, 300));
   }
-  Guarded([this] { FormCreate(this); });
+  // Every handler of the window and of the controls on it reports its errors in the window's box.
+  SetHandlerErrorReporter(this, [this](const QString& text) { ShowError(text); });
+  CallGuarded(this, [this] { FormCreate(this); });
 }
 
 TMainForm::~TMainForm() {
@@ -166,7 +169,8 @@ void TMainForm::CreateComponents() {
   SpeedButton1->setCheckable(true);
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setIconSize(QSize(9, 10));
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { Guarded([this] { PauseItemClick(SpeedButton1); }); });
+  connect(SpeedButton1, &QToolButton::clicked, this,
+          [this] { CallGuarded(this, [this] { PauseItemClick(SpeedButton1); }); });
 
   Version = new QLabel("1.0.0.0", this);
   Version->setObjectName("Version");
@@ -233,10 +237,11 @@ void TMainForm::CreateComponents() {
   PauseItem->setCheckable(true);
   SavetofileItem = PMenu_Develop->addAction("Save to file ...");
   SavetofileItem->setObjectName("SavetofileItem");
-  connect(ClearAllItem, &QAction::triggered, this, [this] { Guarded([this] { ClearAllItemClick(ClearAllItem); }); });
-  connect(PauseItem, &QAction::triggered, this, [this] { Guarded([this] { PauseItemClick(PauseItem); }); });
+  connect(ClearAllItem, &QAction::triggered, this,
+          [this] { CallGuarded(this, [this] { ClearAllItemClick(ClearAllItem); }); });
+  connect(PauseItem, &QAction::triggered, this, [this] { CallGuarded(this, [this] { PauseItemClick(PauseItem); }); });
   connect(SavetofileItem, &QAction::triggered, this,
-          [this] { Guarded([this] { SavetofileItemClick(SavetofileItem); }); });
+          [this] { CallGuarded(this, [this] { SavetofileItemClick(SavetofileItem); }); });
   connect(DataView, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PMenu_Develop->popup(DataView->viewport()->mapToGlobal(at)); });
 
@@ -250,8 +255,6 @@ void TMainForm::CreateComponents() {
   HHComp->setObjectName("HHComp");
 
   ConfigurePort();
-  SiRF.SetComm(&Comm);
-  NMEA.Comm = &Comm;
   SR.LoadFormValues();
   ApplySkin();
   BindComponents();
@@ -462,30 +465,18 @@ void TMainForm::DestroyChannelControls() {
 
 void TMainForm::FormClose(QObject*) {
   // Each step runs even when one before it failed: the settings are written whatever the port did.
-  Guarded([this] { Comm.SetConnected(false); });
-  ProtocolTimer->SetEnabled(false);
-  LED_DataTimer->SetEnabled(false);
+  CallGuarded(this, [this] { Session().Close(); });
   DestroyChannelControls();
   ClearSkyIcons();
-  Guarded([this] { WriteSettings(); });
+  CallGuarded(this, [this] { WriteSettings(); });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
-    Guarded([this] { FormClose(this); });
+    CallGuarded(this, [this] { FormClose(this); });
   }
   event->accept();
-}
-
-void TMainForm::Guarded(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    ShowError(QString::fromStdString(e.what()));
-  } catch (...) {
-    ShowError("Unknown error");
-  }
 }
 
 void TMainForm::Terminate() {

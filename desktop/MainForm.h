@@ -9,13 +9,19 @@
 // handlers below, then runs FormCreate. Closing the window by any means runs FormClose once.
 // The logic lives in the handlers, which are plain member functions; the widgets only paint and
 // forward input. So tests drive the handlers, or click the controls, on the offscreen platform and
-// read the state back through the members (every control also carries its name as objectName).
+// read the state back through the components and the accessors (every control also carries its name
+// as objectName).
+//
+// The serial link's state and rules are not the window's: they live in the receive session
+// (Session(), desktop/session/ReceiverSession.h), which is plain C++. The window's connection
+// handlers only forward to it, and the window draws what the session tells it (LEDs, the port and
+// baud labels) and asks the user what the session needs (the data-source dialog, error boxes).
 //
 // The handlers are spread over several files, by subject:
 //   MainForm.cpp            creation (the component table), FormCreate, FormClose, shared helpers
 //   MainFormSettings.cpp    the settings file: reading at start, writing at close
-//   MainFormConnection.cpp  connect and disconnect, the receive path, the baud and protocol search,
-//                           the pause and switch after a receiver command
+//   MainFormConnection.cpp  the connection handlers, forwarded to the session; what the session
+//                           shows and asks of the window
 //   MainFormNavigation.cpp  position, date and time labels, speed and course dials, fix LED, and
 //                           setting the system clock (rules in GPSTime.h and NavigationText.h)
 //   MainFormSignals.cpp     signal bars and sky plot (rules in SatelliteDisplay.h, SkyProjection.h)
@@ -23,12 +29,13 @@
 //   MainFormWindow.cpp      window drag, close, minimise, help and the two reset buttons
 //   MainFormCommands.cpp    the tool button's receiver command dialog (TActionDlg, ActionDialog.h)
 // The data-source dialog is TSetupDataSource (SetupDataSource.h). The command dialog, when it exists,
-// is held in ActionDlg; SRProtocolChange keeps its baud box in step with the protocol.
+// is held in ActionDlg; a protocol change that the session reports keeps its baud box in step.
 //
 // Everything runs on the GUI thread. The serial port's event thread hands each port event over through
 // the main-thread dispatcher and waits for the handler, so no handler overlaps another and nothing is
 // locked. Every entry point (controls, timers, port events) is guarded: an exception becomes a message
-// in the error box and never crosses the event loop.
+// in the window's error box (its handler error reporter, controls/HandlerGuard.h) and never crosses
+// the event loop.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -43,6 +50,7 @@
 #include <vector>
 
 #include "desktop/GPSTime.h"
+#include "desktop/session/ReceiverSession.h"
 #include "platform/PortNames.h"
 #include "platform/SystemClock.h"
 #include "protocols/NMEA0183.h"
@@ -56,6 +64,7 @@ class QListWidget;
 class QMenu;
 class QAction;
 class QToolButton;
+class TActionDlg;
 class TImage;
 class TNoShapeBtn;
 class TRoundNeedle;
@@ -97,6 +106,27 @@ struct TSaveDialogSettings {
 
 class TMainForm : public QWidget {
   Q_OBJECT
+
+  // What the receive session talks to: the window's LEDs, labels, dialogs and error box, its two
+  // timers and the pause on the GUI thread (MainFormConnection.cpp).
+  class TSessionSide final : public TSessionWindow, public TSessionClock {
+   public:
+    explicit TSessionSide(TMainForm& form) : form_(form) {}
+    void LedsChanged(const TSessionLeds& leds) override;
+    void PortLabelChanged(const std::string& text) override;
+    void BaudRateLabelChanged(const std::string& text) override;
+    void ProtocolChanged(TGPSProtocol protocol) override;
+    std::optional<TPortChoice> ChoosePort() override;
+    void ReleaseConnectBtn() override;
+    void ShowErrorBox(const std::string& text) override;
+    TSessionTimer& ProtocolTimer() override;
+    TSessionTimer& DataLedTimer() override;
+    void Pause(int64_t ms) override;
+
+   private:
+    TMainForm& form_;
+    TSessionLeds shown_;  // what the LEDs show
+  };
 
  public:
   explicit TMainForm(TMainFormOptions options = {}, QWidget* parent = nullptr);
@@ -150,32 +180,31 @@ class TMainForm : public QWidget {
   TNMEA0183 NMEA;
   TSetRecord SR;
 
-  // The fix LED's picture index (1 no fix, 3 fix); 0 makes the next position message set it.
-  int ValidateLEDTag = 0;
-  // The command dialog while it is open (its creator sets and clears it): SRProtocolChange keeps its
-  // NMEA_BaudRate box enabled exactly while the protocol is not NMEA.
-  QPointer<QWidget> ActionDlg;
+  // The command dialog while it is open (its creator sets and clears it): it follows the protocol
+  // changes that the session reports, its NMEA_BaudRate box enabled exactly while it is not NMEA.
+  QPointer<TActionDlg> ActionDlg;
 
-  // ---- fields
-  int FMaxLineCount = 0;
-  std::array<QLabel*, 13> FPRNLabels{};      // 1..12: satellite ID of each channel
-  std::array<QLabel*, 13> FCNoTexts{};       // 1..12: average carrier-to-noise value
-  std::array<TUVMeter*, 13> FSignalBars{};   // 1..12: signal bar
-  std::array<int, 13> FBarStates{};          // 1..12: satellite state shown; -1 none yet
-  bool FPaused = false;
-  std::chrono::sys_time<std::chrono::milliseconds> FGPSTime{};  // last SiRF navigation time, local
-  UtcMilliseconds FGPSTimeUTC{};  // the same in UTC (GPS time less the leap seconds)
-  int FZoneOffset = 0;
-  std::vector<TImage*> FSkyIcons;
-  std::vector<QLabel*> FSkyLabels;
-  int FSkyRadius = 0;
-  QPoint FSkyCenter;
-  int FSyncTicks = 0;
-  bool FDataSeen = false;
-  bool FDragging = false;
-  QPoint FDragStart;
-  // The last time received with a fix (SiRF navigation or RMC), for the correct-time button.
-  std::optional<TReceivedTime> FClockTime;
+  // The receive session: the connection, the receive path, the baud and protocol search, the
+  // switch after a receiver command and the LEDs.
+  TReceiverSession& Session() { return session_; }
+  const TReceiverSession& Session() const { return session_; }
+
+  // ---- what the window shows and keeps, for reading (channels 1 to 12, sky entries 0 to 11)
+  int MaxLineCount() const { return FMaxLineCount; }
+  QLabel* PRNLabel(int channel) const { return FPRNLabels.at(static_cast<size_t>(channel)); }
+  QLabel* CNoText(int channel) const { return FCNoTexts.at(static_cast<size_t>(channel)); }
+  TUVMeter* SignalBar(int channel) const { return FSignalBars.at(static_cast<size_t>(channel)); }
+  // The satellite state a channel shows; -1 before its first.
+  int BarState(int channel) const { return FBarStates.at(static_cast<size_t>(channel)); }
+  const std::vector<TImage*>& SkyIcons() const { return FSkyIcons; }
+  const std::vector<QLabel*>& SkyLabels() const { return FSkyLabels; }
+  int SkyRadius() const { return FSkyRadius; }
+  QPoint SkyCenter() const { return FSkyCenter; }
+  bool Paused() const { return FPaused; }
+  // The time of the last SiRF navigation message in UTC, and the zone offset it was shown with.
+  UtcMilliseconds GPSTimeUTC() const { return FGPSTimeUTC; }
+  int ZoneOffset() const { return FZoneOffset; }
+  bool Dragging() const { return FDragging; }
 
   // Left edges of the channel columns, channel 1 to 12 (index 0 unused); bars sit one pixel left.
   static constexpr std::array<int, 13> ColumnX = {0, 422, 452, 481, 511, 541, 571, 600, 630, 660, 690, 719, 749};
@@ -201,7 +230,7 @@ class TMainForm : public QWidget {
   // Writes the list's lines, each ended by CR LF, to the file (replaced only when all is written).
   void SaveDataView(const QString& fileName);
 
-  // ---- connection, receive path and the baud and protocol search
+  // ---- connection, receive path and the baud and protocol search: forwarded to the session
   void ConnectBtnDownChange(QObject* Sender);
   bool PortAvailable();
   void CommAfterOpen(TObject* Sender);
@@ -215,8 +244,8 @@ class TMainForm : public QWidget {
   void SRProtocolChange(TSetRecord* Sender, TGPSProtocol Value);
   void ProtocolTimerTimer(QObject* Sender);
   void LED_DataTimerTimer(QObject* Sender);
-  // Shows the data-source dialog modally; true when the user chose OK (the choice is then applied).
-  bool RunDataSourceDialog();
+  // Shows the data-source dialog modally; the user's choice when it was OK.
+  std::optional<TPortChoice> RunDataSourceDialog();
 
   // ---- settings file
   void ReadSettings();
@@ -237,9 +266,8 @@ class TMainForm : public QWidget {
   void SiRFClockStatus(const TClockStatusMsg& Value);
   void SiRFTrackerData(const TTrackerDataMsg& Value);
 
-  // Runs `fn` as an entry point: an exception is shown in the error box instead of leaving.
-  void Guarded(const std::function<void()>& fn);
-  // Shows a text in the error box (Options().ShowError, else a message box).
+  // Shows a text in the error box (Options().ShowError, else a message box). Errors of the window's
+  // handlers come here too.
   void ShowError(const QString& text);
   // Ends the program as if the user had closed the window (SIGTERM, SIGINT): open dialogs and boxes
   // are dismissed, later errors go to standard error, and the window closes once the event loop
@@ -257,14 +285,40 @@ class TMainForm : public QWidget {
   void ApplySkin();
   void CreateChannelControls();
   void CreateSkyIcons();
-  // Lights the fix LED with picture `image` of ImageList2 unless it already shows it.
-  void ShowFixLED(int image);
   void ShowNMEAPositionAndTime(double latitude, double longitude, const TNMEATime& utc);
   void ShowSpeed(double kmh);
   void ShowCourse(double course);
   // Sends the initialise command with this ResetConfig in the current protocol.
   void SendReset(uint8_t resetConfig);
   void DestroyChannelControls();
+
+  // ---- fields
+  int FMaxLineCount = 0;
+  std::array<QLabel*, 13> FPRNLabels{};      // 1..12: satellite ID of each channel
+  std::array<QLabel*, 13> FCNoTexts{};       // 1..12: average carrier-to-noise value
+  std::array<TUVMeter*, 13> FSignalBars{};   // 1..12: signal bar
+  std::array<int, 13> FBarStates{};          // 1..12: satellite state shown; -1 none yet
+  bool FPaused = false;
+  std::chrono::sys_time<std::chrono::milliseconds> FGPSTime{};  // last SiRF navigation time, local
+  UtcMilliseconds FGPSTimeUTC{};  // the same in UTC (GPS time less the leap seconds)
+  int FZoneOffset = 0;
+  std::vector<TImage*> FSkyIcons;
+  std::vector<QLabel*> FSkyLabels;
+  int FSkyRadius = 0;
+  QPoint FSkyCenter;
+  bool FDragging = false;
+  QPoint FDragStart;
+  // The last time received with a fix (SiRF navigation or RMC), for the correct-time button.
+  std::optional<TReceivedTime> FClockTime;
+
+  TSessionSide sessionSide_{*this};
+  TReceiverSession session_{{.Comm = Comm,
+                             .SiRF = SiRF,
+                             .NMEA = NMEA,
+                             .SR = SR,
+                             .Clock = sessionSide_,
+                             .Window = sessionSide_,
+                             .ProbePort = [this](const std::string& name) { return ProbePort(name); }}};
 
   TMainFormOptions options_;
   bool closed_ = false;       // FormClose has run

@@ -15,19 +15,11 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// Pictures of the fix LED in ImageList2.
+// Pictures of the fix LED in ImageList2 (the session keeps which one it shows).
 constexpr int kFixLedRed = 1;
 constexpr int kFixLedGreen = 3;
 
 }  // namespace
-
-void TMainForm::ShowFixLED(int image) {
-  if (ValidateLEDTag == image) return;
-  ValidateLED->SetDownBitmap(ImageList2[static_cast<size_t>(image)]);
-  ValidateLED->SetDown(true);
-  ValidateLED->update();
-  ValidateLEDTag = image;
-}
 
 void TMainForm::ShowNMEAPositionAndTime(double latitude, double longitude, const TNMEATime& utc) {
   Longitude->setText(Text(NMEAPositionText(longitude)));
@@ -48,7 +40,7 @@ void TMainForm::ShowCourse(double course) {
 
 void TMainForm::NMEAGGA(const TGGAMsg& Value) {
   ShowNMEAPositionAndTime(Value.Latitude, Value.Longitude, Value.UTCTime);
-  ShowFixLED(Value.FixQuality != 0 ? kFixLedGreen : kFixLedRed);
+  session_.ShowFixLED(Value.FixQuality != 0 ? kFixLedGreen : kFixLedRed);
 }
 
 void TMainForm::NMEAGLL(const TGLLMsg& Value) {
@@ -87,7 +79,7 @@ void TMainForm::SiRFNavigation(const TNavigationMsg& Value) {
   const bool fix = (Value.Mode2 & kNavigationFixValid) != 0;
   // Without a fix the receiver's time may still be its own guess; the clock is not set from it.
   if (fix) FClockTime = TReceivedTime{FGPSTimeUTC, steady_clock::now()};
-  ShowFixLED(fix ? kFixLedGreen : kFixLedRed);
+  session_.ShowFixLED(fix ? kFixLedGreen : kFixLedRed);
 }
 
 void TMainForm::SiRFClockStatus(const TClockStatusMsg& Value) { SR.FClockStatus = Value; }

@@ -4,6 +4,7 @@
 #include <QWindow>
 
 #include "controls/HHComp.h"
+#include "controls/HandlerGuard.h"
 #include "desktop/MainForm.h"
 
 namespace {
@@ -45,7 +46,7 @@ void TMainForm::SetToDefaultBtnClick(QObject*) { SendReset(kDefaultRestoreConfig
 
 void TMainForm::SendReset(uint8_t resetConfig) {
   // The senders send nothing while the port is closed; a failing write is shown in the error box.
-  Guarded([&] {
+  CallGuarded(this, [&] {
     switch (SR.Protocol()) {
       case gpSiRF: {
         TNaviInitMsg init;

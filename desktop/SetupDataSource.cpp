@@ -121,11 +121,12 @@ TSetupDataSource::TSetupDataSource(QWidget* owner, std::vector<PortInfo> ports, 
     ComPort->setCurrentIndex(-1);
   }
 
-  connect(ComPort, &QComboBox::activated, this, [this] { CallGuarded([this] { ComPortChange(); }); });
+  connect(ComPort, &QComboBox::activated, this,
+          [this] { CallGuarded(this, [this] { ComPortChange(); }); });
   connect(CommList, &QTableWidget::currentCellChanged, this,
-          [this](int row, int, int, int) { CallGuarded([this, row] { CommListSelectCell(row); }); });
+          [this](int row, int, int, int) { CallGuarded(this, [this, row] { CommListSelectCell(row); }); });
   connect(OkBtn, &QPushButton::clicked, this, [this] {
-    CallGuarded([this] {
+    CallGuarded(this, [this] {
       OkBtnClick();
       accept();
     });

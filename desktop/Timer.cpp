@@ -34,5 +34,5 @@ void TTimer::Fire() {
     timer_.stop();
     return;
   }
-  CallGuarded([this] { OnTimer(this); });
+  CallGuarded(this, [this] { OnTimer(this); });
 }

@@ -6,21 +6,23 @@
 //     the baud search relies on a failure report not pushing the next tick back);
 //   - a new Interval restarts a running timer with the new period.
 // OnTimer runs through CallGuarded, so an exception in a handler is reported and the timer goes on.
+// The receive session drives the window's two timers through TSessionTimer.
 #include "controls/ControlEvents.h"
+#include "desktop/session/SessionClock.h"
 
 #include <QObject>
 #include <QTimer>
 
-class TTimer : public QObject {
+class TTimer : public QObject, public TSessionTimer {
   Q_OBJECT
 
  public:
   explicit TTimer(QObject* owner = nullptr);
 
-  bool Enabled() const { return enabled_; }
-  void SetEnabled(bool value);
-  int Interval() const { return interval_; }
-  void SetInterval(int value);
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool value) override;
+  int Interval() const override { return interval_; }
+  void SetInterval(int value) override;
 
   // True while the underlying timer counts, that is Enabled with a non-zero interval and a handler.
   bool Running() const { return timer_.isActive(); }

@@ -16,7 +16,6 @@
 #include <string>
 
 
-#include "controls/HandlerGuard.h"
 #include "controls/NoShapeBtn.h"
 #include "desktop/FileNameHelpers.h"
 #include "desktop/MainForm.h"
@@ -67,7 +66,6 @@ int main(int argc, char** argv) {
   options.HelpFile = StripFileExt(program) + ".html";
 
   TMainForm form(std::move(options));
-  SetHandlerErrorReporter([&form](const QString& text) { form.ShowError(text); });
   MainThreadDispatcher::Default().SetErrorReporter(
       [&form](const std::string& text) { form.ShowError(QString::fromStdString(text)); });
   form.show();
@@ -75,7 +73,6 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &form, [&form] { form.ConnectBtn->SetDown(true); });
   }
   const int result = app.exec();
-  SetHandlerErrorReporter(nullptr);
   MainThreadDispatcher::Default().SetErrorReporter(nullptr);
   return result;
 }

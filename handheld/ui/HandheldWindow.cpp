@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "controls/HandlerGuard.h"
 #include "handheld/core/PortText.h"
 #include "handheld/ui/AboutDialog.h"
 #include "handheld/ui/CommandSheet.h"
@@ -57,6 +58,8 @@ HandheldWindow::HandheldWindow(HandheldWindowOptions options)
     : options_(std::move(options)), link_(*this, options_.deviceFactory) {
   setWindowTitle("Quorvex Trelvisor");
   setObjectName("TRELVISOR");
+  // A failing command, and a failing handler of any control on the window, is shown in its box.
+  SetHandlerErrorReporter(this, [this](const QString& text) { ShowMessageBox(text.toStdString(), "Error!"); });
   setFixedSize(kWidth, kClientHeight + kMenuBarHeight);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
@@ -206,11 +209,7 @@ QWidget* HandheldWindow::ShownView() const {
 
 void HandheldWindow::Command(int id, bool checked) {
   // No exception may leave a menu, button or key handler into the event loop: it is shown instead.
-  try {
-    RunCommand(id, checked);
-  } catch (const std::exception& e) {
-    ShowMessageBox(e.what(), "Error!");
-  }
+  CallGuarded(this, [&] { RunCommand(id, checked); });
 }
 
 void HandheldWindow::RunCommand(int id, bool checked) {

@@ -208,10 +208,10 @@ TEST(NoShapeBtn, MissingPictureLetsTheSkinShowAndTransparentKeysOutTheCorner) {
 TEST(NoShapeBtn, HandlerExceptionIsReportedNotThrown) {
   ButtonFixture f;
   QString reported;
-  SetHandlerErrorReporter([&](const QString& m) { reported = m; });
+  // The window the button sits in shows its errors.
+  SetHandlerErrorReporter(&f.panel, [&](const QString& m) { reported = m; });
   f.button->OnClick = [](QObject*) { throw std::runtime_error("Connect COM9 fail!!!"); };
   Click(f.button);
-  SetHandlerErrorReporter({});
   EXPECT_EQ(reported, "Connect COM9 fail!!!");
   EXPECT_EQ(f.button->DrawState(), 0);
 }

@@ -65,7 +65,7 @@ class CommandSessionTest : public desktoptest::SessionTest {
     };
     Start(std::move(options));
     Connect();
-    QTRY_VERIFY_WITH_TIMEOUT(form->FSyncTicks == 3, 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 2500);
     marked = sim.Raw().size();
   }
 

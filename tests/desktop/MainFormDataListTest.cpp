@@ -67,24 +67,24 @@ TEST_F(DataListTest, SentencesFromThePortArriveAsTheyWereSent) {
 TEST_F(DataListTest, PauseFromMenuOrButtonLosesTheLinesAndBothShowTheSameState) {
   form->NMEADevelopment("before");
   form->PauseItem->trigger();
-  EXPECT_TRUE(form->FPaused);
+  EXPECT_TRUE(form->Paused());
   EXPECT_TRUE(form->PauseItem->isChecked());
   EXPECT_TRUE(form->SpeedButton1->isChecked());
   for (int n = 0; n < 10; ++n) form->NMEADevelopment("while paused");
 
   // Resumed from the other control: both show it.
   QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-  EXPECT_FALSE(form->FPaused);
+  EXPECT_FALSE(form->Paused());
   EXPECT_FALSE(form->PauseItem->isChecked());
   EXPECT_FALSE(form->SpeedButton1->isChecked());
   form->NMEADevelopment("after");
   EXPECT_EQ(Lines(), (std::vector<std::string>{"before", "after"}));
 
   QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
-  EXPECT_TRUE(form->FPaused);
+  EXPECT_TRUE(form->Paused());
   EXPECT_TRUE(form->PauseItem->isChecked());
   form->PauseItem->trigger();
-  EXPECT_FALSE(form->FPaused);
+  EXPECT_FALSE(form->Paused());
   EXPECT_FALSE(form->SpeedButton1->isChecked());
 }
 

@@ -91,7 +91,7 @@ TEST(MainFormLayout, ControlsInCreationOrderAtTheirBounds) {
 TEST(MainFormLayout, CreateStepsFillTheLabelsAndTheChannelControls) {
   TempDir dir;
   TMainForm form(OptionsIn(dir));
-  EXPECT_EQ(form.FMaxLineCount, 200);
+  EXPECT_EQ(form.MaxLineCount(), 200);
   EXPECT_EQ(form.Version->text().toStdString(),
             "v " + std::to_string(TRELVISOR_VERSION_MAJOR) + "." + std::to_string(TRELVISOR_VERSION_MINOR) + "." +
                 std::to_string(TRELVISOR_VERSION_PATCH) + "." + std::to_string(TRELVISOR_VERSION_TWEAK));
@@ -99,30 +99,30 @@ TEST(MainFormLayout, CreateStepsFillTheLabelsAndTheChannelControls) {
   const QDate today = QDate::currentDate();
   EXPECT_EQ(form.DateText->text(), QString("%1/%2/%3").arg(today.year(), 4).arg(today.month(), 2).arg(today.day(), 2));
   EXPECT_EQ(form.TimeText->text(), "00:00.00");
-  EXPECT_EQ(form.FSkyRadius, 155);
-  EXPECT_EQ(form.FSkyCenter, QPoint(203, 135));
+  EXPECT_EQ(form.SkyRadius(), 155);
+  EXPECT_EQ(form.SkyCenter(), QPoint(203, 135));
   for (int i = 1; i <= 12; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(form.FPRNLabels[i]->geometry(), QRect(TMainForm::ColumnX[i], 271, 22, 11));
-    EXPECT_EQ(form.FSignalBars[i]->geometry(), QRect(TMainForm::ColumnX[i] - 1, 193, 24, 74));
-    EXPECT_EQ(form.FSignalBars[i]->Max(), 60);
-    EXPECT_EQ(form.FSignalBars[i]->Position(), 0);
-    EXPECT_EQ(form.FCNoTexts[i]->geometry(), QRect(TMainForm::ColumnX[i], 175, 22, 11));
-    EXPECT_TRUE(form.FCNoTexts[i]->text().isEmpty());
-    EXPECT_EQ(form.FBarStates[i], -1);
+    EXPECT_EQ(form.PRNLabel(i)->geometry(), QRect(TMainForm::ColumnX[i], 271, 22, 11));
+    EXPECT_EQ(form.SignalBar(i)->geometry(), QRect(TMainForm::ColumnX[i] - 1, 193, 24, 74));
+    EXPECT_EQ(form.SignalBar(i)->Max(), 60);
+    EXPECT_EQ(form.SignalBar(i)->Position(), 0);
+    EXPECT_EQ(form.CNoText(i)->geometry(), QRect(TMainForm::ColumnX[i], 175, 22, 11));
+    EXPECT_TRUE(form.CNoText(i)->text().isEmpty());
+    EXPECT_EQ(form.BarState(i), -1);
   }
-  EXPECT_TRUE(form.FSkyIcons.empty());
+  EXPECT_TRUE(form.SkyIcons().empty());
 }
 
 TEST(MainFormLayout, ClosingDestroysTheChannelControlsOnce) {
   TempDir dir;
   TMainForm form(OptionsIn(dir));
-  QPointer<QLabel> label = form.FPRNLabels[3];
-  QPointer<TUVMeter> bar = form.FSignalBars[3];
+  QPointer<QLabel> label = form.PRNLabel(3);
+  QPointer<TUVMeter> bar = form.SignalBar(3);
   form.close();
   EXPECT_TRUE(label.isNull());
   EXPECT_TRUE(bar.isNull());
-  EXPECT_EQ(form.FCNoTexts[12], nullptr);
+  EXPECT_EQ(form.CNoText(12), nullptr);
   form.close();  // a second close does not run the close handler again
 }
 

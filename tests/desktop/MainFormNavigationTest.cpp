@@ -70,13 +70,13 @@ TEST_F(NavigationTest, GGAShowsPositionLocalTimeAndTheFixLED) {
   EXPECT_EQ(Text(form->TimeText), " 7:30. 5");
   EXPECT_EQ(Text(form->Latitude), "25.03123");
   EXPECT_EQ(Text(form->Longitude), "121.18000");
-  EXPECT_EQ(form->ValidateLEDTag, 3);
+  EXPECT_EQ(form->Session().Leds().FixImage, 3);
   EXPECT_TRUE(form->ValidateLED->Down());
   EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[3]);
   EXPECT_TRUE(form->CorrectTimeBtn->isEnabled());
 
   FeedNMEA(NMEASentence("GPGGA,233006.00,2503.1234,N,12118.0000,E,0,00,,,M,,M,,"));
-  EXPECT_EQ(form->ValidateLEDTag, 1);
+  EXPECT_EQ(form->Session().Leds().FixImage, 1);
   EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[1]);
   EXPECT_FALSE(form->CorrectTimeBtn->isEnabled());
 
@@ -89,7 +89,7 @@ TEST_F(NavigationTest, GGAShowsPositionLocalTimeAndTheFixLED) {
   FeedNMEA(NMEASentence("GPGLL,2600.5000,N,12000.2500,E,233010.00,A"));
   EXPECT_EQ(Text(form->Latitude), "26.00500");
   EXPECT_EQ(Text(form->TimeText), " 7:30.10");
-  EXPECT_EQ(form->ValidateLEDTag, 1);
+  EXPECT_EQ(form->Session().Leds().FixImage, 1);
 }
 
 TEST_F(NavigationTest, WestOfGreenwichTheHourWrapsAndNoHemisphereSignIsShown) {
@@ -158,9 +158,9 @@ TEST_F(NavigationTest, SiRFNavigationShowsTheConvertedFixAndUTCInTheLocalZone) {
   // 01:00:00 GPS time is 00:59:47 UTC (13 leap seconds in 2004), 08:59:47 at UTC+8.
   EXPECT_EQ(Text(form->DateText), "2004/1/18");
   EXPECT_EQ(Text(form->TimeText), "08:59.47");
-  EXPECT_EQ(form->FGPSTimeUTC, At(2004, 1, 18, 0, 59, 47));
-  EXPECT_EQ(form->FZoneOffset, 8);
-  EXPECT_EQ(form->ValidateLEDTag, 3);
+  EXPECT_EQ(form->GPSTimeUTC(), At(2004, 1, 18, 0, 59, 47));
+  EXPECT_EQ(form->ZoneOffset(), 8);
+  EXPECT_EQ(form->Session().Leds().FixImage, 3);
   EXPECT_EQ(form->SR.FNavigation.X, -3022186);
   EXPECT_EQ(form->SR.FNavigation.GPSTOW, 360000u);
   EXPECT_EQ(form->SR.FNavigation.SVCount, 5);
@@ -168,7 +168,7 @@ TEST_F(NavigationTest, SiRFNavigationShowsTheConvertedFixAndUTCInTheLocalZone) {
   EXPECT_TRUE(form->CorrectTimeBtn->isEnabled());
 
   FeedSiRF(TaipeiFix(0x00));
-  EXPECT_EQ(form->ValidateLEDTag, 1);
+  EXPECT_EQ(form->Session().Leds().FixImage, 1);
 }
 
 TEST_F(NavigationTest, WeeksAfterTheRolloverOf2019GiveTodaysDates) {
@@ -185,7 +185,7 @@ TEST_F(NavigationTest, WeeksAfterTheRolloverOf2019GiveTodaysDates) {
   Start();
   const int thisWeek = static_cast<int>((BuildDate() - kGPSEpoch).count() / 7);
   FeedSiRF(NavigationFrame(-3022186, 4931760, 2679117, 0x02, static_cast<uint16_t>(thisWeek % 1024), 0, {}));
-  EXPECT_EQ(form->FGPSTimeUTC, GPSToUTC(GPSTime(thisWeek, 0)));
+  EXPECT_EQ(form->GPSTimeUTC(), GPSToUTC(GPSTime(thisWeek, 0)));
 }
 
 TEST_F(NavigationTest, ClockStatusIsKeptForTheCommandDialog) {
@@ -255,7 +255,7 @@ TEST_F(NavigationTest, NMEACaptureShowsPositionDateSpeedAndCourse) {
   EXPECT_EQ(Text(form->SpeedText), "0");
   EXPECT_EQ(Text(form->DirectionText), "181");
   EXPECT_EQ(form->DirectionNeedle->Degree(), 181);
-  EXPECT_EQ(form->ValidateLEDTag, 3);
+  EXPECT_EQ(form->Session().Leds().FixImage, 3);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -25,15 +25,15 @@ TEST_F(SessionTest, RightSettingsSynchroniseAtOnceAndTheSearchNeverRuns) {
   Start();
   Connect();
   EXPECT_TRUE(form->LED_Com->Down());
-  // Synchronised before the first tick at 2 seconds: a tick would have counted FSyncTicks up from 0,
+  // Synchronised before the first tick at 2 seconds: a tick would have counted SyncTicks up from 0,
   // and synchronisation only sets 3 while it is still 0.
-  QTRY_VERIFY_WITH_TIMEOUT(form->FSyncTicks != 0, 4000);
-  EXPECT_EQ(form->FSyncTicks, 3);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() != 0, 4000);
+  EXPECT_EQ(form->Session().SyncTicks(), 3);
   EXPECT_FALSE(form->ProtocolTimer->Enabled());
   EXPECT_TRUE(form->LED_BaudRate->Down());
   // Well past the first ticks: no tick came, the rate never changed.
   QTest::qWait(2500);
-  EXPECT_EQ(form->FSyncTicks, 3);
+  EXPECT_EQ(form->Session().SyncTicks(), 3);
   EXPECT_EQ(form->Comm.BaudRate(), 4800u);
   EXPECT_EQ(form->BaudRate->text(), "4800");
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
@@ -93,14 +93,14 @@ TEST_F(SessionTest, SilentLineGivesUpAtSixSecondsAndOffersTheDialog) {
   Start();
   Connect();
   // The ticks at 2 and 4 seconds listen at 19200 for the detectors.
-  QTRY_VERIFY_WITH_TIMEOUT(form->FSyncTicks == 1, 2600);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 1, 2600);
   EXPECT_EQ(form->Comm.BaudRate(), 19200u);
   EXPECT_EQ(form->SR.Protocol(), gpAutoDetect);
   EXPECT_FALSE(form->LED_BaudRate->Down());
   QTRY_VERIFY_WITH_TIMEOUT(!dialogAt.empty(), 6000);
   EXPECT_GE(dialogAt[0], 5800);
   EXPECT_LT(dialogAt[0], 8000);
-  EXPECT_EQ(form->FSyncTicks, 3);
+  EXPECT_EQ(form->Session().SyncTicks(), 3);
   // Cancelled: disconnected, and nothing more happens.
   EXPECT_FALSE(form->Comm.Connected());
   EXPECT_FALSE(form->ConnectBtn->Down());
@@ -118,8 +118,8 @@ TEST_F(SessionTest, NoiseThatNeverSynchronisesGivesUpAtTenSeconds) {
   Connect();
   QTRY_VERIFY_WITH_TIMEOUT(!dialogAt.empty(), 11500);
   EXPECT_GE(dialogAt[0], 9800);
-  EXPECT_TRUE(form->FDataSeen);
-  EXPECT_EQ(form->FSyncTicks, 5);
+  EXPECT_TRUE(form->Session().DataSeen());
+  EXPECT_EQ(form->Session().SyncTicks(), 5);
   EXPECT_FALSE(form->Comm.Connected());
   EXPECT_FALSE(form->ConnectBtn->Down());
 }
@@ -132,7 +132,7 @@ TEST_F(SessionTest, PendingSwitchDropsBlocksThenFollowsTheReceiver) {
   int frames = 0;
   form->SiRF.OnSiRF_Event = [&](TSiRFProtocol*, uint8_t) { ++frames; };
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(form->FSyncTicks == 3 && frames > 0, 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3 && frames > 0, 3000);
 
   // A switch announced and not yet sent: every block is dropped.
   form->SR.FPendingSwitch = kSwitchToNMEA;
@@ -140,7 +140,7 @@ TEST_F(SessionTest, PendingSwitchDropsBlocksThenFollowsTheReceiver) {
   const int before = frames;
   QTest::qWait(2200);
   EXPECT_EQ(frames, before);
-  EXPECT_TRUE(form->LED_Data->Down() || form->FDataSeen);
+  EXPECT_TRUE(form->LED_Data->Down() || form->Session().DataSeen());
 
   // The command goes out; once it has left, the port and protocol follow it.
   int nmeaOk = 0;
@@ -195,7 +195,7 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   EXPECT_EQ(listed, std::vector<std::string>{dir / "dev/ttyUSB0"});
   EXPECT_TRUE(form->Comm.Connected());
   EXPECT_EQ(form->ComName->text(), "ttyUSB0");
-  QTRY_VERIFY_WITH_TIMEOUT(form->FSyncTicks == 3, 2500);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 2500);
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
 }
 
@@ -249,7 +249,11 @@ TEST_F(SessionTest, PressingConnectAgainDisconnectsAndNoDialogFollows) {
   form->ConnectBtn->SetDown(false);
   EXPECT_FALSE(form->Comm.Connected());
   EXPECT_FALSE(form->ProtocolTimer->Enabled());
-  QTest::qWait(6500);
+  // Past the first tick: a timer left running would have set 19200. The give-up at 6 seconds
+  // that must not follow is shown on the fake clock (BaudSearch.ReleasingConnectDuringTheSearchStopsItForGood).
+  QTest::qWait(2200);
+  EXPECT_EQ(form->BaudRate->text(), "4800");
+  EXPECT_EQ(form->SR.Protocol(), gpNMEA);
   EXPECT_TRUE(dialogAt.empty());
 }
 
@@ -280,7 +284,7 @@ TEST_F(SessionTest, AutomaticSettingsFindTheReceiver) {
     if (std::string(c.protocol) == "Auto") {
       EXPECT_EQ(form->Comm.BaudRate(), 19200u);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(form->FSyncTicks != 0 && !form->ProtocolTimer->Enabled() && form->SR.Protocol() == c.expect,
+    QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() != 0 && !form->ProtocolTimer->Enabled() && form->SR.Protocol() == c.expect,
                              9000);
     EXPECT_EQ(form->Comm.BaudRate(), c.simBaud);
     EXPECT_TRUE(errors.empty()) << errors.front();

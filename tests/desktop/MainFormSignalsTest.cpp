@@ -31,14 +31,14 @@ class SignalsTest : public DisplayTest {
  protected:
   void ExpectChannel(int i, const char* id, const char* value, int top, SatelliteStatus state) {
     SCOPED_TRACE(testing::Message() << "channel " << i);
-    EXPECT_EQ(Text(form->FPRNLabels[i]), id);
-    EXPECT_EQ(Text(form->FCNoTexts[i]), value);
-    EXPECT_EQ(form->FCNoTexts[i]->y(), top);
-    EXPECT_EQ(form->FBarStates[i], state);
-    EXPECT_EQ(form->FSignalBars[i]->OnImage(), form->ImageList3[state]);
-    EXPECT_EQ(TextColor(form->FPRNLabels[i]), TColorToQColor(StatusTextColor(state)));
-    EXPECT_EQ(TextColor(form->FCNoTexts[i]), TColorToQColor(StatusTextColor(state)));
-    EXPECT_EQ(form->FSkyIcons[i - 1]->Picture(), form->STImageList[state]);
+    EXPECT_EQ(Text(form->PRNLabel(i)), id);
+    EXPECT_EQ(Text(form->CNoText(i)), value);
+    EXPECT_EQ(form->CNoText(i)->y(), top);
+    EXPECT_EQ(form->BarState(i), state);
+    EXPECT_EQ(form->SignalBar(i)->OnImage(), form->ImageList3[state]);
+    EXPECT_EQ(TextColor(form->PRNLabel(i)), TColorToQColor(StatusTextColor(state)));
+    EXPECT_EQ(TextColor(form->CNoText(i)), TColorToQColor(StatusTextColor(state)));
+    EXPECT_EQ(form->SkyIcons()[i - 1]->Picture(), form->STImageList[state]);
   }
 };
 
@@ -53,15 +53,15 @@ TEST_F(SignalsTest, TrackerChannelsShowAverageBarStateAndSkyPosition) {
   tracker.Channel[4] = Channel(30, 0, 0, {100, 100, 100, 100, 100, 100, 100, 100, 100, 100});
   form->SiRFTrackerData(tracker);
 
-  ASSERT_EQ(form->FSkyIcons.size(), 12u);
-  ASSERT_EQ(form->FSkyLabels.size(), 12u);
+  ASSERT_EQ(form->SkyIcons().size(), 12u);
+  ASSERT_EQ(form->SkyLabels().size(), 12u);
   ExpectChannel(1, "17", "38", 202, ssTracked);
   ExpectChannel(2, "5", "0", 249, ssUsed);
   ExpectChannel(3, "9", "15", 230, ssWeak);
   ExpectChannel(4, "12", "42", 197, ssTracked);
   ExpectChannel(5, "30", "100", 175, ssTracked);  // the bar stops at 60
-  EXPECT_EQ(form->FSignalBars[5]->Position(), 60);
-  EXPECT_EQ(form->FSignalBars[1]->Position(), 38);
+  EXPECT_EQ(form->SignalBar(5)->Position(), 60);
+  EXPECT_EQ(form->SignalBar(1)->Position(), 38);
   EXPECT_DOUBLE_EQ(form->SR.FAvgCNo[0], 38.4);
 
   // Icons centred on the plot's points; the ID label lies 4 pixels lower, the hint on it.
@@ -76,27 +76,27 @@ TEST_F(SignalsTest, TrackerChannelsShowAverageBarStateAndSkyPosition) {
   };
   for (const auto& icon : icons) {
     SCOPED_TRACE(icon.channel);
-    EXPECT_EQ(form->FSkyIcons[icon.channel - 1]->geometry(), icon.bounds);
-    EXPECT_FALSE(form->FSkyIcons[icon.channel - 1]->isHidden());
-    EXPECT_EQ(form->FSkyLabels[icon.channel - 1]->pos(), icon.bounds.topLeft() + QPoint(0, 4));
+    EXPECT_EQ(form->SkyIcons()[icon.channel - 1]->geometry(), icon.bounds);
+    EXPECT_FALSE(form->SkyIcons()[icon.channel - 1]->isHidden());
+    EXPECT_EQ(form->SkyLabels()[icon.channel - 1]->pos(), icon.bounds.topLeft() + QPoint(0, 4));
   }
-  EXPECT_EQ(form->FSkyLabels[0]->toolTip(), "SV: 17, Azimuth: 150, Elevation: 30, CNo: 38.4");
-  EXPECT_EQ(form->FSkyLabels[0]->text(), "17");
+  EXPECT_EQ(form->SkyLabels()[0]->toolTip(), "SV: 17, Azimuth: 150, Elevation: 30, CNo: 38.4");
+  EXPECT_EQ(form->SkyLabels()[0]->text(), "17");
 
   // Empty channels: no texts, no bar, no icon.
   for (int i = 6; i <= 12; ++i) {
-    EXPECT_EQ(Text(form->FPRNLabels[i]), "") << i;
-    EXPECT_EQ(form->FSignalBars[i]->Position(), 0) << i;
-    EXPECT_TRUE(form->FSkyIcons[i - 1]->isHidden()) << i;
-    EXPECT_TRUE(form->FSkyLabels[i - 1]->isHidden()) << i;
-    EXPECT_EQ(form->FBarStates[i], -1) << i;
+    EXPECT_EQ(Text(form->PRNLabel(i)), "") << i;
+    EXPECT_EQ(form->SignalBar(i)->Position(), 0) << i;
+    EXPECT_TRUE(form->SkyIcons()[i - 1]->isHidden()) << i;
+    EXPECT_TRUE(form->SkyLabels()[i - 1]->isHidden()) << i;
+    EXPECT_EQ(form->BarState(i), -1) << i;
   }
 
   // The next record creates no new icons.
-  TImage* first = form->FSkyIcons[0];
+  TImage* first = form->SkyIcons()[0];
   form->SiRFTrackerData(tracker);
-  EXPECT_EQ(form->FSkyIcons.size(), 12u);
-  EXPECT_EQ(form->FSkyIcons[0], first);
+  EXPECT_EQ(form->SkyIcons().size(), 12u);
+  EXPECT_EQ(form->SkyIcons()[0], first);
 }
 
 TEST_F(SignalsTest, AChannelThatEmptiesAndReturnsInTheSameStateIsNotRecoloured) {
@@ -105,24 +105,24 @@ TEST_F(SignalsTest, AChannelThatEmptiesAndReturnsInTheSameStateIsNotRecoloured) 
   form->SiRFTrackerData(tracker);
   // Mark the pictures: a repaint of the state would replace them.
   const QImage marker(24, 74, QImage::Format_RGB32);
-  form->FSignalBars[1]->SetOnImage(marker);
+  form->SignalBar(1)->SetOnImage(marker);
 
   TTrackerDataMsg empty;
   form->SiRFTrackerData(empty);
-  EXPECT_EQ(Text(form->FPRNLabels[1]), "");
-  EXPECT_EQ(Text(form->FCNoTexts[1]), "");
-  EXPECT_EQ(form->FSignalBars[1]->Position(), 0);
-  EXPECT_TRUE(form->FSkyIcons[0]->isHidden());
-  EXPECT_EQ(form->FBarStates[1], ssTracked);
+  EXPECT_EQ(Text(form->PRNLabel(1)), "");
+  EXPECT_EQ(Text(form->CNoText(1)), "");
+  EXPECT_EQ(form->SignalBar(1)->Position(), 0);
+  EXPECT_TRUE(form->SkyIcons()[0]->isHidden());
+  EXPECT_EQ(form->BarState(1), ssTracked);
 
   form->SiRFTrackerData(tracker);
-  EXPECT_EQ(form->FSignalBars[1]->OnImage(), marker);
-  EXPECT_FALSE(form->FSkyIcons[0]->isHidden());
+  EXPECT_EQ(form->SignalBar(1)->OnImage(), marker);
+  EXPECT_FALSE(form->SkyIcons()[0]->isHidden());
 
   // A change of state does recolour.
   tracker.Channel[0].CNo.fill(10);
   form->SiRFTrackerData(tracker);
-  EXPECT_EQ(form->FSignalBars[1]->OnImage(), form->ImageList3[ssWeak]);
+  EXPECT_EQ(form->SignalBar(1)->OnImage(), form->ImageList3[ssWeak]);
 }
 
 TEST_F(SignalsTest, GSAMarksTheSatellitesOfTheNextGSVGroupAsUsed) {
@@ -130,15 +130,15 @@ TEST_F(SignalsTest, GSAMarksTheSatellitesOfTheNextGSVGroupAsUsed) {
   EXPECT_EQ(form->SR.FNavigation.SVCount, 2);
   ExpectChannel(1, "17", "40", 199, ssUsed);
   ExpectChannel(2, "3", "0", 249, ssUsed);
-  EXPECT_EQ(form->FSkyIcons[0]->geometry(), QRect(181, 107, 40, 24));  // 358.5 degrees, 45 up
-  EXPECT_EQ(form->FSkyIcons[1]->geometry(), QRect(183, 123, 40, 24));
-  EXPECT_EQ(form->FSkyLabels[0]->toolTip(), "SV: 17, Azimuth: 358, Elevation: 45, CNo: 40.0");
-  for (int i = 3; i <= 12; ++i) EXPECT_TRUE(form->FSkyIcons[i - 1]->isHidden()) << i;
+  EXPECT_EQ(form->SkyIcons()[0]->geometry(), QRect(181, 107, 40, 24));  // 358.5 degrees, 45 up
+  EXPECT_EQ(form->SkyIcons()[1]->geometry(), QRect(183, 123, 40, 24));
+  EXPECT_EQ(form->SkyLabels()[0]->toolTip(), "SV: 17, Azimuth: 358, Elevation: 45, CNo: 40.0");
+  for (int i = 3; i <= 12; ++i) EXPECT_TRUE(form->SkyIcons()[i - 1]->isHidden()) << i;
 
   // A GSA without them: the next group shows them by their signal.
   FeedNMEA(NMEASentence("GPGSA,A,3,22,,,,,,,,,,,,2.5,1.3,2.1") + NMEASentence("GPGSV,1,1,02,17,45,359,40,03,90,000,"));
-  EXPECT_EQ(form->FBarStates[1], ssTracked);
-  EXPECT_EQ(form->FBarStates[2], ssWeak);
+  EXPECT_EQ(form->BarState(1), ssTracked);
+  EXPECT_EQ(form->BarState(2), ssWeak);
 }
 
 TEST_F(SignalsTest, SiRFCaptureShowsTheLastFixAndTrackerRecord) {
@@ -153,7 +153,7 @@ TEST_F(SignalsTest, SiRFCaptureShowsTheLastFixAndTrackerRecord) {
   EXPECT_EQ(Text(form->Latitude), "46.498340");
   EXPECT_EQ(Text(form->Longitude), "7.567393");
   EXPECT_EQ(Text(form->DateText), "2005/6/9");
-  EXPECT_EQ(form->ValidateLEDTag, 3);
+  EXPECT_EQ(form->Session().Leds().FixImage, 3);
   EXPECT_EQ(form->SR.FNavigation.SVCount, 5);
 
   // The last tracker record: satellite 8 in channel 4 (used), 10 in channel 6 (used), 23 in
@@ -171,16 +171,16 @@ TEST_F(SignalsTest, SiRFCaptureShowsTheLastFixAndTrackerRecord) {
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.channel);
-    EXPECT_EQ(Text(form->FPRNLabels[e.channel]), e.id);
-    EXPECT_EQ(Text(form->FCNoTexts[e.channel]), e.value);
-    EXPECT_EQ(form->FBarStates[e.channel], e.state);
-    EXPECT_EQ(TextColor(form->FCNoTexts[e.channel]), TColorToQColor(StatusTextColor(e.state)));
+    EXPECT_EQ(Text(form->PRNLabel(e.channel)), e.id);
+    EXPECT_EQ(Text(form->CNoText(e.channel)), e.value);
+    EXPECT_EQ(form->BarState(e.channel), e.state);
+    EXPECT_EQ(TextColor(form->CNoText(e.channel)), TColorToQColor(StatusTextColor(e.state)));
   }
-  for (int empty : {2, 8, 9}) EXPECT_EQ(Text(form->FPRNLabels[empty]), "") << empty;
+  for (int empty : {2, 8, 9}) EXPECT_EQ(Text(form->PRNLabel(empty)), "") << empty;
   // Satellite 8 at azimuth 126 x 1.5 and elevation 132 / 2.
   const TSkyPoint at = SkyPlotPosition(132, 126);
-  EXPECT_EQ(form->FSkyIcons[3]->geometry(), QRect(at.X - 20, at.Y - 12, 40, 24));
-  EXPECT_EQ(form->FSkyLabels[3]->toolTip(), "SV: 8, Azimuth: 189, Elevation: 66, CNo: 45.8");
+  EXPECT_EQ(form->SkyIcons()[3]->geometry(), QRect(at.X - 20, at.Y - 12, 40, 24));
+  EXPECT_EQ(form->SkyLabels()[3]->toolTip(), "SV: 8, Azimuth: 189, Elevation: 66, CNo: 45.8");
 }
 
 TEST_F(SignalsTest, WindowAfterReplaysRendersToAPicture) {

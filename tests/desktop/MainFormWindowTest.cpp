@@ -43,7 +43,7 @@ TEST_P(ResetButtonTest, SendsTheInitialiseCommandInTheReceiversProtocol) {
   WriteSettings(sim.Path(), "4800", std::string(c.protocol) == "sirf" ? "SiRF" : "NMEA");
   Start();
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(form->FSyncTicks == 3, 2500);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 2500);
   QTest::mouseClick(Button(c.factory), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(sim.Raw().size() >= c.bytes.size(), 3000);
   QTest::qWait(200);
@@ -74,7 +74,7 @@ TEST_F(SessionTest, ResetButtonsSendNothingWhileDisconnectedOrWithoutAProtocol) 
   EXPECT_EQ(form->SR.FPSRF101.Channels, 12);
 
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(form->FSyncTicks == 3, 2500);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 2500);
   form->SR.FPSRF101 = TPSRF101Data{};
   form->SR.FPSRF101.X = 77;
   form->SR.SetProtocol(gpAutoDetect);
@@ -117,14 +117,14 @@ TEST_F(WindowTest, DraggingByTheTitleStripMovesTheWindow) {
     form->MainImgMouseMove(form->MainImg, {}, c.press.x(), c.press.y());
     form->MainImgMouseMove(form->MainImg, {}, c.press.x(), c.press.y());
     QTest::mouseRelease(form->MainImg, c.button, {}, c.press);
-    EXPECT_FALSE(form->FDragging);
+    EXPECT_FALSE(form->Dragging());
     form->MainImgMouseMove(form->MainImg, {}, c.moveTo.x() + 50, c.moveTo.y() + 50);
     form->move(start);
   }
 
   // A press on a button over the strip belongs to the button.
   QTest::mousePress(form->MinBtn, Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_FALSE(form->FDragging);
+  EXPECT_FALSE(form->Dragging());
   QTest::mouseRelease(form->MinBtn, Qt::LeftButton, {}, QPoint(30, 30));  // released off it: no click
 }
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "common/TempDir.h"
-#include "controls/HandlerGuard.h"
 #include "controls/NoShapeBtn.h"
 #include "desktop/MainForm.h"
 #include "desktop/SetupDataSource.h"
@@ -29,12 +28,10 @@ class SessionTest : public ::testing::Test {
 
   void SetUp() override {
     MainThreadDispatcher::Default().SetErrorReporter([this](const std::string& m) { errors.push_back(m); });
-    SetHandlerErrorReporter([this](const QString& m) { errors.push_back(m.toStdString()); });
   }
   void TearDown() override {
     form.reset();
     MainThreadDispatcher::Default().SetErrorReporter(nullptr);
-    SetHandlerErrorReporter(nullptr);
   }
 
   std::string IniPath() const { return dir / "Trelvisor.INI"; }

@@ -48,18 +48,20 @@ TEST(Timer, ZeroIntervalOrNoHandlerNeverRuns) {
 }
 
 TEST(Timer, AThrowingHandlerDoesNotStopTheTimer) {
-  TTimer timer;
+  // The timer's owner, a window, shows the errors.
+  QObject window;
+  std::vector<QString> reported;
+  SetHandlerErrorReporter(&window, [&](const QString& text) { reported.push_back(text); });
+  TTimer timer(&window);
   int ticks = 0;
   timer.OnTimer = [&](QObject*) {
     ++ticks;
     throw std::runtime_error("boom");
   };
-  std::vector<QString> reported;
-  SetHandlerErrorReporter([&](const QString& text) { reported.push_back(text); });
   timer.SetInterval(10);
   timer.SetEnabled(true);
   QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 1000);
-  SetHandlerErrorReporter(nullptr);
+  timer.SetEnabled(false);
   ASSERT_FALSE(reported.empty());
   EXPECT_TRUE(reported[0].contains("boom"));
 }

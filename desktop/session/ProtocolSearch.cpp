@@ -1,4 +1,4 @@
-#include "desktop/ProtocolSearch.h"
+#include "desktop/session/ProtocolSearch.h"
 
 #include "platform/Format.h"
 

@@ -1,0 +1,301 @@
+#include "desktop/session/ReceiverSession.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "desktop/session/ProtocolSearch.h"
+
+namespace {
+
+// Runs `fn` when the scope ends, however it ends.
+template <typename F>
+class Finally {
+ public:
+  explicit Finally(F fn) : fn_(std::move(fn)) {}
+  ~Finally() { fn_(); }
+  Finally(const Finally&) = delete;
+  Finally& operator=(const Finally&) = delete;
+
+ private:
+  F fn_;
+};
+
+// A probe failure that is the port's absence needs no explanation: the dialog shows what exists.
+bool PortIsAbsent(int error) { return error == ENOENT || error == ENODEV || error == ENXIO; }
+
+// The rate at which the search listens for the detectors.
+constexpr uint32_t kListenBaud = 19200;
+
+}  // namespace
+
+TReceiverSession::TReceiverSession(TReceiverSessionParts parts)
+    : comm_(parts.Comm),
+      sirf_(parts.SiRF),
+      nmea_(parts.NMEA),
+      sr_(parts.SR),
+      clock_(parts.Clock),
+      window_(parts.Window),
+      probePort_(std::move(parts.ProbePort)) {
+  if (!probePort_) probePort_ = [](const std::string& name) { return CheckPortAvailable(name); };
+  sirf_.SetComm(&comm_);
+  nmea_.Comm = &comm_;
+}
+
+void TReceiverSession::SetLeds(const TSessionLeds& leds) {
+  if (leds == leds_) return;
+  leds_ = leds;
+  window_.LedsChanged(leds_);
+}
+
+// ---- connecting and disconnecting
+
+bool TReceiverSession::PortAvailable() {
+  const PortAvailability probe = probePort_(comm_.ComName());
+  if (!probe.available && !PortIsAbsent(probe.error) && !probe.reason.empty()) {
+    // The port is there but this user or this moment will not have it: say why before offering
+    // the other ports.
+    window_.ShowErrorBox(probe.reason);
+  }
+  return probe.available;
+}
+
+void TReceiverSession::ApplyPortChoice(const TPortChoice& choice) {
+  comm_.SetComName(choice.Port);
+  if (choice.BaudRate) comm_.SetBaudRate(*choice.BaudRate);
+  sr_.SetProtocol(choice.SiRF ? gpSiRF : gpNMEA);
+}
+
+void TReceiverSession::ConnectBtnDownChange(bool down) {
+  if (!down) {
+    comm_.SetConnected(false);
+    clock_.ProtocolTimer().SetEnabled(false);
+    window_.ReleaseConnectBtn();
+    return;
+  }
+  // Whatever happens below, a port that is not open leaves the button up.
+  Finally release([this] {
+    if (!comm_.Connected()) window_.ReleaseConnectBtn();
+  });
+  if (!PortAvailable()) {
+    const std::optional<TPortChoice> choice = window_.ChoosePort();
+    if (!choice) {
+      window_.ReleaseConnectBtn();
+      return;
+    }
+    ApplyPortChoice(*choice);
+  }
+  if (sr_.Protocol() == gpAutoDetect) comm_.SetBaudRate(kListenBaud);
+  try {
+    comm_.SetConnected(true);
+    clock_.ProtocolTimer().SetEnabled(true);
+    syncTicks_ = 0;
+    dataSeen_ = false;
+  } catch (const std::exception& e) {
+    window_.ShowErrorBox("Connect " + comm_.ComName() + " fail!!!\n" + e.what());
+    window_.ReleaseConnectBtn();
+  }
+}
+
+void TReceiverSession::Close() {
+  clock_.ProtocolTimer().SetEnabled(false);
+  clock_.DataLedTimer().SetEnabled(false);
+  comm_.SetConnected(false);
+}
+
+void TReceiverSession::CommAfterOpen() {
+  TSessionLeds leds = leds_;
+  leds.Com = true;
+  leds.Fix = true;
+  leds.FixImage = 0;  // the next position message sets the picture
+  SetLeds(leds);
+  // Nothing from an earlier session may be taken for the start of this one, and a switch announced
+  // before cannot apply to a port that was opened since.
+  sirf_.ClearBuffer();
+  nmea_.ClearBuffer();
+  sr_.FPendingSwitch = kSwitchNone;
+}
+
+void TReceiverSession::CommAfterClose() {
+  TSessionLeds leds = leds_;
+  leds.Com = false;
+  leds.Fix = false;
+  leds.FixImage = 0;
+  SetLeds(leds);
+  // No transmit-empty event will come for a closed port; left set, it would drop every later block.
+  sr_.FPendingSwitch = kSwitchNone;
+}
+
+void TReceiverSession::CommComPortChange() { window_.PortLabelChanged(PortLabel(comm_.ComName())); }
+
+void TReceiverSession::CommBaudRateChange() {
+  window_.BaudRateLabelChanged(std::to_string(comm_.BaudRate()));
+  // Bytes buffered at the old rate are noise at the new one; a half frame left over could hold up
+  // the decoder long after the right rate was found.
+  sirf_.ClearBuffer();
+  nmea_.ClearBuffer();
+}
+
+// ---- the receive path
+
+void TReceiverSession::CommRxChar(int Count) {
+  if (Count <= 0) return;
+  std::vector<uint8_t> block(static_cast<size_t>(Count));
+  const int n = comm_.ReadBuffer(block.data(), Count);
+
+  TSessionTimer& ledTimer = clock_.DataLedTimer();
+  ledTimer.SetEnabled(false);
+  const int64_t interval = DataLedInterval(Count, comm_.BaudRate()).value_or(0);
+  ledTimer.SetInterval(static_cast<int>(std::min<int64_t>(interval, std::numeric_limits<int>::max())));
+  ledTimer.SetEnabled(true);
+  TSessionLeds leds = leds_;
+  leds.Data = true;
+  SetLeds(leds);
+  dataSeen_ = true;
+
+  if (sr_.FPendingSwitch != kSwitchNone || n <= 0) return;
+  Route(block.data(), n);
+}
+
+void TReceiverSession::Route(const uint8_t* data, int n) {
+  switch (sr_.Protocol()) {
+    case gpSiRF:
+      sirf_.AddData(data, n);
+      sirf_.Decode();
+      break;
+    case gpNMEA:
+      nmea_.AddData(data, n);
+      nmea_.Decode();
+      break;
+    case gpAutoDetect:
+      DetectBaudRate(data, n);
+      break;
+    case gpAutoProtocol:
+      ScanForProtocolStart(data, n);
+      break;
+    case gpASCII:
+    case gpBINARY:
+      break;
+  }
+}
+
+void TReceiverSession::DetectBaudRate(const uint8_t* data, int n) {
+  uint32_t sirfBaud = 0;
+  int32_t nmeaBaud = 0;
+  const bool s = sirf_.DetectBaudRate(data, n, sirfBaud);
+  const bool m = nmea_.DetectBaudRate(data, n, nmeaBaud);
+  if (const auto d = DecideDetection(s, sirfBaud, m, static_cast<uint32_t>(nmeaBaud))) {
+    comm_.SetBaudRate(d->baud);
+    sr_.SetProtocol(d->sirf ? gpSiRF : gpNMEA);
+  }
+}
+
+void TReceiverSession::ScanForProtocolStart(const uint8_t* data, int n) {
+  const auto start = ScanForProtocol(data, static_cast<size_t>(n));
+  if (!start) return;
+  // Appended only: it is decoded together with the next block, which takes the protocol's branch.
+  const int32_t rest = n - static_cast<int32_t>(start->offset);
+  if (start->sirf) {
+    sr_.SetProtocol(gpSiRF);
+    sirf_.AddData(data + start->offset, rest);
+  } else {
+    sr_.SetProtocol(gpNMEA);
+    nmea_.AddData(data + start->offset, rest);
+  }
+}
+
+void TReceiverSession::LED_DataTimerTimer() {
+  TSessionLeds leds = leds_;
+  leds.Data = false;
+  SetLeds(leds);
+  clock_.DataLedTimer().SetEnabled(false);
+}
+
+// ---- the baud and protocol search
+
+void TReceiverSession::ProtocolOk() {
+  if (syncTicks_ == 0) syncTicks_ = 3;
+  TSessionTimer& timer = clock_.ProtocolTimer();
+  if (timer.Enabled()) timer.SetEnabled(false);
+  TSessionLeds leds = leds_;
+  leds.Sync = true;
+  SetLeds(leds);
+}
+
+void TReceiverSession::ProtocolFail() {
+  if (syncTicks_ != 0) return;
+  clock_.ProtocolTimer().SetEnabled(true);  // a running timer keeps its phase
+  TSessionLeds leds = leds_;
+  leds.Sync = false;
+  SetLeds(leds);
+}
+
+void TReceiverSession::SRProtocolChange() {
+  const TGPSProtocol protocol = sr_.Protocol();
+  TSessionLeds leds = leds_;
+  leds.Sync = protocol == gpSiRF || protocol == gpNMEA;
+  SetLeds(leds);
+  window_.ProtocolChanged(protocol);
+}
+
+void TReceiverSession::ProtocolTimerTimer() {
+  ++syncTicks_;
+  TSessionTimer& timer = clock_.ProtocolTimer();
+  if (ProtocolTick(syncTicks_, timer.Interval(), dataSeen_) == TTickAction::Listen) {
+    comm_.SetBaudRate(kListenBaud);
+    sr_.SetProtocol(gpAutoDetect);
+    return;
+  }
+  // Nothing at all by 6 seconds, or no synchronisation by 10: let the user choose again.
+  comm_.SetConnected(false);
+  timer.SetEnabled(false);
+  const std::optional<TPortChoice> choice = window_.ChoosePort();
+  if (!choice) {
+    window_.ReleaseConnectBtn();
+    return;
+  }
+  ApplyPortChoice(*choice);
+  try {
+    comm_.SetConnected(true);
+    syncTicks_ = 0;
+    dataSeen_ = false;
+  } catch (const std::exception& e) {
+    window_.ShowErrorBox(e.what());
+    // The button would otherwise stay down over a closed port.
+    window_.ReleaseConnectBtn();
+  }
+}
+
+// ---- after a write
+
+void TReceiverSession::CommTxEmpty() {
+  // Let the command's bytes leave the line before the port or the protocol changes under them.
+  clock_.Pause(TxEmptyPause(comm_.FLastWriteCount.load(), comm_.BaudRate()));
+  Finally clear([this] { sr_.FPendingSwitch = kSwitchNone; });
+  switch (sr_.FPendingSwitch) {
+    case kSwitchMainPortBaud:
+      comm_.SetBaudRate(sr_.FSerialPort.BaudRate);
+      break;
+    case kSwitchToNMEA:
+      sr_.SetProtocol(gpNMEA);
+      comm_.SetBaudRate(sr_.FSwitchNMEA.BaudRate);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- the fix LED
+
+void TReceiverSession::ShowFixLED(int image) {
+  if (leds_.FixImage == image) return;
+  TSessionLeds leds = leds_;
+  leds.FixImage = image;
+  leds.Fix = true;
+  SetLeds(leds);
+}

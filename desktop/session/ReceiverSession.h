@@ -1,0 +1,112 @@
+#pragma once
+// TReceiverSession: the desktop program's side of the serial link, apart from the window.
+//
+//   - connecting and disconnecting (the Connect button), with the data-source dialog offered when
+//     the configured port cannot be had;
+//   - the receive path: each block read from the port lights the data LED and goes, by the
+//     protocol of the settings record, to the SiRF or the NMEA decoder, to the baud detectors or to
+//     the protocol scan; nothing while a receiver switch is pending;
+//   - the baud and protocol search driven by the protocol timer: from the first tick on it listens
+//     at 19200 baud for the detectors, and it gives up (closes the port and offers the dialog again)
+//     at the tick at 6 s when no byte came, or at 10 s without synchronisation;
+//   - the pause after every write, and the baud or protocol switch that a receiver command
+//     announced in SR.FPendingSwitch, applied once the command has left the port;
+//   - the port, data, synchronisation and fix LEDs as values (Leds()).
+//
+// It takes the window's port, the two decoders, the settings record, a clock (timers and the pause)
+// and the window (TSessionWindow); it owns none of them. The decoders are given the port as their
+// `Comm`. The owner binds the events to the handlers below, as the main window's form does:
+//   Comm.OnAfterOpen -> CommAfterOpen          Comm.OnAfterClose -> CommAfterClose
+//   Comm.OnRxChar -> CommRxChar                Comm.OnTxEmpty -> CommTxEmpty
+//   Comm.OnComPortChange -> CommComPortChange  Comm.OnBaudRateChange -> CommBaudRateChange
+//   SiRF/NMEA.OnProtocolOk -> ProtocolOk       SiRF/NMEA.OnProtocolFail -> ProtocolFail
+//   SR.OnProtocolChange -> SRProtocolChange
+//   protocol timer -> ProtocolTimerTimer       data LED timer -> LED_DataTimerTimer
+//   Connect button's down change -> ConnectBtnDownChange
+//
+// Threads: GUI thread only. The port's events arrive from its event thread through the main-thread
+// dispatcher, which waits for each handler, so no handler overlaps another and nothing is locked.
+// A handler the event thread delivered may change the port's BaudRate but never opens or closes it
+// (closing waits for that very thread); only the button and the timer, which run from the event
+// loop, open and close the port.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "desktop/session/SessionClock.h"
+#include "desktop/session/SessionWindow.h"
+#include "platform/PortNames.h"
+#include "protocols/NMEA0183.h"
+#include "protocols/SetRecord.h"
+#include "protocols/SiRFProtocol.h"
+#include "serial/ComPort.h"
+
+struct TReceiverSessionParts {
+  TCustomComPort& Comm;
+  TSiRFProtocol& SiRF;
+  TNMEA0183& NMEA;
+  TSetRecord& SR;
+  TSessionClock& Clock;
+  TSessionWindow& Window;
+  // Whether a port can be opened now, and why not (CheckPortAvailable by default).
+  std::function<PortAvailability(const std::string& name)> ProbePort;
+};
+
+class TReceiverSession {
+ public:
+  explicit TReceiverSession(TReceiverSessionParts parts);
+  TReceiverSession(const TReceiverSession&) = delete;
+  TReceiverSession& operator=(const TReceiverSession&) = delete;
+
+  // ---- state
+  // Protocol-timer ticks since connecting; 3 once synchronised before any tick. Not 0: the search
+  // has ticked or the protocol has synchronised, and failures no longer restart the timer.
+  int SyncTicks() const { return syncTicks_; }
+  // A byte was received since connecting.
+  bool DataSeen() const { return dataSeen_; }
+  const TSessionLeds& Leds() const { return leds_; }
+
+  // ---- handlers
+  // The Connect button went down (connect) or up (disconnect).
+  void ConnectBtnDownChange(bool down);
+  // Whether the configured port can be opened now. A port that is there but refused (busy, no
+  // permission) is explained in an error box first; a missing one needs no words.
+  bool PortAvailable();
+  void CommAfterOpen();
+  void CommAfterClose();
+  void CommRxChar(int Count);
+  void CommTxEmpty();
+  void CommComPortChange();
+  void CommBaudRateChange();
+  void ProtocolOk();
+  void ProtocolFail();
+  void SRProtocolChange();
+  void ProtocolTimerTimer();
+  void LED_DataTimerTimer();
+
+  // The fix LED, for the position messages: picture `image` of ImageList2 (1 no fix, 3 fix), lit;
+  // nothing when it shows that picture already.
+  void ShowFixLED(int image);
+
+  // The window closes: the timers stop and the port closes.
+  void Close();
+
+ private:
+  void ApplyPortChoice(const TPortChoice& choice);
+  void Route(const uint8_t* data, int n);
+  void DetectBaudRate(const uint8_t* data, int n);
+  void ScanForProtocolStart(const uint8_t* data, int n);
+  void SetLeds(const TSessionLeds& leds);
+
+  TCustomComPort& comm_;
+  TSiRFProtocol& sirf_;
+  TNMEA0183& nmea_;
+  TSetRecord& sr_;
+  TSessionClock& clock_;
+  TSessionWindow& window_;
+  std::function<PortAvailability(const std::string&)> probePort_;
+
+  int syncTicks_ = 0;
+  bool dataSeen_ = false;
+  TSessionLeds leds_;
+};

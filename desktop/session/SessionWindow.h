@@ -1,0 +1,51 @@
+#pragma once
+// What the receive session asks of the main window. The window draws what it is told and asks the
+// user; it keeps none of the session's state. Tests record the calls.
+//
+// Everything is called on the GUI thread, from inside the session's handlers.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "protocols/SetRecord.h"
+
+// The four LEDs of the serial link, as values.
+struct TSessionLeds {
+  bool Com = false;   // LED_Com: the port is open
+  bool Data = false;  // LED_Data: bytes arrived within the last block's time
+  bool Sync = false;  // LED_BaudRate: the protocol is SiRF or NMEA, and no failure since
+  bool Fix = false;   // ValidateLED lit
+  // The picture of ValidateLED, an index into ImageList2: 1 no fix, 3 fix; 0 while no position
+  // message has chosen one since the port opened or closed (the LED keeps the picture it has).
+  int FixImage = 0;
+
+  bool operator==(const TSessionLeds&) const = default;
+};
+
+// The user's choice in the data-source dialog.
+struct TPortChoice {
+  std::string Port;                    // a device path, or "COMn"
+  std::optional<uint32_t> BaudRate;    // empty: the rate stays
+  bool SiRF = false;                   // SiRF binary, else NMEA
+};
+
+class TSessionWindow {
+ public:
+  virtual ~TSessionWindow() = default;
+
+  // The LEDs now show `leds` (called only when a value changed).
+  virtual void LedsChanged(const TSessionLeds& leds) = 0;
+  // The port and baud-rate labels ("7" for COM7, "ttyUSB0"; "4800").
+  virtual void PortLabelChanged(const std::string& text) = 0;
+  virtual void BaudRateLabelChanged(const std::string& text) = 0;
+  // The settings record's protocol was assigned (on every assignment, changed or not); an open
+  // command dialog follows it.
+  virtual void ProtocolChanged(TGPSProtocol protocol) = 0;
+  // Offers the data-source dialog modally; empty when the user did not choose OK.
+  virtual std::optional<TPortChoice> ChoosePort() = 0;
+  // Lets the Connect button up. A button that was down reports the change, which runs the
+  // session's ConnectBtnDownChange(false) inside this call.
+  virtual void ReleaseConnectBtn() = 0;
+  // An error box with one OK button; returns when the user has closed it.
+  virtual void ShowErrorBox(const std::string& text) = 0;
+};

@@ -1,0 +1,87 @@
+#pragma once
+// A clock that only moves when the test moves it: the session's two timers tick, and its pauses
+// pass, in fake milliseconds, so a search that takes ten seconds on a real line runs in a moment.
+// Timers behave as the program's do (an interval of 0 never ticks, enabling a running timer keeps
+// its phase, a new interval restarts it). Test thread only.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "desktop/session/SessionClock.h"
+
+namespace testutil {
+
+class FakeSessionTimer : public TSessionTimer {
+ public:
+  explicit FakeSessionTimer(const int64_t& now) : now_(now) {}
+
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool value) override {
+    if (value == enabled_) return;
+    enabled_ = value;
+    if (enabled_) due_ = now_ + interval_;
+  }
+  int Interval() const override { return interval_; }
+  void SetInterval(int value) override {
+    if (value == interval_) return;
+    interval_ = value;
+    due_ = now_ + interval_;
+  }
+
+  bool Running() const { return enabled_ && interval_ > 0; }
+  // When the next tick falls due; the largest value while the timer does not run.
+  int64_t Due() const { return Running() ? due_ : std::numeric_limits<int64_t>::max(); }
+  // The owner's handler, as the program binds the real timer's.
+  std::function<void()> OnTimer;
+
+  void Tick() {
+    due_ += interval_;
+    if (OnTimer) OnTimer();
+  }
+
+ private:
+  const int64_t& now_;
+  bool enabled_ = false;
+  int interval_ = 1000;
+  int64_t due_ = 0;
+};
+
+class FakeSessionClock : public TSessionClock {
+ public:
+  FakeSessionClock() { protocolTimer_.SetInterval(2000); }
+
+  TSessionTimer& ProtocolTimer() override { return protocolTimer_; }
+  TSessionTimer& DataLedTimer() override { return dataLedTimer_; }
+  // A pause passes on the clock; a timer that falls due meanwhile ticks late, as on a blocked GUI
+  // thread.
+  void Pause(int64_t ms) override {
+    pauses.push_back(ms);
+    now_ += ms;
+  }
+
+  FakeSessionTimer& Protocol() { return protocolTimer_; }
+  FakeSessionTimer& DataLed() { return dataLedTimer_; }
+  int64_t Now() const { return now_; }
+
+  // The earliest time a timer falls due; the largest value when none runs.
+  int64_t NextDue() const { return std::min(protocolTimer_.Due(), dataLedTimer_.Due()); }
+  // Moves the clock to the earliest due timer (never back) and ticks it.
+  void TickNext() {
+    FakeSessionTimer& next = protocolTimer_.Due() <= dataLedTimer_.Due() ? protocolTimer_ : dataLedTimer_;
+    now_ = std::max(now_, next.Due());
+    next.Tick();
+  }
+  // Moves the clock forward to `at` without ticking anything (never back).
+  void MoveTo(int64_t at) { now_ = std::max(now_, at); }
+
+  std::vector<int64_t> pauses;
+
+ private:
+  int64_t now_ = 0;
+  FakeSessionTimer protocolTimer_{now_};
+  FakeSessionTimer dataLedTimer_{now_};
+};
+
+}  // namespace testutil
