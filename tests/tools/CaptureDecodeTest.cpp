@@ -87,20 +87,25 @@ TEST(CaptureDecode, DefaultRunDecodesEveryMessageOfALargeCapture) {
   }
 }
 
-TEST(CaptureDecode, UnreadableCaptureIsReportedWithExitCode2) {
+TEST(CaptureDecode, BadOptionsAndUnreadableCapturesAreRefusedWithExitCode2) {
   TempDir dir;
+  testutil::WriteFile(dir / "capture.log", "$GPGGA\r\n");
+  const std::string capture = dir / "capture.log";
   const struct {
-    std::string path;
-    const char* why;
+    std::vector<std::string> args;
+    std::string message;
   } cases[] = {
-      {dir / "absent.log", "No such file"},
-      {dir.path().string(), "Is a directory"},
+      {{"--nmea", dir / "absent.log"}, "cannot read " + dir / "absent.log" + ": No such file"},
+      {{"--nmea", dir.path().string()}, "cannot read " + dir.path().string() + ": Is a directory"},
+      {{"--nmea", "--chunk", "0", capture}, "not a chunk size: 0"},
+      {{"--nmea", "--chunk", "2147483648", capture}, "chunk size too large (at most 2147483647)"},
+      {{"--nmea", "--sirf", capture}, "give only one of --sirf and --nmea"},
+      {{capture}, "give --sirf or --nmea"},
   };
   for (const auto& c : cases) {
-    const testutil::ToolRun run = RunCaptureDecode({"--nmea", c.path});
-    EXPECT_EQ(run.exitCode, 2) << c.path;
-    EXPECT_NE(run.err.find("cannot read " + c.path), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+    const testutil::ToolRun run = RunCaptureDecode(c.args);
+    EXPECT_EQ(run.exitCode, 2) << testutil::CommandText(c.args);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << testutil::CommandText(c.args) << "\n" << run.err;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,7 +39,8 @@ void CaptureFeed::Take(const uint8_t* bytes, size_t n) {
 bool CaptureFeed::Run(const BlockHandler& onBlock) {
   if (fd_ < 0) return false;
   std::vector<uint8_t> piece(kReadSize);
-  pending_.reserve(blockSize_ + 2 * kReadSize);
+  // Less than a block waits between reads; a block larger than a read gathers as it comes.
+  pending_.reserve(std::min(blockSize_, kReadSize) + 2 * kReadSize);
   uint64_t offset = 0;
   for (;;) {
     const ssize_t n = ::read(fd_, piece.data(), piece.size());

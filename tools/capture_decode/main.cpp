@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "CaptureDecoders.h"
@@ -24,7 +26,9 @@ namespace {
 
 int Usage(const std::string& why) {
   std::cerr << "capture_decode: " << why << "\n"
-            << "usage: capture_decode --sirf|--nmea [--handheld] [--chunk N] FILE\n";
+            << "usage: capture_decode --sirf|--nmea [--handheld] [--chunk N] FILE\n"
+            << "  --chunk N  bytes fed to the decoder at a time (default: one receive of the program,\n"
+            << "             2048 bytes; 2047 with --handheld)\n";
   return 2;
 }
 
@@ -48,6 +52,9 @@ int main(int argc, char** argv) {
       auto res = std::from_chars(s, s + std::strlen(s), chunk);
       if (res.ec != std::errc() || *res.ptr != '\0' || chunk == 0)
         return Usage(std::string("not a chunk size: ") + s);
+      // The desktop components take a block's size as a 32-bit count.
+      if (chunk > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return Usage(std::string("chunk size too large (at most 2147483647): ") + s);
     } else if (!arg.empty() && arg[0] == '-') {
       return Usage("unknown option " + arg);
     } else {
