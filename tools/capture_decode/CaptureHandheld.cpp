@@ -1,22 +1,14 @@
 // The handheld program's parsers, every callback slot bound and printed as one JSON object.
-#include <algorithm>
 #include <charconv>
 #include <string>
 
 #include "CaptureDecoders.h"
-#include "JsonWriter.h"
 #include "handheld/core/NmeaParser.h"
 #include "handheld/core/SirfParser.h"
 
 using namespace handheld;
 
 namespace {
-
-// The handheld reader thread takes at most this many bytes per read; a capture "all at once" would
-// not fit the parsers' 4 KB receive buffer, so that is what the default feeds.
-constexpr size_t kReaderChunk = 2047;
-
-JsonObject Event(const char* name) { return JsonObject().add("event", name); }
 
 // The records hold floats; print them in the float's own shortest form (0.9, not 0.8999999761581421).
 double Shortest(float v) {
@@ -27,149 +19,140 @@ double Shortest(float v) {
   return d;
 }
 
-JsonObject GGA(const GgaRecord& r) {
-  return Event("GGA").add("hour", r.hour).add("minute", r.minute).add("second", r.second)
-      .add("latitude", r.latitude).addChar("ns", r.ns).add("longitude", r.longitude).addChar("ew", r.ew)
-      .add("fixQuality", r.fixQuality).add("satellitesUsed", r.satellitesUsed).add("hdop", r.hdop)
-      .add("altitude", r.altitude).addChar("altitudeUnit", r.altitudeUnit)
-      .add("geoidSeparation", r.geoidSeparation).addChar("separationUnit", r.separationUnit)
-      .add("ageOfDifferentialData", r.differentialAge).add("differentialStation", r.differentialStation);
+void Fields(JsonWriter& w, const GgaRecord& r) {
+  w.Field("hour", r.hour).Field("minute", r.minute).Field("second", r.second)
+      .Field("latitude", r.latitude).CharField("ns", r.ns).Field("longitude", r.longitude).CharField("ew", r.ew)
+      .Field("fixQuality", r.fixQuality).Field("satellitesUsed", r.satellitesUsed).Field("hdop", r.hdop)
+      .Field("altitude", r.altitude).CharField("altitudeUnit", r.altitudeUnit)
+      .Field("geoidSeparation", r.geoidSeparation).CharField("separationUnit", r.separationUnit)
+      .Field("ageOfDifferentialData", r.differentialAge).Field("differentialStation", r.differentialStation);
 }
 
-JsonObject GLL(const GllRecord& r) {
-  return Event("GLL").add("latitude", r.latitude).addChar("ns", r.ns).add("longitude", r.longitude)
-      .addChar("ew", r.ew).add("hour", r.hour).add("minute", r.minute).add("second", r.second)
-      .addChar("status", r.status);
+void Fields(JsonWriter& w, const GllRecord& r) {
+  w.Field("latitude", r.latitude).CharField("ns", r.ns).Field("longitude", r.longitude)
+      .CharField("ew", r.ew).Field("hour", r.hour).Field("minute", r.minute).Field("second", r.second)
+      .CharField("status", r.status);
 }
 
-JsonObject GSA(const GsaRecord& r) {
-  JsonArray prn;
-  for (int8_t p : r.prn) prn.add(p);
-  return Event("GSA").addChar("mode", r.mode).add("fixType", r.fixType).add("satellitesUsed", prn)
-      .add("pdop", r.pdop).add("hdop", r.hdop).add("vdop", r.vdop);
+void Fields(JsonWriter& w, const GsaRecord& r) {
+  w.CharField("mode", r.mode).Field("fixType", r.fixType).Field("satellitesUsed", r.prn)
+      .Field("pdop", r.pdop).Field("hdop", r.hdop).Field("vdop", r.vdop);
 }
 
-JsonObject GSV(const GsvRecord& r) {
-  JsonArray sats;
+void Fields(JsonWriter& w, const GsvRecord& r) {
+  w.Field("numberOfSentences", r.numberOfSentences).Field("sentenceNumber", r.sentenceNumber)
+      .Field("satellitesInView", r.satellitesInView).BeginArray("satellites");
   for (const GsvSatellite& s : r.satellites) {
-    sats.add(JsonObject().add("prn", s.prn).add("elevation", s.elevation).add("azimuth", s.azimuth)
-                 .add("snr", s.snr).add("status", static_cast<int32_t>(s.status)));
+    w.BeginObject().Field("prn", s.prn).Field("elevation", s.elevation).Field("azimuth", s.azimuth)
+        .Field("snr", s.snr).Field("status", static_cast<int32_t>(s.status)).EndObject();
   }
-  return Event("GSV").add("numberOfSentences", r.numberOfSentences).add("sentenceNumber", r.sentenceNumber)
-      .add("satellitesInView", r.satellitesInView).add("satellites", sats);
+  w.EndArray();
 }
 
-JsonObject RMC(const RmcRecord& r) {
-  return Event("RMC").add("hour", r.hour).add("minute", r.minute).add("second", r.second)
-      .addChar("status", r.status).add("latitude", r.latitude).addChar("ns", r.ns)
-      .add("longitude", r.longitude).addChar("ew", r.ew).add("speedOverGround", r.speedKnots)
-      .add("courseOverGround", r.course).add("year", r.year).add("month", r.month).add("day", r.day)
-      .add("magneticVariation", r.magneticVariation);
+void Fields(JsonWriter& w, const RmcRecord& r) {
+  w.Field("hour", r.hour).Field("minute", r.minute).Field("second", r.second)
+      .CharField("status", r.status).Field("latitude", r.latitude).CharField("ns", r.ns)
+      .Field("longitude", r.longitude).CharField("ew", r.ew).Field("speedOverGround", r.speedKnots)
+      .Field("courseOverGround", r.course).Field("year", r.year).Field("month", r.month).Field("day", r.day)
+      .Field("magneticVariation", r.magneticVariation);
 }
 
-JsonObject VTG(const VtgRecord& r) {
-  return Event("VTG").add("courseTrue", r.courseTrue).addChar("t", r.trueMark)
-      .add("courseMagnetic", r.courseMagnetic).addChar("m", r.magneticMark)
-      .add("speedKnots", r.speedKnots).addChar("n", r.knotsMark).add("speedKmh", r.speedKmh)
-      .addChar("k", r.kmhMark);
+void Fields(JsonWriter& w, const VtgRecord& r) {
+  w.Field("courseTrue", r.courseTrue).CharField("t", r.trueMark)
+      .Field("courseMagnetic", r.courseMagnetic).CharField("m", r.magneticMark)
+      .Field("speedKnots", r.speedKnots).CharField("n", r.knotsMark).Field("speedKmh", r.speedKmh)
+      .CharField("k", r.kmhMark);
 }
 
-JsonObject Navigation(const NavigationRecord& r) {
-  JsonArray prn;
-  for (uint8_t p : r.prn) prn.add(p);
-  return Event("Navigation").add("x", r.x).add("y", r.y).add("z", r.z).add("vx", Shortest(r.vx))
-      .add("vy", Shortest(r.vy)).add("vz", Shortest(r.vz)).add("mode1", r.mode1)
-      .add("hdop", Shortest(r.hdop)).add("mode2", r.mode2).add("gpsWeek", r.gpsWeek)
-      .add("gpsTow", Shortest(r.gpsTow)).add("satellites", r.satellites).add("prn", prn)
-      .add("hour", r.hour).add("minute", r.minute).add("second", r.second);
+void Fields(JsonWriter& w, const NavigationRecord& r) {
+  w.Field("x", r.x).Field("y", r.y).Field("z", r.z).Field("vx", Shortest(r.vx))
+      .Field("vy", Shortest(r.vy)).Field("vz", Shortest(r.vz)).Field("mode1", r.mode1)
+      .Field("hdop", Shortest(r.hdop)).Field("mode2", r.mode2).Field("gpsWeek", r.gpsWeek)
+      .Field("gpsTow", Shortest(r.gpsTow)).Field("satellites", r.satellites).Field("prn", r.prn)
+      .Field("hour", r.hour).Field("minute", r.minute).Field("second", r.second);
 }
 
-JsonObject TrackerData(const TrackerDataRecord& r) {
-  JsonArray channels;
+void Fields(JsonWriter& w, const TrackerDataRecord& r) {
+  w.Field("gpsWeek", r.gpsWeek).Field("gpsTow", Shortest(r.gpsTow)).Field("numberOfChannels", r.channels)
+      .BeginArray("channel");
   for (const TrackerChannel& c : r.channel) {
-    JsonArray cno;
-    for (uint8_t v : c.cno) cno.add(v);
-    channels.add(JsonObject().add("prn", c.prn).add("azimuth", Shortest(c.azimuth))
-                     .add("elevation", Shortest(c.elevation)).add("state", c.state).add("cno", cno)
-                     .add("averageCno", c.averageCno).add("status", static_cast<int32_t>(c.status)));
+    w.BeginObject().Field("prn", c.prn).Field("azimuth", Shortest(c.azimuth))
+        .Field("elevation", Shortest(c.elevation)).Field("state", c.state).Field("cno", c.cno)
+        .Field("averageCno", c.averageCno).Field("status", static_cast<int32_t>(c.status)).EndObject();
   }
-  return Event("TrackerData").add("gpsWeek", r.gpsWeek).add("gpsTow", Shortest(r.gpsTow))
-      .add("numberOfChannels", r.channels).add("channel", channels);
+  w.EndArray();
 }
 
-JsonObject ClockStatus(const ClockStatusRecord& r) {
-  return Event("ClockStatus").add("gpsWeek", r.gpsWeek).add("gpsTow", Shortest(r.gpsTow))
-      .add("satellites", r.satellites).add("clockDrift", r.clockDrift).add("clockBias", r.clockBias)
-      .add("estimatedGpsTime", r.estimatedGpsTime);
+void Fields(JsonWriter& w, const ClockStatusRecord& r) {
+  w.Field("gpsWeek", r.gpsWeek).Field("gpsTow", Shortest(r.gpsTow))
+      .Field("satellites", r.satellites).Field("clockDrift", r.clockDrift).Field("clockBias", r.clockBias)
+      .Field("estimatedGpsTime", r.estimatedGpsTime);
+}
+
+// Binds the callback slots both parsers have.
+template <typename Parser>
+void BindCommon(Parser& p, JsonWriter& out) {
+  p.OnValidatedChange = [&out](Parser&, bool v) { out.Event("ValidatedChange").Field("validated", v).EndEvent(); };
+  p.OnDevelopment = [&out](Parser&, std::string_view t) { out.Event("Development").Field("text", t).EndEvent(); };
+  p.OnProtocolFail = [&out](Parser&) { out.Event("ProtocolFail").EndEvent(); };
+  p.OnProtocolOk = [&out](Parser&) { out.Event("ProtocolOk").EndEvent(); };
 }
 
 template <typename Parser>
-void Feed(Parser& parser, const std::vector<uint8_t>& bytes, size_t chunk, std::ostream& out) {
-  const size_t step = chunk == 0 ? kReaderChunk : chunk;
-  for (size_t pos = 0; pos < bytes.size(); pos += step) {
-    const size_t n = std::min(step, bytes.size() - pos);
-    if (!parser.AddData(bytes.data() + pos, n)) {
-      out << Event("Error").add("text", "chunk of " + std::to_string(n) + " bytes at offset " +
-                                            std::to_string(pos) + " dropped: the receive buffer is full")
-                 .str()
-          << "\n";
+auto Record(JsonWriter& out, std::string_view name) {
+  return [&out, name](Parser&, const auto& r) {
+    out.Event(name);
+    Fields(out, r);
+    out.EndEvent();
+  };
+}
+
+template <typename Parser>
+void Feed(Parser& parser, CaptureFeed& feed, JsonWriter& out) {
+  feed.Run([&](const uint8_t* data, size_t size, uint64_t offset) {
+    if (!parser.AddData(data, size)) {
+      out.Event("Error")
+          .Field("text", "chunk of " + std::to_string(size) + " bytes at offset " + std::to_string(offset) +
+                             " dropped: the receive buffer is full")
+          .EndEvent();
     }
     parser.Decode();
-  }
+    return !out.Failed();
+  });
 }
 
-// A capture stored with LF line ends (no CR anywhere) is fed as the receiver sent it, with CR LF.
-std::vector<uint8_t> AsReceived(const std::vector<uint8_t>& bytes) {
-  if (std::find(bytes.begin(), bytes.end(), '\r') != bytes.end()) return bytes;
-  std::vector<uint8_t> out;
-  out.reserve(bytes.size() + bytes.size() / 32);
-  for (uint8_t b : bytes) {
-    if (b == '\n') out.push_back('\r');
-    out.push_back(b);
-  }
-  return out;
-}
-
-void DecodeNmea(const std::vector<uint8_t>& capture, size_t chunk, std::ostream& out) {
-  const std::vector<uint8_t> bytes = AsReceived(capture);
+void DecodeNmea(CaptureFeed& feed, JsonWriter& out) {
   NmeaParser p;
-  auto emit = [&out](const JsonObject& o) { out << o.str() << "\n"; };
-  p.OnGGA = [&](NmeaParser&, GgaRecord r) { emit(GGA(r)); };
-  p.OnGLL = [&](NmeaParser&, GllRecord r) { emit(GLL(r)); };
-  p.OnGSA = [&](NmeaParser&, GsaRecord r) { emit(GSA(r)); };
-  p.OnGSV = [&](NmeaParser&, GsvRecord r) { emit(GSV(r)); };
-  p.OnRMC = [&](NmeaParser&, RmcRecord r) { emit(RMC(r)); };
-  p.OnVTG = [&](NmeaParser&, VtgRecord r) { emit(VTG(r)); };
-  p.OnValidatedChange = [&](NmeaParser&, bool v) { emit(Event("ValidatedChange").add("validated", v)); };
-  p.OnDevelopment = [&](NmeaParser&, std::string_view t) { emit(Event("Development").add("text", t)); };
-  p.OnProtocolFail = [&](NmeaParser&) { emit(Event("ProtocolFail")); };
-  p.OnProtocolOk = [&](NmeaParser&) { emit(Event("ProtocolOk")); };
-  Feed(p, bytes, chunk, out);
+  p.OnGGA = Record<NmeaParser>(out, "GGA");
+  p.OnGLL = Record<NmeaParser>(out, "GLL");
+  p.OnGSA = Record<NmeaParser>(out, "GSA");
+  p.OnGSV = Record<NmeaParser>(out, "GSV");
+  p.OnRMC = Record<NmeaParser>(out, "RMC");
+  p.OnVTG = Record<NmeaParser>(out, "VTG");
+  BindCommon(p, out);
+  Feed(p, feed, out);
 }
 
-void DecodeSirf(const std::vector<uint8_t>& bytes, size_t chunk, std::ostream& out) {
+void DecodeSirf(CaptureFeed& feed, JsonWriter& out) {
   SirfParser p;
-  auto emit = [&out](const JsonObject& o) { out << o.str() << "\n"; };
-  p.OnValidatedChange = [&](SirfParser&, bool v) { emit(Event("ValidatedChange").add("validated", v)); };
-  p.OnDevelopment = [&](SirfParser&, std::string_view t) { emit(Event("Development").add("text", t)); };
-  p.OnProtocolFail = [&](SirfParser&) { emit(Event("ProtocolFail")); };
-  p.OnProtocolOk = [&](SirfParser&) { emit(Event("ProtocolOk")); };
-  p.OnNavigation = [&](SirfParser&, NavigationRecord r) { emit(Navigation(r)); };
-  p.OnTrackerData = [&](SirfParser&, TrackerDataRecord r) { emit(TrackerData(r)); };
-  p.OnSoftwareVersion = [&](SirfParser&, std::string t) { emit(Event("SoftwareVersion").add("text", t)); };
-  p.OnClockStatus = [&](SirfParser&, ClockStatusRecord r) { emit(ClockStatus(r)); };
-  p.OnCommandAck = [&](SirfParser&, uint8_t id) { emit(Event("CommandAck").add("id", id)); };
-  p.OnCommandNak = [&](SirfParser&, uint8_t id) { emit(Event("CommandNak").add("id", id)); };
-  p.OnCPUOnOff = [&](SirfParser&, bool on) { emit(Event("CPUOnOff").add("on", on)); };
-  Feed(p, bytes, chunk, out);
+  BindCommon(p, out);
+  p.OnNavigation = Record<SirfParser>(out, "Navigation");
+  p.OnTrackerData = Record<SirfParser>(out, "TrackerData");
+  p.OnSoftwareVersion = [&out](SirfParser&, std::string t) {
+    out.Event("SoftwareVersion").Field("text", t).EndEvent();
+  };
+  p.OnClockStatus = Record<SirfParser>(out, "ClockStatus");
+  p.OnCommandAck = [&out](SirfParser&, uint8_t id) { out.Event("CommandAck").Field("id", id).EndEvent(); };
+  p.OnCommandNak = [&out](SirfParser&, uint8_t id) { out.Event("CommandNak").Field("id", id).EndEvent(); };
+  p.OnCPUOnOff = [&out](SirfParser&, bool on) { out.Event("CPUOnOff").Field("on", on).EndEvent(); };
+  Feed(p, feed, out);
 }
 
 }  // namespace
 
-void DecodeHandheldCapture(const std::vector<uint8_t>& bytes, size_t chunk, bool protocolSiRF,
-                           std::ostream& out) {
+void DecodeHandheldCapture(CaptureFeed& feed, bool protocolSiRF, JsonWriter& out) {
   if (protocolSiRF)
-    DecodeSirf(bytes, chunk, out);
+    DecodeSirf(feed, out);
   else
-    DecodeNmea(bytes, chunk, out);
+    DecodeNmea(feed, out);
 }

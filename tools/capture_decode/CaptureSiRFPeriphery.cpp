@@ -2,181 +2,158 @@
 
 namespace {
 
-template <typename Array>
-JsonArray Numbers(const Array& values) {
-  JsonArray a;
-  for (auto v : values) a.add(v);
-  return a;
+void Fields(JsonWriter& w, const TRawTrackerDataMsg& m) {
+  w.Field("MID", m.MID).Field("Channel", m.Channel).Field("SVID", m.SVID).Field("State", m.State);
+  w.Field("BitNumber", m.BitNumber).Field("MillisecondNumber", m.MillisecondNumber);
+  w.Field("ChipNumber", m.ChipNumber).Field("CodePhase", m.CodePhase).Field("CarrierDoppler", m.CarrierDoppler);
+  w.Field("MeasureTimetag", m.MeasureTimetag).Field("DeltaCarrierPhase", m.DeltaCarrierPhase);
+  w.Field("SearchCount", m.SearchCount).Field("CNo", m.CNo);
+  w.Field("PowerBadCount", m.PowerBadCount).Field("PhaseBadCount", m.PhaseBadCount);
+  w.Field("DeltaCarInterval", m.DeltaCarInterval).Field("CorrelationInterval", m.CorrelationInterval);
 }
 
-JsonObject Record(const TRawTrackerDataMsg& m) {
-  JsonObject o;
-  o.add("MID", m.MID).add("Channel", m.Channel).add("SVID", m.SVID).add("State", m.State);
-  o.add("BitNumber", m.BitNumber).add("MillisecondNumber", m.MillisecondNumber);
-  o.add("ChipNumber", m.ChipNumber).add("CodePhase", m.CodePhase).add("CarrierDoppler", m.CarrierDoppler);
-  o.add("MeasureTimetag", m.MeasureTimetag).add("DeltaCarrierPhase", m.DeltaCarrierPhase);
-  o.add("SearchCount", m.SearchCount).add("CNo", Numbers(m.CNo));
-  o.add("PowerBadCount", m.PowerBadCount).add("PhaseBadCount", m.PhaseBadCount);
-  o.add("DeltaCarInterval", m.DeltaCarInterval).add("CorrelationInterval", m.CorrelationInterval);
-  return o;
+void Fields(JsonWriter& w, const T50BPSDataMsg& m) {
+  w.Field("MID", m.MID).Field("Channel", m.Channel).Field("SVID", m.SVID);
+  w.Field("Words", m.Words);
 }
 
-JsonObject Record(const T50BPSDataMsg& m) {
-  JsonObject o;
-  o.add("MID", m.MID).add("Channel", m.Channel).add("SVID", m.SVID);
-  JsonArray words;
-  for (const auto& w : m.Words) words.add(Numbers(w));
-  return o.add("Words", words);
+void Fields(JsonWriter& w, const TCPUThroughtputMsg& m) {
+  w.Field("MID", m.MID).Field("SegStatMax", m.SegStatMax).Field("Latency", m.Latency);
+  w.Field("AveTrkTime", m.AveTrkTime).Field("NavComplete", m.NavComplete);
 }
 
-JsonObject Record(const TCPUThroughtputMsg& m) {
-  JsonObject o;
-  o.add("MID", m.MID).add("SegStatMax", m.SegStatMax).add("Latency", m.Latency);
-  return o.add("AveTrkTime", m.AveTrkTime).add("NavComplete", m.NavComplete);
-}
-
-JsonObject Record(const TVisibleListMsg& m) {
-  JsonArray items;
+void Fields(JsonWriter& w, const TVisibleListMsg& m) {
+  w.Field("MID", m.MID).Field("Count", m.Count).BeginArray("Items");
   for (const auto& i : m.Items)
-    items.add(JsonObject().add("SVID", i.SVID).add("Azimuth", i.Azimuth).add("Elevation", i.Elevation));
-  return JsonObject().add("MID", m.MID).add("Count", m.Count).add("Items", items);
+    w.BeginObject().Field("SVID", i.SVID).Field("Azimuth", i.Azimuth).Field("Elevation", i.Elevation).EndObject();
+  w.EndArray();
 }
 
-template <typename TestMode>
-JsonObject ValuesRecord(const TestMode& m) {
-  return JsonObject().add("MID", m.MID).add("Values", Numbers(m.Values));
+void Fields(JsonWriter& w, const TTestModeMsg& m) { w.Field("MID", m.MID).Field("Values", m.Values); }
+
+void Fields(JsonWriter& w, const TTestModeData3Msg& m) { w.Field("MID", m.MID).Field("Values", m.Values); }
+
+void Fields(JsonWriter& w, const TAlmanacDataMsg& m) {
+  w.Field("MID", m.MID).BeginArray("SV");
+  for (const auto& e : m.SV) w.BeginObject().Field("SVID", e.SVID).Field("Data", e.Data).EndObject();
+  w.EndArray();
 }
 
-JsonObject Record(const TAlmanacDataMsg& m) {
-  JsonArray sv;
-  for (const auto& e : m.SV) sv.add(JsonObject().add("SVID", e.SVID).add("Data", Numbers(e.Data)));
-  return JsonObject().add("MID", m.MID).add("SV", sv);
+void Fields(JsonWriter& w, const TEphemerisMsg& m) {
+  w.Field("MID", m.MID).Field("SV", m.SV);
 }
 
-JsonObject Record(const TEphemerisMsg& m) {
-  JsonArray sv;
-  for (const auto& words : m.SV) sv.add(Numbers(words));
-  return JsonObject().add("MID", m.MID).add("SV", sv);
+void Fields(JsonWriter& w, const TNavigationParamMsg& m) {
+  w.Field("MID", m.MID).Field("AltConstraint", m.AltConstraint).Field("AltMode", m.AltMode);
+  w.Field("AltSource", m.AltSource).Field("Altitude", m.Altitude).Field("DegradedMode", m.DegradedMode);
+  w.Field("DegradedTimeout", m.DegradedTimeout).Field("DRTimeout", m.DRTimeout);
+  w.Field("TrackSmoothMode", m.TrackSmoothMode).Field("DOPMaskMode", m.DOPMaskMode);
+  w.Field("DGPSMode", m.DGPSMode).Field("DGPSTimeout", m.DGPSTimeout).Field("ElevMask", m.ElevMask);
+  w.Field("PowerMask", m.PowerMask).Field("EditResidualThreshold", m.EditResidualThreshold);
+  w.Field("SteadyDetectThreshold", m.SteadyDetectThreshold).Field("StaticNavThreshold", m.StaticNavThreshold);
+  w.Field("LPState", m.LPState).Field("LPDutyCycle", m.LPDutyCycle).Field("LPOnTime", m.LPOnTime);
 }
 
-JsonObject Record(const TNavigationParamMsg& m) {
-  JsonObject o;
-  o.add("MID", m.MID).add("AltConstraint", m.AltConstraint).add("AltMode", m.AltMode);
-  o.add("AltSource", m.AltSource).add("Altitude", m.Altitude).add("DegradedMode", m.DegradedMode);
-  o.add("DegradedTimeout", m.DegradedTimeout).add("DRTimeout", m.DRTimeout);
-  o.add("TrackSmoothMode", m.TrackSmoothMode).add("DOPMaskMode", m.DOPMaskMode);
-  o.add("DGPSMode", m.DGPSMode).add("DGPSTimeout", m.DGPSTimeout).add("ElevMask", m.ElevMask);
-  o.add("PowerMask", m.PowerMask).add("EditResidualThreshold", m.EditResidualThreshold);
-  o.add("SteadyDetectThreshold", m.SteadyDetectThreshold).add("StaticNavThreshold", m.StaticNavThreshold);
-  o.add("LPState", m.LPState).add("LPDutyCycle", m.LPDutyCycle).add("LPOnTime", m.LPOnTime);
-  return o;
+void Fields(JsonWriter& w, const TNavigationParam2Msg& m) {
+  w.Field("MID", m.MID).Field("Reserved1", m.Reserved1).Field("AltMode", m.AltMode);
+  w.Field("AltSource", m.AltSource).Field("Altitude", m.Altitude).Field("DegradedMode", m.DegradedMode);
+  w.Field("DegradedTimeout", m.DegradedTimeout).Field("DRTimeout", m.DRTimeout);
+  w.Field("TrackSmoothMode", m.TrackSmoothMode).Field("StaticNav", m.StaticNav);
+  w.Field("ThreeSVLSQ", m.ThreeSVLSQ).Field("Reserved2", m.Reserved2).Field("DOPMaskMode", m.DOPMaskMode);
+  w.Field("ElevMask", m.ElevMask).Field("PowerMask", m.PowerMask).Field("Reserved3", m.Reserved3);
+  w.Field("DGPSSource", m.DGPSSource).Field("DGPSMode", m.DGPSMode).Field("DGPSTimeout", m.DGPSTimeout);
+  w.Field("Reserved4", m.Reserved4).Field("PushToFix", m.PushToFix).Field("OnTime", m.OnTime);
+  w.Field("Interval", m.Interval).Field("UserTasks", m.UserTasks).Field("UserTaskPeriod", m.UserTaskPeriod);
+  w.Field("TricklePower", m.TricklePower).Field("MaxAcqTime", m.MaxAcqTime).Field("MaxOffTime", m.MaxOffTime);
+  w.Field("Reserved5", m.Reserved5).Field("Reserved6", m.Reserved6);
 }
 
-JsonObject Record(const TNavigationParam2Msg& m) {
-  JsonObject o;
-  o.add("MID", m.MID).add("Reserved1", m.Reserved1).add("AltMode", m.AltMode);
-  o.add("AltSource", m.AltSource).add("Altitude", m.Altitude).add("DegradedMode", m.DegradedMode);
-  o.add("DegradedTimeout", m.DegradedTimeout).add("DRTimeout", m.DRTimeout);
-  o.add("TrackSmoothMode", m.TrackSmoothMode).add("StaticNav", m.StaticNav);
-  o.add("ThreeSVLSQ", m.ThreeSVLSQ).add("Reserved2", m.Reserved2).add("DOPMaskMode", m.DOPMaskMode);
-  o.add("ElevMask", m.ElevMask).add("PowerMask", m.PowerMask).add("Reserved3", m.Reserved3);
-  o.add("DGPSSource", m.DGPSSource).add("DGPSMode", m.DGPSMode).add("DGPSTimeout", m.DGPSTimeout);
-  o.add("Reserved4", m.Reserved4).add("PushToFix", m.PushToFix).add("OnTime", m.OnTime);
-  o.add("Interval", m.Interval).add("UserTasks", m.UserTasks).add("UserTaskPeriod", m.UserTaskPeriod);
-  o.add("TricklePower", m.TricklePower).add("MaxAcqTime", m.MaxAcqTime).add("MaxOffTime", m.MaxOffTime);
-  o.add("Reserved5", m.Reserved5).add("Reserved6", m.Reserved6);
-  return o;
-}
-
-JsonObject Record(const TCompactTrackerMsg& m) {
-  JsonObject o;
-  o.add("MID", m.MID).add("GPSWeek", m.GPSWeek).add("GPSTOW", m.GPSTOW).add("Channels", m.Channels);
-  JsonArray channels;
+void Fields(JsonWriter& w, const TCompactTrackerMsg& m) {
+  w.Field("MID", m.MID).Field("GPSWeek", m.GPSWeek).Field("GPSTOW", m.GPSTOW).Field("Channels", m.Channels);
+  w.BeginArray("Channel");
   for (const auto& c : m.Channel)
-    channels.add(JsonObject().add("SVID", c.SVID).add("Values", Numbers(c.Values)).add("CNo", Numbers(c.CNo)));
-  return o.add("Channel", channels);
+    w.BeginObject().Field("SVID", c.SVID).Field("Values", c.Values).Field("CNo", c.CNo).EndObject();
+  w.EndArray();
 }
 
-JsonObject Record(const TNL_MeasData& m) {
-  JsonObject o;
-  o.add("MID", m.MID).add("Channel", m.Channel).add("TimeTag", m.TimeTag).add("SVID", m.SVID);
-  o.add("GPSSoftwareTime", Numbers(m.GPSSoftwareTime)).add("Pseudorange", Numbers(m.Pseudorange));
-  o.add("CarrierFrequency", Numbers(m.CarrierFrequency)).add("CarrierPhase", Numbers(m.CarrierPhase));
-  o.add("TimeInTrack", m.TimeInTrack).add("SyncFlags", m.SyncFlags).add("CNo", Numbers(m.CNo));
-  o.add("DeltaRangeInterval", m.DeltaRangeInterval).add("MeanDeltaRangeTime", m.MeanDeltaRangeTime);
-  o.add("ExtrapolationTime", m.ExtrapolationTime).add("PhaseErrorCount", m.PhaseErrorCount);
-  return o.add("LowPowerCount", m.LowPowerCount);
+void Fields(JsonWriter& w, const TNL_MeasData& m) {
+  w.Field("MID", m.MID).Field("Channel", m.Channel).Field("TimeTag", m.TimeTag).Field("SVID", m.SVID);
+  w.Field("GPSSoftwareTime", m.GPSSoftwareTime).Field("Pseudorange", m.Pseudorange);
+  w.Field("CarrierFrequency", m.CarrierFrequency).Field("CarrierPhase", m.CarrierPhase);
+  w.Field("TimeInTrack", m.TimeInTrack).Field("SyncFlags", m.SyncFlags).Field("CNo", m.CNo);
+  w.Field("DeltaRangeInterval", m.DeltaRangeInterval).Field("MeanDeltaRangeTime", m.MeanDeltaRangeTime);
+  w.Field("ExtrapolationTime", m.ExtrapolationTime).Field("PhaseErrorCount", m.PhaseErrorCount);
+  w.Field("LowPowerCount", m.LowPowerCount);
 }
 
-JsonObject Record(const TNL_DGPSData& m) {
-  JsonObject o;
-  o.add("MID", m.MID).add("SVID", m.SVID).add("IOD", m.IOD).add("Source", m.Source);
-  o.add("PRCorrection", Numbers(m.PRCorrection)).add("PRRateCorrection", Numbers(m.PRRateCorrection));
-  return o.add("CorrectionAge", Numbers(m.CorrectionAge)).add("Reserved", Numbers(m.Reserved));
+void Fields(JsonWriter& w, const TNL_DGPSData& m) {
+  w.Field("MID", m.MID).Field("SVID", m.SVID).Field("IOD", m.IOD).Field("Source", m.Source);
+  w.Field("PRCorrection", m.PRCorrection).Field("PRRateCorrection", m.PRRateCorrection);
+  w.Field("CorrectionAge", m.CorrectionAge).Field("Reserved", m.Reserved);
 }
 
-JsonObject Record(const TNL_SVStateData& m) {
-  JsonObject o;
-  o.add("MID", m.MID).add("SVID", m.SVID).add("GPSTime", Numbers(m.GPSTime));
-  o.add("PosX", Numbers(m.PosX)).add("PosY", Numbers(m.PosY)).add("PosZ", Numbers(m.PosZ));
-  o.add("VelX", Numbers(m.VelX)).add("VelY", Numbers(m.VelY)).add("VelZ", Numbers(m.VelZ));
-  o.add("ClockBias", Numbers(m.ClockBias)).add("ClockDrift", Numbers(m.ClockDrift));
-  o.add("EphemerisFlag", m.EphemerisFlag).add("Reserved1", Numbers(m.Reserved1));
-  return o.add("Reserved2", Numbers(m.Reserved2)).add("IonoDelay", Numbers(m.IonoDelay));
+void Fields(JsonWriter& w, const TNL_SVStateData& m) {
+  w.Field("MID", m.MID).Field("SVID", m.SVID).Field("GPSTime", m.GPSTime);
+  w.Field("PosX", m.PosX).Field("PosY", m.PosY).Field("PosZ", m.PosZ);
+  w.Field("VelX", m.VelX).Field("VelY", m.VelY).Field("VelZ", m.VelZ);
+  w.Field("ClockBias", m.ClockBias).Field("ClockDrift", m.ClockDrift);
+  w.Field("EphemerisFlag", m.EphemerisFlag).Field("Reserved1", m.Reserved1);
+  w.Field("Reserved2", m.Reserved2).Field("IonoDelay", m.IonoDelay);
 }
 
-JsonObject Record(const TNL_InitData& m) {
-  JsonObject o;
-  o.add("MID", m.MID).add("Reserved1", m.Reserved1).add("AltMode", m.AltMode).add("AltSource", m.AltSource);
-  o.add("Altitude", Numbers(m.Altitude)).add("DegradedMode", m.DegradedMode);
-  o.add("DegradedTimeout", m.DegradedTimeout).add("DRTimeout", m.DRTimeout).add("Reserved2", m.Reserved2);
-  o.add("TrackSmoothMode", m.TrackSmoothMode).add("Reserved3", m.Reserved3).add("Reserved4", m.Reserved4);
-  o.add("Reserved5", m.Reserved5).add("Reserved6", m.Reserved6).add("DGPSSelection", m.DGPSSelection);
-  o.add("DGPSTimeout", m.DGPSTimeout).add("ElevMask", m.ElevMask).add("Reserved7", m.Reserved7);
-  o.add("Reserved8", m.Reserved8).add("Reserved9", m.Reserved9).add("Reserved10", m.Reserved10);
-  o.add("Reserved11", m.Reserved11).add("StaticNavMode", m.StaticNavMode).add("Reserved12", m.Reserved12);
-  o.add("PosX", Numbers(m.PosX)).add("PosY", Numbers(m.PosY)).add("PosZ", Numbers(m.PosZ));
-  o.add("PosInitSource", m.PosInitSource).add("GPSTime", Numbers(m.GPSTime)).add("GPSWeek", m.GPSWeek);
-  o.add("TimeInitSource", m.TimeInitSource).add("Drift", Numbers(m.Drift));
-  return o.add("DriftInitSource", m.DriftInitSource);
+void Fields(JsonWriter& w, const TNL_InitData& m) {
+  w.Field("MID", m.MID).Field("Reserved1", m.Reserved1).Field("AltMode", m.AltMode).Field("AltSource", m.AltSource);
+  w.Field("Altitude", m.Altitude).Field("DegradedMode", m.DegradedMode);
+  w.Field("DegradedTimeout", m.DegradedTimeout).Field("DRTimeout", m.DRTimeout).Field("Reserved2", m.Reserved2);
+  w.Field("TrackSmoothMode", m.TrackSmoothMode).Field("Reserved3", m.Reserved3).Field("Reserved4", m.Reserved4);
+  w.Field("Reserved5", m.Reserved5).Field("Reserved6", m.Reserved6).Field("DGPSSelection", m.DGPSSelection);
+  w.Field("DGPSTimeout", m.DGPSTimeout).Field("ElevMask", m.ElevMask).Field("Reserved7", m.Reserved7);
+  w.Field("Reserved8", m.Reserved8).Field("Reserved9", m.Reserved9).Field("Reserved10", m.Reserved10);
+  w.Field("Reserved11", m.Reserved11).Field("StaticNavMode", m.StaticNavMode).Field("Reserved12", m.Reserved12);
+  w.Field("PosX", m.PosX).Field("PosY", m.PosY).Field("PosZ", m.PosZ);
+  w.Field("PosInitSource", m.PosInitSource).Field("GPSTime", m.GPSTime).Field("GPSWeek", m.GPSWeek);
+  w.Field("TimeInitSource", m.TimeInitSource).Field("Drift", m.Drift);
+  w.Field("DriftInitSource", m.DriftInitSource);
 }
 
-JsonObject Record(const TSBASParameterMsg& m) {
-  JsonObject o;
-  o.add("MID", m.MID).add("SBASPRN", m.SBASPRN).add("SBASMode", m.SBASMode);
-  o.add("DGPSTimeout", m.DGPSTimeout).add("FlagBits", m.FlagBits);
-  return o.add("Spare", Numbers(m.Spare));
+void Fields(JsonWriter& w, const TSBASParameterMsg& m) {
+  w.Field("MID", m.MID).Field("SBASPRN", m.SBASPRN).Field("SBASMode", m.SBASMode);
+  w.Field("DGPSTimeout", m.DGPSTimeout).Field("FlagBits", m.FlagBits);
+  w.Field("Spare", m.Spare);
 }
 
+// The maker messages start alike.
 template <typename Maker>
-JsonObject MakerHeader(const Maker& m) {
-  return JsonObject().add("MID", m.MID).add("SubID", m.SubID).add("SubByte", m.SubByte);
+JsonWriter& MakerHeader(JsonWriter& w, const Maker& m) {
+  return w.Field("MID", m.MID).Field("SubID", m.SubID).Field("SubByte", m.SubByte);
 }
 
 }  // namespace
 
-void BindSiRFPeripheryEvents(TSiRFProtocol& sirf,
-                             const std::function<void(const char* name, const JsonObject& fields)>& emit) {
-  // Each handler keeps its own copy of `emit`, so the binding outlives the caller's function object.
-  auto record = [emit](const char* name) {
-    return [emit, name](TSiRFProtocol*, const auto& m) { emit(name, Record(m)); };
+void BindSiRFPeripheryEvents(TSiRFProtocol& sirf, JsonWriter& out) {
+  auto record = [&out](std::string_view name) {
+    return [&out, name](TSiRFProtocol*, const auto& m) {
+      out.Event(name);
+      Fields(out, m);
+      out.EndEvent();
+    };
   };
   sirf.OnRawTrackerData = record("RawTrackerData");
-  sirf.OnSoftwareVersion = [emit](TSiRFProtocol*, const std::string& v) {
-    emit("SoftwareVersion", JsonObject().add("text", v));
+  sirf.OnSoftwareVersion = [&out](TSiRFProtocol*, const std::string& v) {
+    out.Event("SoftwareVersion").Field("text", v).EndEvent();
   };
   sirf.On50BPSData = record("50BPSData");
   sirf.OnCPUThroughtput = record("CPUThroughtput");
   sirf.OnVisibleList = record("VisibleList");
-  sirf.OnTestModeData = [emit](TSiRFProtocol*, TTestModeMsg m) { emit("TestModeData", ValuesRecord(m)); };
-  sirf.OnCPUOnOff = [emit](TSiRFProtocol*, bool v) { emit("CPUOnOff", JsonObject().add("Value", v)); };
-  sirf.OnTestModeData3 = [emit](TSiRFProtocol*, TTestModeData3Msg m) { emit("TestModeData3", ValuesRecord(m)); };
+  sirf.OnTestModeData = record("TestModeData");
+  sirf.OnCPUOnOff = [&out](TSiRFProtocol*, bool v) { out.Event("CPUOnOff").Field("Value", v).EndEvent(); };
+  sirf.OnTestModeData3 = record("TestModeData3");
   sirf.OnAlmanacData = record("AlmanacData");
   sirf.OnEphemeris = record("Ephemeris");
   sirf.OnNavigationParam = record("NavigationParam");
   sirf.OnNavigationParam2 = record("NavigationParam2");
-  sirf.OnRawDGPS = [emit](TSiRFProtocol*, const std::vector<uint8_t>& v) {
-    emit("RawDGPS", JsonObject().add("Data", Numbers(v)));
+  sirf.OnRawDGPS = [&out](TSiRFProtocol*, const std::vector<uint8_t>& v) {
+    out.Event("RawDGPS").Field("Data", v).EndEvent();
   };
   sirf.OnCompactTracker = record("CompactTracker");
   sirf.OnNL_MeasData = record("NL_MeasData");
@@ -184,13 +161,13 @@ void BindSiRFPeripheryEvents(TSiRFProtocol& sirf,
   sirf.OnNL_SVStateData = record("NL_SVStateData");
   sirf.OnNL_InitData = record("NL_InitData");
   sirf.OnSBASParameter = record("SBASParameter");
-  sirf.OnSoftwareSN = [emit](TSiRFProtocol*, TSoftwareSN m) {
-    emit("SoftwareSN", MakerHeader(m).add("SerialNumber", m.SerialNumber));
+  sirf.OnSoftwareSN = [&out](TSiRFProtocol*, TSoftwareSN m) {
+    MakerHeader(out.Event("SoftwareSN"), m).Field("SerialNumber", m.SerialNumber).EndEvent();
   };
-  sirf.OnDateOfTest = [emit](TSiRFProtocol*, TDateOfTest m) {
-    emit("DateOfTest", MakerHeader(m).add("Values", Numbers(m.Values)));
+  sirf.OnDateOfTest = [&out](TSiRFProtocol*, TDateOfTest m) {
+    MakerHeader(out.Event("DateOfTest"), m).Field("Values", m.Values).EndEvent();
   };
-  sirf.OnZelkoriEnv = [emit](TSiRFProtocol*, TZelkoriEnvCmd m) {
-    emit("ZelkoriEnv", MakerHeader(m).add("Value", m.Value));
+  sirf.OnZelkoriEnv = [&out](TSiRFProtocol*, TZelkoriEnvCmd m) {
+    MakerHeader(out.Event("ZelkoriEnv"), m).Field("Value", m.Value).EndEvent();
   };
 }

@@ -1,105 +1,75 @@
 #include "JsonWriter.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
+#include <array>
 
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c >= 0x7F) {
-          // Bytes outside printable ASCII are shown as their Latin-1 code point.
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
+namespace {
+
+// How each byte goes into a JSON text: 0 as it is, 'u' as \u00XX, else \ and that letter.
+constexpr std::array<char, 256> kEscape = [] {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = c < 0x20 || c >= 0x7F ? 'u' : 0;
+  t['"'] = '"';
+  t['\\'] = '\\';
+  t['\n'] = 'n';
+  t['\r'] = 'r';
+  t['\t'] = 't';
+  return t;
+}();
+
+// The high bit of each of the eight bytes in `x` that may need escaping (a control byte, a byte
+// from 0x7F on, a quote or a backslash): a plain byte may be marked too, one to escape never is missed.
+uint64_t MaybeEscaped(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const uint64_t control = (x - kOnes * 0x20) & ~x;
+  const uint64_t high = (x + kOnes) | x;  // 0x7F and up
+  const uint64_t quote = x ^ (kOnes * '"'), backslash = x ^ (kOnes * '\\');
+  const uint64_t isQuote = (quote - kOnes) & ~quote, isBackslash = (backslash - kOnes) & ~backslash;
+  return (control | high | isQuote | isBackslash) & kHigh;
+}
+
+// Copies `s` to `p` as it is; false when a byte of it may need escaping.
+bool CopyPlain(char* p, std::string_view s) {
+  uint64_t marks = 0;
+  size_t i = 0;
+  for (uint64_t x; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&x, s.data() + i, 8);
+    std::memcpy(p + i, &x, 8);
+    marks |= MaybeEscaped(x);
+  }
+  char escapes = 0;
+  for (; i < s.size(); ++i) {
+    p[i] = s[i];
+    escapes |= kEscape[static_cast<unsigned char>(s[i])];
+  }
+  return marks == 0 && escapes == 0;
+}
+
+// Writes `s` to `p` with every byte that needs it escaped; returns the end.
+char* CopyEscaped(char* p, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    const char escape = kEscape[c];
+    if (escape == 0) {
+      *p++ = ch;
+    } else if (escape != 'u') {
+      *p++ = '\\';
+      *p++ = escape;
+    } else {
+      const char code[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+      std::memcpy(p, code, sizeof code);
+      p += sizeof code;
     }
   }
-  return out + "\"";
+  return p;
 }
 
-std::string JsonNumber(double v) {
-  if (!std::isfinite(v)) return "null";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
-}
+}  // namespace
 
-void JsonArray::sep() {
-  if (!body_.empty()) body_ += ',';
-}
-JsonArray& JsonArray::add(int64_t v) {
-  sep();
-  body_ += std::to_string(v);
-  return *this;
-}
-JsonArray& JsonArray::add(double v) {
-  sep();
-  body_ += JsonNumber(v);
-  return *this;
-}
-JsonArray& JsonArray::add(std::string_view v) {
-  sep();
-  body_ += JsonString(v);
-  return *this;
-}
-JsonArray& JsonArray::add(const JsonObject& v) {
-  sep();
-  body_ += v.str();
-  return *this;
-}
-JsonArray& JsonArray::add(const JsonArray& v) {
-  sep();
-  body_ += v.str();
-  return *this;
-}
-
-void JsonObject::key(std::string_view k) {
-  if (!body_.empty()) body_ += ',';
-  body_ += JsonString(k);
-  body_ += ':';
-}
-JsonObject& JsonObject::add(std::string_view k, int64_t v) {
-  key(k);
-  body_ += std::to_string(v);
-  return *this;
-}
-JsonObject& JsonObject::add(std::string_view k, uint64_t v) {
-  key(k);
-  body_ += std::to_string(v);
-  return *this;
-}
-JsonObject& JsonObject::add(std::string_view k, double v) {
-  key(k);
-  body_ += JsonNumber(v);
-  return *this;
-}
-JsonObject& JsonObject::add(std::string_view k, bool v) {
-  key(k);
-  body_ += v ? "true" : "false";
-  return *this;
-}
-JsonObject& JsonObject::add(std::string_view k, std::string_view v) {
-  key(k);
-  body_ += JsonString(v);
-  return *this;
-}
-JsonObject& JsonObject::add(std::string_view k, const JsonObject& v) {
-  key(k);
-  body_ += v.str();
-  return *this;
-}
-JsonObject& JsonObject::add(std::string_view k, const JsonArray& v) {
-  key(k);
-  body_ += v.str();
-  return *this;
+void JsonWriter::String(std::string_view s) {
+  char* p = out_.Room(s.size() * 6 + 2);  // every byte escaped at worst, and the quotes
+  *p++ = '"';
+  p = CopyPlain(p, s) ? p + s.size() : CopyEscaped(p, s);
+  *p++ = '"';
+  out_.AdvanceTo(p);
 }

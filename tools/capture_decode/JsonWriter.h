@@ -1,57 +1,166 @@
 #pragma once
-// One JSON object per line, keys in the order they are added. Numbers in shortest round-trip form.
+// Writes events as JSON lines straight into the output buffer: one object per event and line, keys in
+// the order they are written, numbers in shortest round-trip form, texts escaped (bytes outside
+// printable ASCII as \u00XX of their Latin-1 code point). Nothing is built per key or value.
+//
+//   w.Event("Navigation").Field("MID", m.MID).Field("PRN", m.PRN).EndEvent();
+//
+// gives {"event":"Navigation","MID":2,"PRN":[3,7]}. Field and Item take integers, floating-point
+// numbers (non-finite ones as null), bools, texts, and arrays or vectors of these (nested arrays
+// too); an integer of type char is a number: one-character texts go through CharField. Event names
+// and keys are the tool's own identifiers, which need no escaping, and go out as they are.
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 
-class JsonObject;
+#include "JsonNumber.h"
+#include "OutputBuffer.h"
 
-class JsonArray {
+class JsonWriter {
  public:
-  JsonArray& add(int64_t v);
-  JsonArray& add(double v);
-  JsonArray& add(std::string_view v);
-  JsonArray& add(const JsonObject& v);
-  JsonArray& add(const JsonArray& v);
-  template <typename T, std::enable_if_t<std::is_integral_v<T>, int> = 0>
-  JsonArray& add(T v) {
-    return add(static_cast<int64_t>(v));
+  explicit JsonWriter(OutputBuffer& out) : out_(out) {}
+
+  // Starts a line: {"event":"name"
+  JsonWriter& Event(std::string_view name) {
+    Put('{');
+    first_ = true;
+    Key("event");
+    Put('"');
+    Raw(name);
+    Put('"');
+    return *this;
   }
-  JsonArray& add(float v) { return add(static_cast<double>(v)); }
-  std::string str() const { return "[" + body_ + "]"; }
+  // Closes the line's object and ends the line.
+  void EndEvent() {
+    Raw("}\n");
+    out_.LineDone();
+  }
+
+  template <typename T>
+  JsonWriter& Field(std::string_view key, const T& value) {
+    if constexpr (kIsNumber<T>) {
+      char* p = out_.Room(key.size() + 4 + kMaxJsonNumber);
+      p = PutKey(p, key);
+      out_.AdvanceTo(PutNumber(p, value));
+    } else {
+      Key(key);
+      Value(value);
+    }
+    return *this;
+  }
+  JsonWriter& CharField(std::string_view key, char c) {
+    Key(key);
+    String(std::string_view(&c, 1));
+    return *this;
+  }
+  // An element of the array being written.
+  template <typename T>
+  JsonWriter& Item(const T& value) {
+    Separate();
+    Value(value);
+    return *this;
+  }
+
+  JsonWriter& BeginObject(std::string_view key) {
+    Key(key);
+    return Open('{');
+  }
+  JsonWriter& BeginObject() {
+    Separate();
+    return Open('{');
+  }
+  JsonWriter& EndObject() { return Close('}'); }
+  JsonWriter& BeginArray(std::string_view key) {
+    Key(key);
+    return Open('[');
+  }
+  JsonWriter& EndArray() { return Close(']'); }
+
+  // True once the output could not be written: the rest would be lost, so feeding can stop.
+  bool Failed() const { return out_.Failed(); }
 
  private:
-  void sep();
-  std::string body_;
-};
+  void Put(char c) {
+    *out_.Room(1) = c;
+    out_.Advance(1);
+  }
+  void Raw(std::string_view s) {
+    std::memcpy(out_.Room(s.size()), s.data(), s.size());
+    out_.Advance(s.size());
+  }
+  // A comma before every key or element but the first of its object or array. One flag serves
+  // every depth: after a nested object or array closes, its parent always has a first member.
+  void Separate() {
+    if (!first_) Put(',');
+    first_ = false;
+  }
+  void Key(std::string_view key) { out_.AdvanceTo(PutKey(out_.Room(key.size() + 4), key)); }
+  // Puts the separator and "key": at `p` (room for key.size() + 4 bytes).
+  char* PutKey(char* p, std::string_view key) {
+    if (!first_) *p++ = ',';
+    first_ = false;
+    *p++ = '"';
+    std::memcpy(p, key.data(), key.size());
+    p += key.size();
+    *p++ = '"';
+    *p++ = ':';
+    return p;
+  }
+  JsonWriter& Open(char bracket) {
+    Put(bracket);
+    first_ = true;
+    return *this;
+  }
+  JsonWriter& Close(char bracket) {
+    Put(bracket);
+    first_ = false;
+    return *this;
+  }
 
-class JsonObject {
- public:
-  JsonObject& add(std::string_view key, int64_t v);
-  JsonObject& add(std::string_view key, uint64_t v);
-  JsonObject& add(std::string_view key, double v);
-  JsonObject& add(std::string_view key, bool v);
-  JsonObject& add(std::string_view key, std::string_view v);
-  JsonObject& add(std::string_view key, const char* v) { return add(key, std::string_view(v)); }
-  JsonObject& add(std::string_view key, const std::string& v) { return add(key, std::string_view(v)); }
-  JsonObject& addChar(std::string_view key, char v) { return add(key, std::string_view(&v, 1)); }
-  JsonObject& add(std::string_view key, const JsonObject& v);
-  JsonObject& add(std::string_view key, const JsonArray& v);
-  template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
-  JsonObject& add(std::string_view key, T v) {
-    if constexpr (std::is_signed_v<T>)
-      return add(key, static_cast<int64_t>(v));
+  template <typename T>
+  static constexpr bool kIsNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+
+  template <typename T>
+  static char* PutNumber(char* p, T v) {
+    if constexpr (std::is_floating_point_v<T>)
+      return WriteJsonDouble(p, static_cast<double>(v));
+    else if constexpr (std::is_signed_v<T>)
+      return WriteJsonInteger(p, static_cast<int64_t>(v));
     else
-      return add(key, static_cast<uint64_t>(v));
+      return WriteJsonUnsigned(p, static_cast<uint64_t>(v));
   }
-  JsonObject& add(std::string_view key, float v) { return add(key, static_cast<double>(v)); }
-  std::string str() const { return "{" + body_ + "}"; }
 
- private:
-  void key(std::string_view k);
-  std::string body_;
+  template <typename T>
+  void Value(const T& v) {
+    if constexpr (std::is_same_v<T, bool>) {
+      Raw(v ? std::string_view("true") : std::string_view("false"));
+    } else if constexpr (kIsNumber<T>) {
+      out_.AdvanceTo(PutNumber(out_.Room(kMaxJsonNumber), v));
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+      String(v);
+    } else if constexpr (kIsNumber<std::decay_t<decltype(*std::begin(v))>>) {
+      // An array of numbers in one go.
+      char* p = out_.Room(2 + std::size(v) * (kMaxJsonNumber + 1));
+      *p++ = '[';
+      bool first = true;
+      for (const auto& element : v) {
+        if (!first) *p++ = ',';
+        first = false;
+        p = PutNumber(p, element);
+      }
+      *p++ = ']';
+      out_.AdvanceTo(p);
+      first_ = false;
+    } else {
+      Open('[');
+      for (const auto& element : v) Item(element);
+      Close(']');
+    }
+  }
+  void String(std::string_view text);
+
+  OutputBuffer& out_;
+  bool first_ = true;
 };
-
-std::string JsonString(std::string_view text);
-std::string JsonNumber(double v);
