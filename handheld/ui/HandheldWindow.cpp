@@ -74,7 +74,12 @@ HandheldWindow::HandheldWindow(HandheldWindowOptions options)
   // The data file: read before the status bar, which shows its port and rate.
   const DataFileRead read = ReadDataFile(options_.dataReadPath);
   settings_ = read.record;
-  if (!read.error.empty()) ShowMessage(read.error, "Error!");
+  // A file that is there but cannot be read (another user's, a folder, a pipe) is never written over
+  // with the values of this run.
+  keepDataFile_ = !read.error.empty();
+  if (keepDataFile_) {
+    ShowMessage(read.error + "\nThe file is left as it is: the settings of this run will not be saved.", "Error!");
+  }
   if (read.existed) {
     link_.SetCurrentProtocol(settings_.Protocol);
     link_.SetPortString(settings_.Port);
@@ -335,7 +340,7 @@ bool HandheldWindow::SaveDataFile() {
   settings_.Protocol = link_.CurrentProtocol();
   settings_.Port = link_.PortString();
   settings_.BaudRate = link_.PortBaudRate();
-  if (options_.dataWritePath.empty()) return false;
+  if (options_.dataWritePath.empty() || keepDataFile_) return false;
   std::string error;
   if (!WriteDataFile(options_.dataWritePath, settings_, error)) {
     // The user must learn that the settings were not kept (a full disk, a folder made read-only).

@@ -83,7 +83,8 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   // Looks at the port list now: a new port is shown by name ("Device plug-in!"); the removal of the
   // port in use disconnects. Also runs every two seconds.
   void CheckPorts();
-  // Writes the data file now (also done when the window closes).
+  // Writes the data file now (also done when the window closes). Does nothing when the file could
+  // not be read at start: it is left as it was.
   bool SaveDataFile();
   // The options' port list (the machine's serial ports by default).
   std::vector<std::string> PortEntries() const;
@@ -121,6 +122,7 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   handheld::ViewState state_;
   handheld::SettingsRecord settings_;
   int shownViewCommand_ = cmdNavigation;
+  bool keepDataFile_ = false;  // the data file could not be read at start: never written over
 
   QListWidget* developmentView_ = nullptr;
   NavigationView* navigationView_ = nullptr;
