@@ -24,6 +24,7 @@
 #include "handheld/ui/SignalView.h"
 #include "platform/PortList.h"
 #include "platform/qt/HelpWindow.h"
+#include "platform/qt/TerminationSignals.h"
 
 using namespace handheld;
 
@@ -127,7 +128,11 @@ HandheldWindow::HandheldWindow(HandheldWindowOptions options)
 
 HandheldWindow::~HandheldWindow() {
   link_.DisconnectPort();
-  SaveDataFile();
+  // Written once: by the close when there was one (its failure was shown while the window stood).
+  if (!closed_) {
+    closed_ = true;
+    SaveDataFile();
+  }
 }
 
 void HandheldWindow::BuildMenuBar(QWidget* bar) {
@@ -317,6 +322,10 @@ std::vector<std::string> HandheldWindow::PortEntries() const {
 }
 
 void HandheldWindow::ShowMessageBox(const std::string& text, const std::string& caption) {
+  if (terminating_) {
+    std::cerr << "Pelmarine: " << caption << " " << text << "\n";
+    return;
+  }
   if (options_.messageHook) {
     options_.messageHook(text, caption);
     return;
@@ -344,20 +353,30 @@ bool HandheldWindow::SaveDataFile() {
   std::string error;
   if (!WriteDataFile(options_.dataWritePath, settings_, error)) {
     // The user must learn that the settings were not kept (a full disk, a folder made read-only).
-    std::cerr << "Pelmarine: " << error << "\n";
     ShowMessageBox(error, "Error!");
     return false;
   }
   return true;
 }
 
+void HandheldWindow::Terminate() {
+  terminating_ = true;
+  DismissModalWidgets();
+  // Closed from the event loop, after any dismissed dialog has returned to its caller.
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
 void HandheldWindow::closeEvent(QCloseEvent* event) {
-  // The reader is stopped and joined before the port closes and before the settings are written.
-  link_.DisconnectPort();
-  tick_.stop();
-  portCheck_.stop();
-  SaveDataFile();
-  THelpWindow::CloseAll();
+  // Once: a termination signal during the closing box closes the window again.
+  if (!closed_) {
+    closed_ = true;
+    // The reader is stopped and joined before the port closes and before the settings are written.
+    link_.DisconnectPort();
+    tick_.stop();
+    portCheck_.stop();
+    SaveDataFile();
+    THelpWindow::CloseAll();
+  }
   event->accept();
 }
 
