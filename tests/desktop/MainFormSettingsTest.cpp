@@ -123,19 +123,20 @@ TEST_F(SessionTest, AFileThatCannotBeReadWholeIsReportedAtStartAndLeftAsItIsAtCl
       if (!locked->Holds()) GTEST_SKIP() << "this test cannot make a file unreadable";
     }
     Start();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Unable to read " + IniPath() + " (" + c.reason + ")" + c.more +
-                             "\nThe file is left as it is: the settings of this run will not be saved.");
+    EXPECT_EQ(errors, std::vector<std::string>{"Unable to read " + IniPath() + " (" + c.reason + ")" + c.more +
+                                               "\nThe file is left as it is: the settings of this run will not be saved."});
     EXPECT_EQ(form->Comm.ComName(), c.port);
     form->show();
     form->close();
     form.reset();
     locked.reset();
-    EXPECT_EQ(errors.size(), 1u) << errors.back();
+    EXPECT_EQ(errors.size(), 1u) << "at close";
     if (c.content.empty()) {
       EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
     } else {
-      EXPECT_EQ(testutil::ReadFile(IniPath()), c.content);
+      const std::string now = testutil::ReadFile(IniPath());
+      EXPECT_EQ(now.size(), c.content.size());
+      EXPECT_TRUE(now == c.content) << "the file was written";
     }
   }
 }

@@ -182,8 +182,7 @@ TEST(HandheldFaults, DataFileThatCannotBeWrittenIsReportedOnceAndTheSavedOneStay
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
 
-    ASSERT_EQ(f.messages.size(), 1u) << f.messages.back();
-    EXPECT_EQ(f.messages[0], "Error!|Cannot write " + f.DataPath() + ": " + c.reason);
+    EXPECT_EQ(f.messages, std::vector<std::string>{"Error!|Cannot write " + f.DataPath() + ": " + c.reason});
     EXPECT_EQ(testutil::ReadFile(f.DataPath()), saved);
     EXPECT_EQ(FilesIn(f.dir.path()), 1u) << "a temporary file was left behind";
   }

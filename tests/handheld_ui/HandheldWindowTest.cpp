@@ -95,15 +95,14 @@ TEST(HandheldWindow, ADataFileThatCannotBeReadIsReportedAndLeftAsItIs) {
       messages.push_back(caption + "|" + text);
     };
     auto w = std::make_unique<HandheldWindow>(std::move(options));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Error!|Cannot read " + path + ": " + c.reason +
-                               "\nThe file is left as it is: the settings of this run will not be saved.");
+    EXPECT_EQ(messages, std::vector<std::string>{"Error!|Cannot read " + path + ": " + c.reason +
+                                                 "\nThe file is left as it is: the settings of this run will not be saved."});
     EXPECT_EQ(w->StatusBar()->Text(2), "9600") << "the run goes on with the defaults";
     w->show();
     w->Command(cmdExit);
     w.reset();
     locked.reset();
-    EXPECT_EQ(messages.size(), 1u) << messages.back();
+    EXPECT_EQ(messages.size(), 1u) << "at exit";
     if (c.folder) {
       EXPECT_TRUE(std::filesystem::is_directory(path));
     } else {

@@ -210,7 +210,7 @@ TEST(IniFile, AFileThatWasNotReadWholeIsNeverWritten) {
     }
     EXPECT_EQ(std::filesystem::status(path).type(), before.type());
     if (c.state == IniFile::ReadState::Truncated) {
-      EXPECT_EQ(ReadFile(path), large);
+      EXPECT_TRUE(ReadFile(path) == large) << "the file was written";
     }
   }
   EXPECT_EQ(IniFile("/nonexistent/t.INI").State(), IniFile::ReadState::Missing);
