@@ -32,6 +32,7 @@
 #include "desktop/Timer.h"
 #include "platform/Format.h"
 #include "platform/qt/TColor.h"
+#include "platform/qt/TerminationSignals.h"
 
 TMainForm* MainForm = nullptr;
 TSetupDataSource* SetupDataSource = nullptr;
@@ -481,14 +482,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::Terminate() {
   terminating_ = true;
-  while (QWidget* modal = QApplication::activeModalWidget()) {
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-      dialog->reject();
-    } else {
-      modal->close();
-    }
-    if (QApplication::activeModalWidget() == modal) break;
-  }
+  DismissModalWidgets();
   // Closed from the event loop, after any dismissed dialog has returned to its caller.
   QTimer::singleShot(0, this, [this] { close(); });
 }

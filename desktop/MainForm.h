@@ -323,6 +323,7 @@ class TMainForm : public QWidget {
   TMainFormOptions options_;
   bool closed_ = false;       // FormClose has run
   bool terminating_ = false;  // Terminate was called: no one is left to answer a box
+  bool keepSettingsFile_ = false;  // the settings file was not read whole at start: never written
 };
 
 // The program's main window, as the dialogs reach it.

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QListWidget>
-#include <QSaveFile>
 #include <QToolButton>
 
 #include "desktop/MainForm.h"
 #include "platform/Format.h"
+#include "platform/RegularFile.h"
 
 void TMainForm::NMEADevelopment(const std::string& Value) {
   if (FPaused) return;
@@ -50,19 +50,15 @@ void TMainForm::SavetofileItemClick(QObject*) {
 }
 
 void TMainForm::SaveDataView(const QString& fileName) {
-  // Written beside the target and renamed over it at the end: a failure leaves any old file whole.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
-    ShowError(QString::fromStdString(Format("Cannot create file %s", {fileName.toStdString()})) + "\n" +
-              file.errorString());
-    return;
-  }
+  std::string text;
   for (int row = 0; row < DataView->count(); ++row) {
-    file.write(DataView->item(row)->text().toLatin1());
-    file.write("\r\n", 2);
+    const QByteArray line = DataView->item(row)->text().toLatin1();
+    text.append(line.constData(), static_cast<size_t>(line.size()));
+    text += "\r\n";
   }
-  if (!file.commit()) {
-    ShowError(QString::fromStdString(Format("Cannot write file %s", {fileName.toStdString()})) + "\n" +
-              file.errorString());
-  }
+  // A failure leaves any old file whole; a folder, pipe or device of that name is refused.
+  const RegularFileWrite written = ReplaceRegularFile(fileName.toStdString(), text);
+  if (written.ok()) return;
+  const char* format = written.failedAt == RegularFileWrite::Step::Create ? "Cannot create file %s" : "Cannot write file %s";
+  ShowError(QString::fromStdString(Format(format, {fileName.toStdString()}) + "\n" + written.reason));
 }

@@ -4,11 +4,36 @@
 #include <limits>
 
 #include "desktop/DesktopSettings.h"
+#include "platform/Format.h"
 #include "platform/IniFile.h"
+
+namespace {
+
+// Why the file read at start will not be written at close, or "" when it will.
+std::string KeptFileMessage(const IniFile& file) {
+  const std::string name = file.FileName();
+  const char* kept = "\nThe file is left as it is: the settings of this run will not be saved.";
+  switch (file.State()) {
+    case IniFile::ReadState::Unreadable:
+      return Format("Unable to read %s", {name}) + " (" + file.ReadError() + ")" + kept;
+    case IniFile::ReadState::Truncated:
+      return Format("Unable to read %s", {name}) + " (" + file.ReadError() + "): only its first " +
+             std::to_string(IniFile::kMaxFileSize / (1 << 20)) + " MB was read" + kept;
+    default:
+      return {};
+  }
+}
+
+}  // namespace
 
 void TMainForm::ReadSettings() {
   const IniFile file(options_.SettingsReadPath);
   std::vector<std::string> errors;
+  // A file that is there but was not read whole is never written over: the values of this run would
+  // replace what could not be read (another user's file, a folder, a pipe, a file too large).
+  const std::string kept = KeptFileMessage(file);
+  keepSettingsFile_ = !kept.empty();
+  if (keepSettingsFile_) errors.push_back(kept);
   const TDesktopSettings settings = ReadDesktopSettings(file, errors);
 
   Comm.SetComName(settings.Port);
@@ -23,7 +48,7 @@ void TMainForm::ReadSettings() {
 }
 
 void TMainForm::WriteSettings() {
-  if (options_.SettingsWritePath.empty()) return;
+  if (options_.SettingsWritePath.empty() || keepSettingsFile_) return;
   // Read the file first, so that lines the program does not know (a user's notes) are kept.
   IniFile file(options_.SettingsWritePath);
   TDesktopSettings settings;

@@ -4,56 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
+#include "platform/FileDescriptor.h"
 #include "platform/Format.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
 constexpr int kLines = 4;
 
 [[noreturn]] void Fail(int error) { throw EInOutError(error, FileErrorText(error)); }
-
-// Closes a descriptor when the scope ends, unless it was closed (and checked) already.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now; false (errno set) when the close reports an error, as a delayed write error may.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-void WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
-    }
-    if (n == 0) Fail(ENOSPC);
-    done += static_cast<size_t>(n);
-  }
-}
-
-// A name beside `path` that no other save uses at the same time.
-std::string TemporaryNameFor(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  return path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-}
 
 }  // namespace
 
@@ -78,7 +39,7 @@ bool LoadPositionFile(const std::string& path, const std::function<void(int inde
   // Only a regular file counts: a folder or a device of that name is not a position file (and a
   // pipe could keep the dialog waiting for ever).
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) Fail(errno);
 
   int index = 0;
@@ -113,17 +74,6 @@ void SavePositionFile(const std::string& path, const TPositionTexts& texts) {
   if (path.empty()) Fail(ENOENT);
   std::string content;
   for (const std::string& text : texts) content += text + "\r\n";
-
-  const std::string temporary = TemporaryNameFor(path);
-  Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
-  if (fd.get() < 0) Fail(errno);
-  try {
-    WriteAll(fd.get(), content);
-    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS) Fail(errno);
-    if (!fd.Close()) Fail(errno);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) Fail(errno);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
-  }
+  const RegularFileWrite written = ReplaceRegularFile(path, content);
+  if (!written.ok()) Fail(written.error);
 }

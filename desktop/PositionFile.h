@@ -30,6 +30,7 @@ std::string FileErrorText(int error);
 // it have been handed over.
 bool LoadPositionFile(const std::string& path, const std::function<void(int index, const std::string& text)>& setLine);
 
-// Writes the four texts, each followed by CR LF. The file is written beside its final name and then
-// renamed over it, so a failed save (disk full, say) leaves the previous file whole.
+// Writes the four texts, each followed by CR LF, as a regular file (ReplaceRegularFile): a failed
+// save (disk full, say) leaves the previous file whole, a symbolic link of that name is replaced, and
+// a folder, pipe or device of that name is refused ("I/O error 21", "File access denied").
 void SavePositionFile(const std::string& path, const TPositionTexts& texts);

@@ -1,16 +1,11 @@
 #include "platform/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <algorithm>
+
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -40,44 +35,6 @@ std::string_view FirstLine(std::string_view s) {
   return brk == std::string_view::npos ? s : s.substr(0, brk);
 }
 
-std::string ErrnoText(int err) { return std::strerror(err); }
-
-// Reads at most `limit` bytes; returns the error number, or 0.
-int ReadWholeFile(const std::string& name, size_t limit, std::string& out) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  char buffer[8192];
-  int err = 0;
-  while (out.size() < limit) {
-    const size_t want = std::min(sizeof buffer, limit - out.size());
-    const ssize_t n = ::read(fd, buffer, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return err;
-}
-
-// The file that a write must replace: the target of a symbolic link (so the link stays), else the
-// name itself.
-std::string WriteTarget(const std::string& name) {
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char* resolved = ::realpath(name.c_str(), nullptr);
-    if (resolved) {
-      std::string target(resolved);
-      std::free(resolved);
-      return target;
-    }
-  }
-  return name;
-}
-
 }  // namespace
 
 EIniFileError::EIniFileError(const std::string& fileName, const std::string& reason)
@@ -86,10 +43,15 @@ EIniFileError::EIniFileError(const std::string& fileName, const std::string& rea
       reason_(reason) {}
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
-  std::string text;
-  const int err = ReadWholeFile(fileName_, kMaxFileSize, text);
-  if (err != 0) readError_ = ErrnoText(err);
-  Parse(text);
+  const RegularFileRead read = ReadRegularFile(fileName_, kMaxFileSize);
+  readError_ = read.reason;
+  if (read.error == 0 && !read.whole) {
+    state_ = ReadState::Truncated;
+    readError_ = std::strerror(EFBIG);
+  } else if (read.error != 0) {
+    state_ = read.exists ? ReadState::Unreadable : ReadState::Missing;
+  }
+  Parse(read.bytes);
 }
 
 void IniFile::Parse(std::string_view text) {
@@ -272,55 +234,8 @@ std::string IniFile::Serialise() const {
 }
 
 void IniFile::UpdateFile() const {
-  const std::string target = WriteTarget(fileName_);
-  const std::string text = Serialise();
-
-  mode_t mode = 0666;
-  bool keepMode = false;
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) throw EIniFileError(fileName_, ErrnoText(EISDIR));
-    mode = st.st_mode & 07777;
-    keepMode = true;
-  }
-
-  // A fresh name beside the file, so the rename stays on one file system. Created with 0666 so the
-  // umask applies as for any new file; an existing file's permissions are copied over.
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) throw EIniFileError(fileName_, ErrnoText(errno));
-
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw EIniFileError(fileName_, ErrnoText(err));
-  };
-
-  if (keepMode && ::fchmod(fd, mode) != 0) fail(errno);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw EIniFileError(fileName_, ErrnoText(err));
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw EIniFileError(fileName_, ErrnoText(err));
-  }
+  // What was not read cannot be written back: the document would replace the file with less.
+  if (state_ == ReadState::Unreadable || state_ == ReadState::Truncated) throw EIniFileError(fileName_, readError_);
+  const RegularFileWrite written = ReplaceRegularFile(fileName_, Serialise());
+  if (!written.ok()) throw EIniFileError(fileName_, written.reason);
 }

@@ -4,7 +4,9 @@
 //
 // Reading is tolerant. The file is read once, when the object is made; a missing, unreadable, empty,
 // truncated or damaged file gives an empty or partial document, and every value that cannot be found
-// or converted reads as the default the caller passes. One bad line never hides the others.
+// or converted reads as the default the caller passes. One bad line never hides the others. Only a
+// regular file is read (a pipe, device or folder of that name counts as unreadable), and reading
+// never blocks.
 //   - Section and key names compare without regard to case ("trelvisor" finds [Trelvisor]).
 //   - Blanks around names and values are ignored; a value runs to the line end ("=" inside is kept).
 //   - Lines may end in CR LF, LF or CR. Lines that are neither a header nor an entry (comments,
@@ -12,11 +14,12 @@
 //   - The first of two equal keys in a section wins, and so does the first of two equal sections.
 //   - Only the first kMaxFileSize bytes are read; a settings file is a few hundred bytes.
 //
-// Writing changes the document in memory; UpdateFile() writes the whole document to the file at once,
-// through a temporary file in the same folder that then replaces the file (rename), so the file on
-// disk is always either the old one or the new one, never a mix. Entries and lines of the old file
-// that were not changed are kept; new keys go at the end of their section, new sections at the end.
-// Lines are written with CR LF ends.
+// Writing changes the document in memory; UpdateFile() writes the whole document to the file at once
+// (ReplaceRegularFile: a temporary file beside it, then renamed over it), so the file on disk is
+// always either the old one or the new one, never a mix. Entries and lines of the old file that were
+// not changed are kept; new keys go at the end of their section, new sections at the end. Lines are
+// written with CR LF ends. A file that is there but was not read whole (unreadable, not a regular
+// file, or larger than kMaxFileSize) is never written: the document would hold less than the file.
 //
 // Not thread-safe: one object belongs to one thread at a time.
 #include <cstddef>
@@ -48,8 +51,16 @@ class IniFile {
 
   const std::string& FileName() const { return fileName_; }
 
-  // Why the file could not be read ("No such file or directory", "Permission denied", ...); empty
-  // when it was read. A missing file is the normal first start, not a fault of the file.
+  enum class ReadState {
+    Read,        // read whole
+    Missing,     // no file of that name: the normal first start
+    Unreadable,  // there, but it could not be read (permissions, not a regular file, a read error)
+    Truncated,   // larger than kMaxFileSize: only its first kMaxFileSize bytes were read
+  };
+  ReadState State() const { return state_; }
+
+  // Why the file could not be read ("No such file or directory", "Permission denied", "Not a regular
+  // file", "File too large" when truncated); empty when it was read.
   const std::string& ReadError() const { return readError_; }
 
   // The value of `key` in `section`, blanks around it removed; `def` when the section or key is
@@ -73,9 +84,10 @@ class IniFile {
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
 
   // Writes the document to FileName(), replacing the file atomically; the file's permissions are
-  // kept (a new file gets 0666 less the umask). When FileName() is a symbolic link, the file it
-  // points to is replaced. Throws EIniFileError with the reason when the file cannot be written; the
-  // old file is then left as it was and no temporary file remains.
+  // kept (a new file gets 0666 less the umask). A symbolic link of that name is replaced by the file;
+  // what it pointed at is left alone. Throws EIniFileError with the reason when the file cannot be
+  // written or was not read whole (State() Unreadable or Truncated); the old file is then left as it
+  // was and no temporary file remains.
   void UpdateFile() const;
 
  private:
@@ -98,6 +110,7 @@ class IniFile {
   std::string Serialise() const;
 
   std::string fileName_;
+  ReadState state_ = ReadState::Read;
   std::string readError_;
   std::vector<Section> sections_;
 };

@@ -25,6 +25,10 @@
 #include "platform/qt/TerminationSignals.h"
 
 int main(int argc, char** argv) {
+  // Caught from the very start: one that arrives during start-up (an error box of the settings
+  // file, say) ends the program in order as soon as the event loop runs. A closed standard error
+  // ends nothing either.
+  const bool watchSignals = CatchTerminationSignals("Trelvisor");
   bool connect = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -36,9 +40,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Caught from the very start: one that arrives during start-up (an error box of the settings
-  // file, say) ends the program in order as soon as the event loop runs.
-  const bool watchSignals = CatchTerminationSignals("Trelvisor");
   QApplication app(argc, argv);
   QApplication::setApplicationName("Trelvisor");
   QApplication::setApplicationDisplayName("Trelvisor");

@@ -42,6 +42,10 @@ bool RaiseRunningInstance() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Caught from the very start, before the data file is read: one that arrives during start-up (an
+  // error box of the data file, say) ends the program in order as soon as an event loop runs. A
+  // closed standard error ends nothing either.
+  const bool watchSignals = CatchTerminationSignals("Pelmarine");
   bool connect = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--connect") == 0) {
@@ -54,6 +58,21 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Pelmarine");
   QApplication::setApplicationDisplayName("Pelmarine");
+
+  // The window once it exists; a signal that comes while it is being made (its data file's error
+  // box is open) dismisses the box, and the window is ended as soon as it stands.
+  HandheldWindow* mainWindow = nullptr;
+  bool terminated = false;
+  if (watchSignals) {
+    OnTerminationSignal(&app, [&mainWindow, &terminated] {
+      terminated = true;
+      if (mainWindow) {
+        mainWindow->Terminate();
+      } else {
+        DismissModalWidgets();
+      }
+    });
+  }
   if (RaiseRunningInstance()) return 0;
 
   QLocalServer server;
@@ -78,8 +97,14 @@ int main(int argc, char** argv) {
       window.activateWindow();
     }
   });
-  if (CatchTerminationSignals("Pelmarine")) OnTerminationSignal(&window, [&window] { window.close(); });
+  mainWindow = &window;
   window.show();
-  if (connect) QTimer::singleShot(0, &window, [&window] { window.ConnectButton()->click(); });
-  return app.exec();
+  if (terminated) {
+    window.Terminate();
+  } else if (connect) {
+    QTimer::singleShot(0, &window, [&window] { window.ConnectButton()->click(); });
+  }
+  const int result = app.exec();
+  mainWindow = nullptr;
+  return result;
 }

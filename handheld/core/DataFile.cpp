@@ -1,16 +1,10 @@
 #include "handheld/core/DataFile.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "handheld/core/PortText.h"
 #include "handheld/core/ProtocolState.h"
+#include "platform/RegularFile.h"
 
 namespace handheld {
 namespace {
@@ -134,55 +128,24 @@ SettingsRecord DecodeSettings(const uint8_t* bytes, size_t size) {
 
 DataFileRead ReadDataFile(const std::string& path) {
   DataFileRead result;
-  result.record = DefaultSettings();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (::access(path.c_str(), F_OK) == 0) {
-      result.existed = true;
-      result.error = "Cannot read " + path + ": " + std::strerror(errno);
-    }
+  // Bytes after the record are not read: a longer file is rewritten at its proper size.
+  const RegularFileRead read = ReadRegularFile(path, kSettingsRecordSize);
+  result.existed = read.exists;
+  if (read.error != 0) {
+    result.record = DefaultSettings();
+    if (read.exists) result.error = "Cannot read " + path + ": " + read.reason;
     return result;
   }
-  result.existed = true;
-  std::vector<uint8_t> bytes;
-  char buffer[kSettingsRecordSize];
-  in.read(buffer, sizeof buffer);
-  bytes.assign(buffer, buffer + in.gcount());
-  result.record = DecodeSettings(bytes.data(), bytes.size());
+  result.record = DecodeSettings(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size());
   return result;
 }
 
 bool WriteDataFile(const std::string& path, const SettingsRecord& record, std::string& error) {
   const auto bytes = EncodeSettings(record);
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "Cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "Cannot write " + path + ": " + std::strerror(n < 0 ? errno : EIO);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    error = "Cannot write " + path + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "Cannot replace " + path + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  const RegularFileWrite written =
+      ReplaceRegularFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!written.ok()) error = "Cannot write " + path + ": " + written.reason;
+  return written.ok();
 }
 
 std::u16string ToUtf16(std::string_view s) {

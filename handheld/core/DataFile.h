@@ -57,10 +57,13 @@ struct DataFileRead {
   SettingsRecord record;  // defaults when it was not, or could not be read
   std::string error;      // why an existing file could not be read; "" otherwise
 };
+// Reads only a regular file and never blocks: a pipe, device or folder of that name cannot be read.
 DataFileRead ReadDataFile(const std::string& path);
 
-// Writes the record as the whole file, through a temporary file beside it that replaces the file
-// only once complete, so a crash or a full disk never leaves half a record. False with the reason.
+// Writes the record as the whole file (ReplaceRegularFile: a temporary file of its own beside it
+// that replaces the file only once complete), so a crash or a full disk never leaves half a record
+// and two programs saving at once never meet. A symbolic link of that name is replaced; a folder,
+// pipe or device is refused. False with the reason.
 bool WriteDataFile(const std::string& path, const SettingsRecord& record, std::string& error);
 
 // UTF-8 <-> UTF-16 for the record's texts (unpaired surrogates and bad bytes become U+FFFD).

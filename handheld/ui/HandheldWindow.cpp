@@ -25,6 +25,7 @@
 #include "handheld/ui/SignalView.h"
 #include "platform/PortList.h"
 #include "platform/qt/HelpWindow.h"
+#include "platform/qt/TerminationSignals.h"
 
 using namespace handheld;
 
@@ -77,7 +78,12 @@ HandheldWindow::HandheldWindow(HandheldWindowOptions options)
   // The data file: read before the status bar, which shows its port and rate.
   const DataFileRead read = ReadDataFile(options_.dataReadPath);
   settings_ = read.record;
-  if (!read.error.empty()) ShowMessage(read.error, "Error!");
+  // A file that is there but cannot be read (another user's, a folder, a pipe) is never written over
+  // with the values of this run.
+  keepDataFile_ = !read.error.empty();
+  if (keepDataFile_) {
+    ShowMessage(read.error + "\nThe file is left as it is: the settings of this run will not be saved.", "Error!");
+  }
   if (read.existed) {
     link_.SetCurrentProtocol(settings_.Protocol);
     link_.SetPortString(settings_.Port);
@@ -125,7 +131,11 @@ HandheldWindow::HandheldWindow(HandheldWindowOptions options)
 
 HandheldWindow::~HandheldWindow() {
   link_.DisconnectPort();
-  SaveDataFile();
+  // Written once: by the close when there was one (its failure was shown while the window stood).
+  if (!closed_) {
+    closed_ = true;
+    SaveDataFile();
+  }
 }
 
 void HandheldWindow::BuildMenuBar(QWidget* bar) {
@@ -311,6 +321,10 @@ std::vector<std::string> HandheldWindow::PortEntries() const {
 }
 
 void HandheldWindow::ShowMessageBox(const std::string& text, const std::string& caption) {
+  if (terminating_) {
+    std::cerr << "Pelmarine: " << caption << " " << text << "\n";
+    return;
+  }
   if (options_.messageHook) {
     options_.messageHook(text, caption);
     return;
@@ -334,24 +348,34 @@ bool HandheldWindow::SaveDataFile() {
   settings_.Protocol = link_.CurrentProtocol();
   settings_.Port = link_.PortString();
   settings_.BaudRate = link_.PortBaudRate();
-  if (options_.dataWritePath.empty()) return false;
+  if (options_.dataWritePath.empty() || keepDataFile_) return false;
   std::string error;
   if (!WriteDataFile(options_.dataWritePath, settings_, error)) {
     // The user must learn that the settings were not kept (a full disk, a folder made read-only).
-    std::cerr << "Pelmarine: " << error << "\n";
     ShowMessageBox(error, "Error!");
     return false;
   }
   return true;
 }
 
+void HandheldWindow::Terminate() {
+  terminating_ = true;
+  DismissModalWidgets();
+  // Closed from the event loop, after any dismissed dialog has returned to its caller.
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
 void HandheldWindow::closeEvent(QCloseEvent* event) {
-  // The reader is stopped and joined before the port closes and before the settings are written.
-  link_.DisconnectPort();
-  tick_.stop();
-  portCheck_.stop();
-  SaveDataFile();
-  THelpWindow::CloseAll();
+  // Once: a termination signal during the closing box closes the window again.
+  if (!closed_) {
+    closed_ = true;
+    // The reader is stopped and joined before the port closes and before the settings are written.
+    link_.DisconnectPort();
+    tick_.stop();
+    portCheck_.stop();
+    SaveDataFile();
+    THelpWindow::CloseAll();
+  }
   event->accept();
 }
 

@@ -83,8 +83,13 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   // Looks at the port list now: a new port is shown by name ("Device plug-in!"); the removal of the
   // port in use disconnects. Also runs every two seconds.
   void CheckPorts();
-  // Writes the data file now (also done when the window closes).
+  // Writes the data file now (also done, once, when the window closes or is destroyed unclosed).
+  // Does nothing when the file could not be read at start: it is left as it was.
   bool SaveDataFile();
+  // Ends the program as if the user had closed the window (SIGTERM, SIGINT): open dialogs and boxes
+  // are dismissed, later messages go to standard error, and the window closes once the event loop
+  // runs, which writes the data file.
+  void Terminate();
   // The options' port list (the machine's serial ports by default).
   std::vector<std::string> PortEntries() const;
   void ShowMessageBox(const std::string& text, const std::string& caption);
@@ -121,6 +126,9 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   handheld::ViewState state_;
   handheld::SettingsRecord settings_;
   int shownViewCommand_ = cmdNavigation;
+  bool keepDataFile_ = false;  // the data file could not be read at start: never written over
+  bool closed_ = false;        // the closing work (port, timers, data file) has run
+  bool terminating_ = false;   // Terminate was called: no one is left to answer a box
 
   QListWidget* developmentView_ = nullptr;
   NavigationView* navigationView_ = nullptr;

@@ -1,6 +1,9 @@
 #include "platform/qt/TerminationSignals.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <cerrno>
 #include <csignal>
@@ -26,6 +29,7 @@ void OnTerminate(int) {
 }  // namespace
 
 bool CatchTerminationSignals(const char* program) {
+  std::signal(SIGPIPE, SIG_IGN);
   if (signalPipe[0] >= 0) return true;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
     std::cerr << program << ": cannot watch for termination signals: " << std::strerror(errno) << "\n";
@@ -48,4 +52,16 @@ void OnTerminationSignal(QObject* context, std::function<void()> onSignal) {
     [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
     onSignal();
   });
+}
+
+void DismissModalWidgets() {
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+    // One that will not go (it ignores the request) would otherwise be asked for ever.
+    if (QApplication::activeModalWidget() == modal) break;
+  }
 }

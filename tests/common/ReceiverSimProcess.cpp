@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include <stdexcept>
-#include <thread>
+
+#include "ProgramProcess.h"
 
 namespace testutil {
 
@@ -56,16 +57,9 @@ void ReceiverSimProcess::Signal(int signal) const {
 }
 
 int ReceiverSimProcess::WaitExit(std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      exited_ = true;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return -1;
+  const int code = WaitChildExit(pid_, timeout);
+  if (code >= 0) exited_ = true;
+  return code;
 }
 
 double ReceiverSimProcess::CpuSeconds() const {

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "DisplayFixture.h"
 #include "protocols/NMEAChecksum.h"
 
@@ -114,6 +116,30 @@ TEST_F(DataListTest, SaveWritesEveryLineWithCRLFAndReplacesTheFile) {
   form->SavetofileItem->trigger();
   EXPECT_EQ(testutil::ReadFile(path), "");
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(DataListTest, SaveWritesARegularFileNeverThroughALinkNorIntoAPipe) {
+  // A link of the chosen name is replaced by the list; the file it pointed at is not written.
+  const std::string link = dir / "list.txt";
+  testutil::WriteFile(dir / "theirs.txt", "theirs\r\n");
+  std::filesystem::create_symlink("theirs.txt", link);
+  AnswerSaveWith(link);
+  form->NMEADevelopment("a");
+  form->SavetofileItem->trigger();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_FALSE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(testutil::ReadFile(link), "a\r\n");
+  EXPECT_EQ(testutil::ReadFile(dir / "theirs.txt"), "theirs\r\n");
+
+  // A pipe (or a device) of that name is refused, and nothing is written into it.
+  const std::string pipe = dir / "pipe.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  AnswerSaveWith(pipe);
+  form->NMEADevelopment("a");
+  form->SavetofileItem->trigger();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Cannot create file " + pipe + "\nNot a regular file");
+  EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(DataListTest, SaveFailuresAreReportedAndCancelWritesNothing) {

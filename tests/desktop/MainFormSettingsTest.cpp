@@ -4,8 +4,10 @@
 #include <QLabel>
 
 #include <filesystem>
+#include <optional>
 
 #include "SessionFixture.h"
+#include "common/InaccessiblePath.h"
 
 namespace {
 
@@ -87,6 +89,56 @@ TEST_F(SessionTest, BadBaudRateIsReportedAndCostsOnlyItself) {
   EXPECT_EQ(file.ReadString("Trelvisor", "Protocol", ""), "SiRF");
   EXPECT_EQ(file.ReadString("NMEA", "GSA_UpdateRate", ""), "9");
   EXPECT_EQ(file.ReadString("NMEA", "VTG", ""), "0");
+}
+
+TEST_F(SessionTest, AFileThatCannotBeReadWholeIsReportedAtStartAndLeftAsItIsAtClose) {
+  // Its first megabyte holds a port; the sections beyond it would be lost by writing the rest back.
+  const std::string large = "[Trelvisor]\r\nPort=COM5\r\n" + std::string(IniFile::kMaxFileSize, ';') +
+                            "\r\n[Other]\r\nKey=kept\r\n";
+  struct Case {
+    const char* name;
+    const char* reason;
+    std::string content;  // the file's, or "" for a folder of that name
+    bool locked;          // another user's, mode 000
+    const char* port;     // the port the window starts on
+    const char* more;     // what the message says after the reason
+  };
+  const Case cases[] = {
+      {"another user's file", "Permission denied", "[Trelvisor]\r\nPort=COM5\r\nComment=mine\r\n", true, "COM1", ""},
+      {"a folder", "Is a directory", "", false, "COM1", ""},
+      {"larger than 1 MB", "File too large", large, false, "COM5", ": only its first 1 MB was read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(IniPath());
+    errors.clear();
+    if (c.content.empty()) {
+      std::filesystem::create_directory(IniPath());
+    } else {
+      testutil::WriteFile(IniPath(), c.content);
+    }
+    std::optional<testutil::InaccessiblePath> locked;
+    if (c.locked) {
+      locked.emplace(IniPath());
+      if (!locked->Holds()) GTEST_SKIP() << "this test cannot make a file unreadable";
+    }
+    Start();
+    EXPECT_EQ(errors, std::vector<std::string>{"Unable to read " + IniPath() + " (" + c.reason + ")" + c.more +
+                                               "\nThe file is left as it is: the settings of this run will not be saved."});
+    EXPECT_EQ(form->Comm.ComName(), c.port);
+    form->show();
+    form->close();
+    form.reset();
+    locked.reset();
+    EXPECT_EQ(errors.size(), 1u) << "at close";
+    if (c.content.empty()) {
+      EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
+    } else {
+      const std::string now = testutil::ReadFile(IniPath());
+      EXPECT_EQ(now.size(), c.content.size());
+      EXPECT_TRUE(now == c.content) << "the file was written";
+    }
+  }
 }
 
 TEST_F(SessionTest, UnwritableFileIsReportedAndTheWindowStillCloses) {

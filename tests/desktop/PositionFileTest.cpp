@@ -114,9 +114,11 @@ TEST(PositionFileTest, FailedSaveReportsAndLeavesTheOldFileWhole) {
     std::string error;
   };
   std::filesystem::create_directory(dir / "taken.pos");
+  ASSERT_EQ(::mkfifo((dir / "pipe.pos").c_str(), 0600), 0);
   const Case cases[] = {
       {dir / "no-such-folder/a.pos", "File not found"},
-      {dir / "taken.pos", "I/O error 21"},  // a folder of that name is not replaced
+      {dir / "taken.pos", "I/O error 21"},       // a folder of that name is not replaced
+      {dir / "pipe.pos", "File access denied"},  // nor a pipe or a device
   };
   for (const Case& c : cases) {
     try {
@@ -128,7 +130,8 @@ TEST(PositionFileTest, FailedSaveReportsAndLeavesTheOldFileWhole) {
   }
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1u);  // no temporary file left behind
+  EXPECT_EQ(entries, 2u);  // no temporary file left behind
+  EXPECT_EQ(std::filesystem::status(dir / "pipe.pos").type(), std::filesystem::file_type::fifo);
 
   EXPECT_EQ(FileErrorText(ENOSPC), "Disk full");
   EXPECT_EQ(FileErrorText(EACCES), "File access denied");

@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
+#include "common/ProgramProcess.h"
 #include "common/TempDir.h"
 #include "platform/IniFile.h"
 
@@ -73,6 +77,40 @@ TEST(Program, TerminationDismissesAnOpenErrorBox) {
   const IniFile file(dir / "Trelvisor.INI");
   EXPECT_EQ(file.ReadString("Trelvisor", "Port", ""), "COM2");
   EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "4800");
+}
+
+TEST(Program, StartUpFaultsNeitherHangNorKillItAndSigtermEndsItInOrder) {
+  struct Case {
+    const char* name;
+    std::function<void(const testutil::TempDir& dir)> prepare;
+    testutil::ProgramProcess::Options options;
+    std::function<void(const testutil::TempDir& dir)> check;
+  };
+  const Case cases[] = {
+      {"a pipe in place of the settings file: reported in a box, which the signal dismisses; nothing written",
+       [](const testutil::TempDir& dir) { ASSERT_EQ(::mkfifo((dir / "Trelvisor.INI").c_str(), 0600), 0); },
+       {},
+       [](const testutil::TempDir& dir) {
+         EXPECT_EQ(std::filesystem::status(dir / "Trelvisor.INI").type(), std::filesystem::file_type::fifo);
+       }},
+      {"standard error a pipe nobody reads: its writes fail, the program runs on",
+       [](const testutil::TempDir& dir) { testutil::WriteFile(dir / "Trelvisor.INI", "[Trelvisor]\r\nPort=COM4\r\n"); },
+       {.closedStandardError = true},
+       [](const testutil::TempDir& dir) {
+         const IniFile file(dir / "Trelvisor.INI");
+         EXPECT_EQ(file.ReadString("Trelvisor", "Port", ""), "COM4");
+         EXPECT_EQ(file.Keys("NMEA").size(), 20u);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testutil::TempDir dir;
+    c.prepare(dir);
+    testutil::ProgramProcess program("desktop/Trelvisor", dir.path(), c.options);
+    // -2: it never caught SIGTERM (it hung or died before); -1: it did not end.
+    EXPECT_EQ(program.TerminateOnceCatching(std::chrono::seconds(30)), 0) << program.StandardError();
+    c.check(dir);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -78,7 +81,7 @@ TEST(DataFile, RoundTripThroughTheFileKeepsEveryField) {
   std::string error;
   ASSERT_TRUE(WriteDataFile(path, r, error)) << error;
   EXPECT_EQ(std::filesystem::file_size(path), 180u);
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "a temporary file was left";
   const DataFileRead read = ReadDataFile(path);
   EXPECT_TRUE(read.existed);
   EXPECT_EQ(read.record, r);
@@ -173,6 +176,38 @@ TEST(DataFile, WriteIntoAMissingFolderReportsWhy) {
   std::string error;
   EXPECT_FALSE(WriteDataFile(dir / "no-such-folder/Trelvisor.dat", DefaultSettings(), error));
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+TEST(DataFile, TwoProgramsSavingAtOnceBothSucceed) {
+  // Two instances that end together write the same file at the same moment: each write has a
+  // temporary file of its own, so neither loses its rename, and the file is one whole record.
+  testutil::TempDir dir;
+  const std::string path = dir / kDataFileName;
+  SettingsRecord records[2] = {DefaultSettings(), DefaultSettings()};
+  records[1].BaudRate = 38400;
+  pid_t children[2];
+  for (int k = 0; k < 2; ++k) {
+    children[k] = ::fork();
+    ASSERT_GE(children[k], 0);
+    if (children[k] == 0) {
+      std::string error;
+      for (int i = 0; i < 200; ++i) {
+        if (!WriteDataFile(path, records[k], error)) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+  }
+  const DataFileRead read = ReadDataFile(path);
+  EXPECT_TRUE(read.record == records[0] || read.record == records[1]);
+  EXPECT_EQ(std::filesystem::file_size(path), kSettingsRecordSize);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
 }
 
 TEST(DataFile, NonAsciiPortTextsSurviveAsUtf16) {

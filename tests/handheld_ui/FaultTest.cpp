@@ -1,8 +1,8 @@
 // Faults from outside the program, end to end with the whole Pelmarine window: a receiver pulled off
 // the port in the middle of its output, a receiver at a rate the scan can never find sending noise
 // for a minute, the port held by another program, and a data file that cannot be written (a folder
-// in the way, a full disk). Each must give a clear message or recover, keep what was saved, and
-// leave no loop spinning on the processor.
+// that takes no new file, a full disk). Each must give a clear message or recover, keep what was
+// saved, and leave no loop spinning on the processor.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -12,9 +12,11 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "WindowFixture.h"
+#include "common/InaccessiblePath.h"
 #include "common/ReceiverSimProcess.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/ui/HandheldStatusBar.h"
@@ -145,38 +147,43 @@ TEST(HandheldFaults, PortHeldByAnotherProgramSaysWhy) {
   EXPECT_TRUE(w.Link().IsOpen());
 }
 
-TEST(HandheldFaults, DataFileThatCannotBeWrittenIsReportedAndTheSavedOneStaysWhole) {
+TEST(HandheldFaults, DataFileThatCannotBeWrittenIsReportedOnceAndTheSavedOneStaysWhole) {
   struct Case {
     const char* name;
-    bool fullDisk;  // else a folder stands where the file's temporary copy must go
+    bool fullDisk;  // else the folder of the file takes no new file
     const char* reason;
   };
-  for (const Case& c : {Case{"full disk", true, "File too large"}, Case{"folder in the way", false, "Is a directory"}}) {
+  for (const Case& c : {Case{"full disk", true, "File too large"}, Case{"folder one cannot write in", false, "Permission denied"}}) {
     SCOPED_TRACE(c.name);
     const SettingsRecord stored = testutil::RecordFor("pty   /dev/ttyUSB3", 38400, psSiRF);
     testutil::WindowFixture f(&stored);
-    HandheldWindow& w = *f.window;
     const std::string saved = testutil::ReadFile(f.DataPath());
     ASSERT_EQ(saved.size(), kSettingsRecordSize);
-    w.Settings().SirfBaudRate = 4800;  // a change that would be written
+    f.window->Settings().SirfBaudRate = 4800;  // a change that would be written
 
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    std::optional<testutil::InaccessiblePath> locked;
     if (c.fullDisk) {
       rlimit small = old;
       small.rlim_cur = 100;  // the record is 180 bytes
       ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     } else {
-      std::filesystem::create_directory(f.DataPath() + ".tmp");
+      locked.emplace(f.dir.path().string());
+      if (!locked->Holds()) GTEST_SKIP() << "this test cannot lock a folder";
     }
-    w.close();
+    // Closed, then destroyed: the file is written once, and its failure shown once, while the
+    // window still stands.
+    f.window->show();
+    f.window->close();
+    f.window.reset();
+    locked.reset();
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
 
-    ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0], "Error!|Cannot write " + f.DataPath() + ": " + c.reason);
+    EXPECT_EQ(f.messages, std::vector<std::string>{"Error!|Cannot write " + f.DataPath() + ": " + c.reason});
     EXPECT_EQ(testutil::ReadFile(f.DataPath()), saved);
-    EXPECT_EQ(FilesIn(f.dir.path()), c.fullDisk ? 1u : 2u) << "a temporary file was left behind";
+    EXPECT_EQ(FilesIn(f.dir.path()), 1u) << "a temporary file was left behind";
   }
 }

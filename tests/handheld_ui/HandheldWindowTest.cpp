@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <optional>
+
 #include "WindowFixture.h"
 #include "common/PtyPair.h"
 #include "handheld/core/ProtocolState.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 
 #include "common/Fixtures.h"
+#include "common/InaccessiblePath.h"
 #include "platform/qt/HelpWindow.h"
 
 using namespace handheld;
@@ -58,6 +61,53 @@ TEST(HandheldWindow, FirstExitWritesTheDefaults) {
     const std::string bytes = testutil::ReadFile(path);
     const auto expected = EncodeSettings(DefaultSettings());
     EXPECT_EQ(bytes, std::string(expected.begin(), expected.end()));
+  }
+}
+
+TEST(HandheldWindow, ADataFileThatCannotBeReadIsReportedAndLeftAsItIs) {
+  struct Case {
+    const char* name;
+    bool folder;  // else another user's file, mode 000
+    const char* reason;
+  };
+  for (const Case& c : {Case{"another user's file", false, "Permission denied"}, Case{"a folder", true, "Is a directory"}}) {
+    SCOPED_TRACE(c.name);
+    testutil::TempDir dir;
+    const std::string path = dir / kDataFileName;
+    const auto stored = EncodeSettings(testutil::RecordFor("pty   /dev/ttyUSB3", 38400, psSiRF));
+    const std::string saved = c.folder ? "" : std::string(stored.begin(), stored.end());
+    if (c.folder) {
+      std::filesystem::create_directory(path);
+    } else {
+      testutil::WriteFile(path, saved);
+    }
+    std::optional<testutil::InaccessiblePath> locked;
+    if (!c.folder) {
+      locked.emplace(path);
+      if (!locked->Holds()) GTEST_SKIP() << "this test cannot make a file unreadable";
+    }
+    std::vector<std::string> messages;
+    HandheldWindowOptions options;
+    options.dataReadPath = path;
+    options.dataWritePath = path;
+    options.portLister = [] { return std::vector<std::string>{}; };
+    options.messageHook = [&messages](const std::string& text, const std::string& caption) {
+      messages.push_back(caption + "|" + text);
+    };
+    auto w = std::make_unique<HandheldWindow>(std::move(options));
+    EXPECT_EQ(messages, std::vector<std::string>{"Error!|Cannot read " + path + ": " + c.reason +
+                                                 "\nThe file is left as it is: the settings of this run will not be saved."});
+    EXPECT_EQ(w->StatusBar()->Text(2), "9600") << "the run goes on with the defaults";
+    w->show();
+    w->Command(cmdExit);
+    w.reset();
+    locked.reset();
+    EXPECT_EQ(messages.size(), 1u) << "at exit";
+    if (c.folder) {
+      EXPECT_TRUE(std::filesystem::is_directory(path));
+    } else {
+      EXPECT_EQ(testutil::ReadFile(path), saved);
+    }
   }
 }
 

@@ -5,11 +5,17 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "WindowFixture.h"
 #include "common/Fixtures.h"
+#include "common/ProgramProcess.h"
+#include "handheld/core/ProtocolState.h"
 
 using testutil::WaitUntil;
 
@@ -47,4 +53,47 @@ TEST(PelmarineProgram, SecondStartEndsAndSigtermWritesTheDataFile) {
   const std::string bytes = testutil::ReadFile(dir / "Trelvisor.dat");
   const auto expected = handheld::EncodeSettings(handheld::DefaultSettings());
   EXPECT_EQ(bytes, std::string(expected.begin(), expected.end()));
+}
+
+TEST(PelmarineProgram, StartUpAndClosingFaultsNeitherHangNorKillItAndSigtermEndsItInOrder) {
+  const auto stored = handheld::EncodeSettings(testutil::RecordFor("pty   /dev/ttyUSB3", 38400, handheld::psSiRF));
+  const std::string saved(stored.begin(), stored.end());
+  const auto defaults = handheld::EncodeSettings(handheld::DefaultSettings());
+  struct Case {
+    const char* name;
+    std::function<void(const testutil::TempDir& dir)> prepare;
+    testutil::ProgramProcess::Options options;
+    std::function<void(const testutil::TempDir& dir, const std::string& standardError)> check;
+  };
+  const Case cases[] = {
+      {"a pipe in place of the data file: reported in a box, which the signal dismisses; nothing written",
+       [](const testutil::TempDir& dir) { ASSERT_EQ(::mkfifo((dir / "Trelvisor.dat").c_str(), 0600), 0); },
+       {},
+       [](const testutil::TempDir& dir, const std::string&) {
+         EXPECT_EQ(std::filesystem::status(dir / "Trelvisor.dat").type(), std::filesystem::file_type::fifo);
+       }},
+      {"standard error a pipe nobody reads: its writes fail, the program runs on",
+       [](const testutil::TempDir&) {},
+       {.closedStandardError = true},
+       [&defaults](const testutil::TempDir& dir, const std::string&) {
+         EXPECT_EQ(testutil::ReadFile(dir / "Trelvisor.dat"), std::string(defaults.begin(), defaults.end()));
+       }},
+      {"a data file that cannot be written at the end (a full disk): said on standard error, no box waits",
+       [&saved](const testutil::TempDir& dir) { testutil::WriteFile(dir / "Trelvisor.dat", saved); },
+       {.fileSizeLimit = 100},
+       [&saved](const testutil::TempDir& dir, const std::string& standardError) {
+         EXPECT_EQ(testutil::ReadFile(dir / "Trelvisor.dat"), saved);
+         EXPECT_NE(standardError.find("Cannot write " + (dir / "Trelvisor.dat") + ": File too large"), std::string::npos)
+             << standardError;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testutil::TempDir dir;
+    c.prepare(dir);
+    testutil::ProgramProcess program("handheld/Pelmarine", dir.path(), c.options);
+    // -2: it never caught SIGTERM (it hung or died before); -1: it did not end.
+    EXPECT_EQ(program.TerminateOnceCatching(std::chrono::seconds(30)), 0) << program.StandardError();
+    c.check(dir, program.StandardError());
+  }
 }

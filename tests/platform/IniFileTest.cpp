@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include <filesystem>
+#include <functional>
 
 #include "common/TempDir.h"
 
@@ -157,7 +158,7 @@ TEST(IniFile, NewFileGetsTheUsualPermissionsAndAnExistingFileKeepsItsOwn) {
   EXPECT_EQ(IniFile(dir / "new.INI").ReadInteger("S", "K", 0), 2);
 }
 
-TEST(IniFile, WriteThroughASymbolicLinkReplacesTheFileItPointsTo) {
+TEST(IniFile, WritingASymbolicLinkReplacesTheLinkAndLeavesWhatItPointsAt) {
   TempDir dir;
   WriteFile(dir / "real.INI", "[S]\nK=1\n");
   std::filesystem::create_symlink("real.INI", dir / "link.INI");
@@ -165,8 +166,54 @@ TEST(IniFile, WriteThroughASymbolicLinkReplacesTheFileItPointsTo) {
   EXPECT_EQ(ini.ReadInteger("S", "K", 0), 1);
   ini.WriteInteger("S", "K", 2);
   ini.UpdateFile();
-  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.INI"));
-  EXPECT_EQ(IniFile(dir / "real.INI").ReadInteger("S", "K", 0), 2);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "link.INI"));
+  EXPECT_EQ(IniFile(dir / "link.INI").ReadInteger("S", "K", 0), 2);
+  EXPECT_EQ(ReadFile(dir / "real.INI"), "[S]\nK=1\n");
+}
+
+TEST(IniFile, AFileThatWasNotReadWholeIsNeverWritten) {
+  // The first megabyte holds a value; what lies beyond would be lost by a write of the document.
+  const std::string large = "[Trelvisor]\r\nPort=COM5\r\n" + std::string(IniFile::kMaxFileSize, ';') +
+                            "\r\n[NMEA]\r\nGGA=0\r\n";
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    IniFile::ReadState state;
+    const char* reason;
+    const char* port;  // as read
+  };
+  const Case cases[] = {
+      {"larger than 1 MB", [&](const std::string& p) { WriteFile(p, large); }, IniFile::ReadState::Truncated,
+       "File too large", "COM5"},
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+       IniFile::ReadState::Unreadable, "Is a directory", ""},
+      {"a pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); }, IniFile::ReadState::Unreadable,
+       "Not a regular file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir / "t.INI";
+    c.make(path);
+    const std::filesystem::file_status before = std::filesystem::status(path);
+
+    IniFile ini(path);
+    EXPECT_EQ(ini.State(), c.state);
+    EXPECT_EQ(ini.ReadError(), c.reason);
+    EXPECT_EQ(ini.ReadString("Trelvisor", "Port", ""), c.port);
+    ini.WriteString("Trelvisor", "Port", "COM6");
+    try {
+      ini.UpdateFile();
+      ADD_FAILURE() << "written";
+    } catch (const EIniFileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + " (" + c.reason + ")");
+    }
+    EXPECT_EQ(std::filesystem::status(path).type(), before.type());
+    if (c.state == IniFile::ReadState::Truncated) {
+      EXPECT_TRUE(ReadFile(path) == large) << "the file was written";
+    }
+  }
+  EXPECT_EQ(IniFile("/nonexistent/t.INI").State(), IniFile::ReadState::Missing);
 }
 
 TEST(IniFile, FailedWriteNamesFileAndReasonAndLeavesNothingBehind) {

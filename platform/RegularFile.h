@@ -1,0 +1,46 @@
+#pragma once
+// Settings, data and position files are read and written only as regular files.
+//
+// Reading never blocks and never opens anything but a regular file: a pipe, a device or a folder of
+// that name is refused (a pipe would wait for ever for a writer; a device may answer anything).
+//
+// Writing replaces the whole file at once: the new bytes go to a temporary file beside the name,
+// made for this write alone (so two programs saving at the same moment never share one), which is
+// flushed to the disk and then renamed over the name. The name therefore always holds either its
+// old content or the new one, never a mix, and a failed write leaves the old file and no temporary
+// file behind.
+//   - A regular file keeps its permission bits; a new file gets 0666 less the umask.
+//   - A symbolic link is replaced by the new file: the link goes, and whatever it pointed at is
+//     never written (the user's file is saved under the name the user gave, and a link to a device
+//     or to someone else's file cannot turn a save into a write there).
+//   - A folder, pipe, device or socket of that name is refused: nothing is written.
+//
+// A folder of that name gives EISDIR ("Is a directory"); a pipe, device or socket gives EPERM with the
+// text "Not a regular file" (the system has no error number of its own for it).
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// What the file gave.
+struct RegularFileRead {
+  bool exists = false;  // there is something of that name (a missing file is no error of the file)
+  int error = 0;        // the system's error number when it could not be read; 0 when it was read
+  std::string reason;   // the system's text for it ("Permission denied", "Not a regular file", ...)
+  std::string bytes;    // at most `limit` bytes
+  bool whole = false;   // every byte of the file was read (false when it holds more than `limit`)
+};
+
+// Reads at most `limit` bytes of the regular file `path` (a symbolic link is followed).
+RegularFileRead ReadRegularFile(const std::string& path, size_t limit);
+
+struct RegularFileWrite {
+  enum class Step { Done, Create, Write };
+  Step failedAt = Step::Done;  // Create: nothing was made (name refused, no temporary file);
+                               // Write: writing, flushing or renaming the temporary file failed
+  int error = 0;               // the system's error number; 0 when the file was written
+  std::string reason;          // the system's text for it ("Is a directory", "Not a regular file", ...)
+  bool ok() const { return error == 0; }
+};
+
+// Replaces the file `path` with `bytes` as described above.
+RegularFileWrite ReplaceRegularFile(const std::string& path, std::string_view bytes);
