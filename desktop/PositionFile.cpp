@@ -37,10 +37,13 @@ std::string FileErrorText(int error) {
 bool LoadPositionFile(const std::string& path, const std::function<void(int index, const std::string& text)>& setLine) {
   struct stat st {};
   // Only a regular file counts: a folder or a device of that name is not a position file (and a
-  // pipe could keep the dialog waiting for ever).
+  // pipe could keep the dialog waiting for ever). The name is checked again on the open file, and
+  // the open never waits, so a pipe put in its place between the two looks is refused too.
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) Fail(errno);
+  if (::fstat(fd.get(), &st) != 0) Fail(errno);
+  if (!S_ISREG(st.st_mode)) return false;
 
   int index = 0;
   std::string line;
