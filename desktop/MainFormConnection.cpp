@@ -46,7 +46,7 @@ bool PortIsAbsent(int error) { return error == ENOENT || error == ENODEV || erro
 
 PortAvailability TMainForm::ProbePort(const std::string& name) const {
   if (options_.ProbePort) return options_.ProbePort(name);
-  return CheckPortAvailable(name, options_.DevRoot);
+  return CheckPortAvailable(name, options_.DevRoot, options_.SysRoot);
 }
 
 bool TMainForm::PortAvailable() {

@@ -35,9 +35,9 @@ constexpr int kMenuBarHeight = 26;
 constexpr int kViewHeight = kClientHeight - 40;
 constexpr int kStatusHeight = 14;
 
-std::vector<std::string> MachinePorts() {
+std::vector<std::string> MachinePorts(const std::string& sysRoot, const std::string& devRoot) {
   std::vector<std::string> entries;
-  for (const PortInfo& port : ListSerialPorts()) {
+  for (const PortInfo& port : ListSerialPorts(sysRoot, devRoot)) {
     entries.push_back(MakePortText(port.driver.empty() ? "Serial" : port.driver, port.name));
   }
   return entries;
@@ -55,6 +55,7 @@ void HandheldWindow::Post(F f) {
 
 HandheldWindow::HandheldWindow(HandheldWindowOptions options)
     : options_(std::move(options)), link_(*this, options_.deviceFactory) {
+  link_.SetSystemRoots(options_.sysRoot, options_.devRoot);
   setWindowTitle("Quorvex Trelvisor");
   setObjectName("TRELVISOR");
   setFixedSize(kWidth, kClientHeight + kMenuBarHeight);
@@ -308,7 +309,7 @@ void HandheldWindow::CheckPorts() {
 }
 
 std::vector<std::string> HandheldWindow::PortEntries() const {
-  return options_.portLister ? options_.portLister() : MachinePorts();
+  return options_.portLister ? options_.portLister() : MachinePorts(options_.sysRoot, options_.devRoot);
 }
 
 void HandheldWindow::ShowMessageBox(const std::string& text, const std::string& caption) {
