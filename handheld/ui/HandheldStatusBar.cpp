@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 
 #include "handheld/ui/LedWidget.h"
+#include "platform/PortNames.h"
+#include "platform/qt/FitLabel.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ HandheldStatusBar::HandheldStatusBar(QWidget* parent) : QWidget(parent) {
   setFont(f);
   setAutoFillBackground(true);
   for (size_t i = 0; i < parts_.size(); ++i) {
-    parts_[i] = new QLabel(this);
+    parts_[i] = new TFitLabel(this);
     parts_[i]->setObjectName(QString("status%1").arg(i));
     parts_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     parts_[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -41,7 +43,16 @@ std::array<int, 5> HandheldStatusBar::Edges() const {
   return edges;
 }
 
-void HandheldStatusBar::SetText(int part, const QString& text) { parts_.at(static_cast<size_t>(part))->setText(text); }
+void HandheldStatusBar::SetText(int part, const QString& text) {
+  TFitLabel* label = parts_.at(static_cast<size_t>(part));
+  if (part == 1 && text.startsWith('/')) {
+    label->SetText(QString::fromStdString(PortLabel(text.toStdString())), text);
+  } else {
+    label->SetText(text);
+  }
+}
+
+QString HandheldStatusBar::Text(int part) const { return parts_.at(static_cast<size_t>(part))->WholeText(); }
 
 void HandheldStatusBar::resizeEvent(QResizeEvent*) {
   const auto edges = Edges();

@@ -1,18 +1,24 @@
 #pragma once
 // The status bar: five parts (connection and protocol, device, baud rate, fix state, empty) whose
 // widths follow their sample texts, and the receive LED at its right end.
-#include <QLabel>
+//
+// The parts were sized for the device's narrow font: a text that does not fit its part is drawn
+// smaller or elided in the middle, with the whole text as the tooltip; a device path shows as its
+// name below /dev ("ttyUSB0", "pts/3").
 #include <QWidget>
 #include <array>
 
 class LedWidget;
+class TFitLabel;
 
 class HandheldStatusBar : public QWidget {
   Q_OBJECT
  public:
   explicit HandheldStatusBar(QWidget* parent = nullptr);
   void SetText(int part, const QString& text);
-  QString Text(int part) const { return parts_.at(static_cast<size_t>(part))->text(); }
+  // The text as set (a device as its whole path).
+  QString Text(int part) const;
+  TFitLabel* Part(int part) const { return parts_.at(static_cast<size_t>(part)); }
   // The parts' right edges (the last reaches the bar's end).
   std::array<int, 5> Edges() const;
   LedWidget* Led() const { return led_; }
@@ -21,6 +27,6 @@ class HandheldStatusBar : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  std::array<QLabel*, 5> parts_{};
+  std::array<TFitLabel*, 5> parts_{};
   LedWidget* led_;
 };
