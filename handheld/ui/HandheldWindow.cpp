@@ -57,6 +57,7 @@ HandheldWindow::HandheldWindow(HandheldWindowOptions options)
     : options_(std::move(options)), link_(*this, options_.deviceFactory) {
   link_.SetSystemRoots(options_.sysRoot, options_.devRoot);
   setWindowTitle("Quorvex Trelvisor");
+  setWindowIcon(ProgramIcon());
   setObjectName("TRELVISOR");
   setFixedSize(kWidth, kClientHeight + kMenuBarHeight);
   QPalette pal = palette();
