@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PtyPair.h"
 #include "common/TempDir.h"
 #include "platform/PortList.h"
 
@@ -74,6 +75,16 @@ class PortTree {
     namespace fs = std::filesystem;
     fs::remove(dev_ / name);
     fs::create_symlink(target, dev_ / name);
+  }
+
+  // An on-board UART `name` that is the kernel's console (with the virtual terminals, "tty0 name"),
+  // its node leading to `line`, which is put in a console's cooked mode: a program that opens the
+  // node for a receiver makes that line raw, which shows in line.SlaveLine().
+  void AddConsoleUart(const std::string& name, PtyPair& line) {
+    AddPort(name, "pnp0/00:04", "pnp/serial", "4");
+    LinkNode(name, line.Path());
+    SetConsole("tty0 " + name);
+    line.MakeCooked();
   }
 
   std::vector<PortInfo> List() const { return ListSerialPorts(sys_.string(), dev_.string()); }

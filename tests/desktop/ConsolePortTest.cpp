@@ -10,10 +10,7 @@ namespace {
 TEST_F(SessionTest, ConsolePortIsRefusedWithItsReasonAndNeverOpened) {
   testutil::PtyPair console;  // stands in for the UART behind ttyS0
   testutil::PortTree tree;
-  tree.AddPort("ttyS0", "pnp0/00:04", "pnp/serial", "4");
-  tree.LinkNode("ttyS0", console.Path());
-  tree.SetConsole("tty0 ttyS0");
-  console.MakeCooked();  // as a console is; opening it for a receiver would make it raw
+  tree.AddConsoleUart("ttyS0", console);
   WriteSettings("COM1", "4800", "NMEA");
   TMainFormOptions options = Options();
   options.SysRoot = tree.Sys();

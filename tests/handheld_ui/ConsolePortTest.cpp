@@ -10,10 +10,7 @@
 TEST(HandheldConsolePort, ConnectRefusesTheConsoleAndSaysWhy) {
   testutil::PtyPair console;  // stands in for the UART behind ttyS0
   testutil::PortTree tree;
-  tree.AddPort("ttyS0", "pnp0/00:04", "pnp/serial", "4");
-  tree.LinkNode("ttyS0", console.Path());
-  tree.SetConsole("tty0 ttyS0");
-  console.MakeCooked();  // as a console is; opening it for a receiver would make it raw
+  tree.AddConsoleUart("ttyS0", console);
   testutil::WindowFixture f(nullptr, [&tree](HandheldWindowOptions& options) {
     options.sysRoot = tree.Sys();
     options.devRoot = tree.Dev();

@@ -88,13 +88,10 @@ TEST(PortNames, TheSystemConsoleIsRefusedWithoutBeingOpened) {
   testutil::PtyPair console;
   testutil::PtyPair uart;
   testutil::PortTree tree;
-  tree.AddPort("ttyS0", "pnp0/00:04", "pnp/serial", "4");
+  tree.AddConsoleUart("ttyS0", console);
   tree.AddPort("ttyS1", "pnp0/00:05", "pnp/serial", "4");
-  tree.LinkNode("ttyS0", console.Path());
   tree.LinkNode("ttyS1", uart.Path());
   tree.AddById("usb-console-adapter-if00", "ttyS0");
-  tree.SetConsole("tty0 ttyS0");
-  console.MakeCooked();  // as a console is; opening it for a receiver would make it raw
 
   const std::string refusal = ": this port is the system console; it is not opened for a receiver";
   struct Case {
