@@ -15,13 +15,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "Run this from a desktop session, or under a virtual display: xvfb-run scripts/run-handheld.sh" >&2
   exit 1
 fi
-scripts/deps.sh
-build=${BUILD_DIR:-build/release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVISOR_TESTS=OFF >/dev/null
-cmake --build "$build"
+source scripts/demo-common.sh
+build_programs
 program="$build/handheld/Pelmarine"
 
-if compgen -G "/dev/ttyUSB*" >/dev/null || compgen -G "/dev/ttyACM*" >/dev/null || [ -n "${PELMARINE_NO_SIMULATOR:-}" ]; then
+if receiver_attached || [ -n "${PELMARINE_NO_SIMULATOR:-}" ]; then
   exec "$program"
 fi
 
@@ -31,23 +29,9 @@ demo="$build/demo-handheld"
 mkdir -p "$demo"
 cp -f "$program" "$demo/Pelmarine"
 cp -f "$build/handheld/Trelvisor.htm" "$demo/"
-rm -f "$demo/receiver.out"
-"$build/tools/receiver_sim" --protocol nmea --baud 4800 --log "$demo/receiver.log" >"$demo/receiver.out" &
-sim=$!
-trap 'kill $sim 2>/dev/null || true' EXIT
-trap 'exit 1' INT TERM HUP
-port=""
-for _ in $(seq 50); do
-  port=$(head -n1 "$demo/receiver.out" 2>/dev/null || true)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "The simulated receiver did not start; see $demo/receiver.log" >&2
-  exit 1
-fi
+start_simulator "$demo"
 # Pelmarine keeps at most 31 characters of port text, so it names the pseudo-terminal itself, which
 # is new at every start; the rest of the data file stays as the last demonstration left it.
-"$build/tools/pelmarine_settings" "$demo/Trelvisor.dat" --port "pty   $port" --baud 4800 --protocol nmea >/dev/null
-echo "No receiver attached: Pelmarine talks to the simulated receiver on $port (its log: $demo/receiver.log)."
+"$build/tools/pelmarine_settings" "$demo/Trelvisor.dat" --port "pty   $sim_port" --baud 4800 --protocol nmea >/dev/null
+echo "No receiver attached: Pelmarine talks to the simulated receiver on $sim_port (its log: $demo/receiver.log)."
 "$demo/Pelmarine" --connect
