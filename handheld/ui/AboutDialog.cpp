@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controls/TextFit.h"
 #include "handheld/ui/HandheldArt.h"
-#include "platform/qt/FitLabel.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   // A static icon takes the icon's own size at its place.
   icon->setGeometry(QRect(FromDialogUnits(13, 14, 20, 20).topLeft(), QSize(32, 32)));
   auto line = [this](const QString& text, QRect box) {
-    auto* l = new TFitLabel(this);
+    auto* l = new QLabel(this);
     l->setGeometry(box);
-    l->SetText(text);
+    SetFittedText(l, text);
     return l;
   };
   line("Pelmarine", FromDialogUnits(42, 14, 70, 8))->setObjectName("noticeLine");

@@ -3,13 +3,14 @@
 // widths follow their sample texts, and the receive LED at its right end.
 //
 // The parts were sized for the device's narrow font: a text that does not fit its part is drawn
-// smaller or elided in the middle, with the whole text as the tooltip; a device path shows as its
-// name below /dev ("ttyUSB0", "pts/3").
+// smaller or elided in the middle, with the whole text as the tooltip (controls/TextFit.h); a
+// device path shows as its name below /dev ("ttyUSB0", "pts/3"), the path in the tooltip.
+#include <QFrame>
+#include <QLabel>
 #include <QWidget>
 #include <array>
 
 class LedWidget;
-class TFitLabel;
 
 class HandheldStatusBar : public QWidget {
   Q_OBJECT
@@ -17,8 +18,9 @@ class HandheldStatusBar : public QWidget {
   explicit HandheldStatusBar(QWidget* parent = nullptr);
   void SetText(int part, const QString& text);
   // The text as set (a device as its whole path).
-  QString Text(int part) const;
-  TFitLabel* Part(int part) const { return parts_.at(static_cast<size_t>(part)); }
+  QString Text(int part) const { return texts_.at(static_cast<size_t>(part)); }
+  // The label that shows a part's text, inside the part's sunken border.
+  QLabel* Part(int part) const { return labels_.at(static_cast<size_t>(part)); }
   // The parts' right edges (the last reaches the bar's end).
   std::array<int, 5> Edges() const;
   LedWidget* Led() const { return led_; }
@@ -27,6 +29,10 @@ class HandheldStatusBar : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  std::array<TFitLabel*, 5> parts_{};
+  void ShowText(int part);
+
+  std::array<QFrame*, 5> parts_{};
+  std::array<QLabel*, 5> labels_{};
+  std::array<QString, 5> texts_{};
   LedWidget* led_;
 };
