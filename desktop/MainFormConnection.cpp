@@ -23,7 +23,7 @@
 
 PortAvailability TMainForm::ProbePort(const std::string& name) const {
   if (options_.ProbePort) return options_.ProbePort(name);
-  return CheckPortAvailable(name, options_.DevRoot);
+  return CheckPortAvailable(name, options_.DevRoot, options_.SysRoot);
 }
 
 std::optional<TPortChoice> TMainForm::RunDataSourceDialog() {

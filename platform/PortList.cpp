@@ -1,5 +1,7 @@
 #include "platform/PortList.h"
 
+#include "platform/SystemConsole.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,14 +21,6 @@ std::string ReadAttribute(const fs::path& file) {
   if (first == std::string::npos) return {};
   const size_t last = line.find_last_not_of(" \t\r\n");
   return line.substr(first, last - first + 1);
-}
-
-std::set<std::string> ConsoleNames(const fs::path& sysRoot) {
-  std::set<std::string> names;
-  std::ifstream in(sysRoot / "class/tty/console/active");
-  std::string word;
-  while (in >> word) names.insert(word);
-  return names;
 }
 
 bool IsWithin(const fs::path& path, const fs::path& root) {
@@ -119,7 +113,7 @@ std::vector<PortInfo> ListSerialPorts(const std::string& sysRootText, const std:
   const fs::path sysRoot = fs::weakly_canonical(sysRootText, ec);
   const fs::path devRoot(devRootText);
   const fs::path classDir = sysRoot / "class/tty";
-  const std::set<std::string> consoles = ConsoleNames(sysRoot);
+  const std::set<std::string> consoles = SystemConsoleNames(sysRoot.string());
 
   for (fs::directory_iterator it(classDir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();

@@ -1,5 +1,6 @@
 #include "platform/PortNames.h"
 
+#include "platform/SystemConsole.h"
 #include "platform/TtyDevice.h"
 
 #include <grp.h>
@@ -87,9 +88,21 @@ std::string PortOpenFailureReason(const std::string& path, int error) {
   }
 }
 
-PortAvailability CheckPortAvailable(std::string_view name, std::string_view devRoot) {
+PortAvailability CheckPortAllowed(const std::string& path, std::string_view sysRoot, std::string_view devRoot) {
   PortAvailability result;
+  if (IsSystemConsole(path, std::string(sysRoot), std::string(devRoot))) {
+    result.error = EBUSY;
+    result.reason = path + ": this port is the system console; it is not opened for a receiver";
+    return result;
+  }
+  result.available = true;
+  return result;
+}
+
+PortAvailability CheckPortAvailable(std::string_view name, std::string_view devRoot, std::string_view sysRoot) {
   std::string path = DevicePathFor(name, devRoot);
+  if (PortAvailability allowed = CheckPortAllowed(path, sysRoot, devRoot); !allowed.available) return allowed;
+  PortAvailability result;
   TtyDevice device;
   int e = device.Open(path);
   if (e == 0) {

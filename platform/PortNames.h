@@ -30,9 +30,17 @@ struct PortAvailability {
   std::string reason;
 };
 
-// Opens the device the way the serial port does (exclusive, non-blocking), checks that a serial
-// line answers, and closes it again. The one test behind the connect button and the port list.
-PortAvailability CheckPortAvailable(std::string_view name, std::string_view devRoot = "/dev");
+// Refuses, without opening it, a device that must never carry a receiver's settings: the system
+// console (see SystemConsole.h), as if it were in use (EBUSY). Every path that opens a port for a
+// receiver asks this first; opening alone would already switch the console to raw mode.
+PortAvailability CheckPortAllowed(const std::string& path, std::string_view sysRoot = "/sys",
+                                  std::string_view devRoot = "/dev");
+
+// CheckPortAllowed, then opens the device the way the serial port does (exclusive, non-blocking),
+// checks that a serial line answers, and closes it again. The one test behind the connect button
+// and the port list.
+PortAvailability CheckPortAvailable(std::string_view name, std::string_view devRoot = "/dev",
+                                    std::string_view sysRoot = "/sys");
 
 // The user-facing reason for an errno from opening the device at path.
 std::string PortOpenFailureReason(const std::string& path, int error);

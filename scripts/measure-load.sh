@@ -39,15 +39,6 @@ trap cleanup EXIT
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
 
-# A little-endian 32-bit number, and a text as N UTF-16 units (ASCII only), zero-padded.
-le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
-utf16() {
-  local text=$1 units=$2 i
-  for ((i = 0; i < units; ++i)); do
-    if ((i < ${#text})); then printf '%s\0' "${text:i:1}"; else printf '\0\0'; fi
-  done
-}
-
 line_rate() { if [ "$1" = Pelmarine ]; then echo 57600; else echo 115200; fi; }
 
 # Writes the settings that make program $1 in folder $2 open port $3 in protocol $4.
@@ -58,17 +49,9 @@ prepare() {
     Trelvisor)
       printf '[Trelvisor]\r\nPort=%s\r\nBaudRate=%s\r\nProtocol=%s\r\n' "$port" "$rate" "$protocol" >"$dir/Trelvisor.INI" ;;
     Pelmarine)
-      # The 180-byte record: protocol (1 NMEA, 2 SiRF), port text, rate, ten message rates, the
-      # command pages' rates.
-      local state=1
-      [ "$protocol" = SiRF ] && state=2
-      {
-        printf "$(le32 $state)"
-        utf16 "pty   $port" 32
-        printf "$(le32 "$rate")"
-        for r in 1 0 5 5 1 1 0 0 0 0; do utf16 "$r" 5; done
-        printf "$(le32 38400)$(le32 9600)"
-      } >"$dir/Trelvisor.dat" ;;
+      local state=nmea
+      [ "$protocol" = SiRF ] && state=sirf
+      "$build/tools/pelmarine_settings" "$dir/Trelvisor.dat" --port "pty   $port" --baud "$rate" --protocol "$state" >/dev/null ;;
   esac
 }
 

@@ -7,13 +7,11 @@
 # moving fix at once (set TRELVISOR_NO_SIMULATOR=1 to start the program alone all the same).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
-build=${BUILD_DIR:-build/release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVISOR_TESTS=OFF >/dev/null
-cmake --build "$build"
+source scripts/demo-common.sh
+build_programs
 program="$build/desktop/Trelvisor"
 
-if compgen -G "/dev/ttyUSB*" >/dev/null || compgen -G "/dev/ttyACM*" >/dev/null || [ -n "${TRELVISOR_NO_SIMULATOR:-}" ]; then
+if receiver_attached || [ -n "${TRELVISOR_NO_SIMULATOR:-}" ]; then
   exec "$program"
 fi
 
@@ -24,13 +22,7 @@ mkdir -p "$demo"
 cp -f "$program" "$demo/Trelvisor"
 [ -f "$build/desktop/Trelvisor.html" ] && cp -f "$build/desktop/Trelvisor.html" "$demo/"
 link="$demo/receiver"
-"$build/tools/receiver_sim" --protocol nmea --baud 4800 --link "$link" --log "$demo/receiver.log" >"$demo/receiver.out" &
-sim=$!
-trap 'kill $sim 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  [ -s "$demo/receiver.out" ] && break
-  sleep 0.1
-done
+start_simulator "$demo" --link "$link"
 if [ ! -e "$link" ]; then
   echo "The simulated receiver did not start; see $demo/receiver.log" >&2
   exit 1

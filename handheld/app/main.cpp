@@ -1,6 +1,7 @@
 // Pelmarine: the handheld-style monitor for SiRF GPS receivers.
 //
-// One instance per user: a second start hands the first one a request to come forward and ends.
+// One instance per user: a second start hands the first one a request to come forward and ends
+// (the meeting point is private to the user: see SingleInstance.h).
 // The settings live in "Trelvisor.dat" beside the program (or in ~/.config/trelvisor/ when the
 // program's folder is not writable). SIGTERM and SIGINT close the window as Exit does, so the
 // settings are written then too.
@@ -10,8 +11,6 @@
 // --connect presses the connect button once the window is up, so that a prepared data file starts a
 // session at once (the load measurement with the simulated receiver uses it).
 #include <QApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QTimer>
 
 #include <cerrno>
@@ -22,24 +21,9 @@
 
 #include "handheld/core/DataFile.h"
 #include "handheld/ui/HandheldWindow.h"
+#include "handheld/ui/SingleInstance.h"
 #include "platform/ProgramPaths.h"
 #include "platform/qt/TerminationSignals.h"
-
-namespace {
-
-QString InstanceName() { return QString("TRELVISOR-%1").arg(::getuid()); }
-
-// True when another instance runs; it has been asked to come forward.
-bool RaiseRunningInstance() {
-  QLocalSocket socket;
-  socket.connectToServer(InstanceName());
-  if (!socket.waitForConnected(500)) return false;
-  socket.write("raise\n");
-  socket.waitForBytesWritten(500);
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // Caught from the very start, before the data file is read: one that arrives during start-up (an
@@ -73,14 +57,9 @@ int main(int argc, char** argv) {
       }
     });
   }
-  if (RaiseRunningInstance()) return 0;
-
-  QLocalServer server;
-  if (!server.listen(InstanceName())) {
-    // A server left behind by a crashed instance: nobody answered above, so take the name over.
-    QLocalServer::removeServer(InstanceName());
-    server.listen(InstanceName());
-  }
+  SingleInstance instance;
+  if (instance.AskRunningToComeForward()) return 0;
+  if (QString reason; !instance.Listen(reason)) std::cerr << "Pelmarine: " << reason.toStdString() << "\n";
 
   const SettingsLocation location = SettingsLocation::ForThisProgram();
   HandheldWindowOptions options;
@@ -89,13 +68,10 @@ int main(int argc, char** argv) {
   options.helpFile = location.ProgramDir() + "/Trelvisor.htm";
   HandheldWindow window(std::move(options));
 
-  QObject::connect(&server, &QLocalServer::newConnection, &window, [&server, &window] {
-    while (QLocalSocket* peer = server.nextPendingConnection()) {
-      QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-      window.showNormal();
-      window.raise();
-      window.activateWindow();
-    }
+  QObject::connect(&instance, &SingleInstance::RaiseRequested, &window, [&window] {
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
   });
   mainWindow = &window;
   window.show();

@@ -52,7 +52,12 @@ std::string SerialLink::DeviceName() const { return DeviceNameOf(portString_); }
 
 bool SerialLink::ConnectPort() {
   if (portOpen_.load()) return true;
-  const std::string path = DevicePathOf(DeviceName());
+  const std::string path = DevicePathOf(DeviceName(), devRoot_);
+  const PortAvailability allowed = CheckPortAllowed(path, sysRoot_, devRoot_);
+  if (!allowed.available) {
+    ui_.ShowMessage(Fill("Couldn't open the %s port!", portString_) + "\n" + allowed.reason, "Error!");
+    return false;
+  }
   std::unique_ptr<SerialDevice> device = factory_();
   const int32_t baud = portBaudRate_.load();
   int error = path.empty() ? ENOENT : device->Open(path);

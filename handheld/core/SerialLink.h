@@ -50,7 +50,8 @@ class SerialLink {
 
   // --- user-interface thread ---
   // Opens PortString at PortBaudRate and starts the reader; false (after telling the user why)
-  // when the port cannot be opened or set up, or no reader can be started.
+  // when the port is the system console (never opened), cannot be opened or set up, or no reader
+  // can be started.
   bool ConnectPort();
   // Stops and joins the reader, then closes the port. True when no port is open afterwards.
   bool DisconnectPort();
@@ -64,6 +65,13 @@ class SerialLink {
   bool WritePort(const std::string& text) { return WritePort(text.data(), text.size()); }
   // How long a command of `length` bytes takes on the line at PortBaudRate: length x 30000 / baud ms.
   int PauseMs(size_t length) const;
+
+  // Where the device nodes and the kernel's console list are (the machine's by default; tests give
+  // trees of their own).
+  void SetSystemRoots(std::string sysRoot, std::string devRoot) {
+    sysRoot_ = std::move(sysRoot);
+    devRoot_ = std::move(devRoot);
+  }
 
   const std::string& PortString() const { return portString_; }
   void SetPortString(std::string text) { portString_ = std::move(text); }
@@ -98,6 +106,8 @@ class SerialLink {
   DeviceFactory factory_;
   std::unique_ptr<SerialDevice> device_;
   std::string portString_ = "Serial   COM1:";
+  std::string sysRoot_ = "/sys";
+  std::string devRoot_ = "/dev";
   std::atomic<int32_t> portBaudRate_{9600};
   std::atomic<int32_t> protocol_{psAutoScan};
   std::atomic<bool> paused_{false};

@@ -72,4 +72,29 @@ uint32_t StatusDotColor(SatelliteStatus status) {
   }
 }
 
+namespace {
+
+double RelativeLuminance(uint32_t rgb) {
+  auto linear = [](uint32_t channel) {
+    const double c = static_cast<double>(channel & 0xFF) / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(rgb >> 16) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb);
+}
+
+}  // namespace
+
+double ContrastRatio(uint32_t a, uint32_t b) {
+  const double la = RelativeLuminance(a);
+  const double lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+uint32_t StatusNumberColor(SatelliteStatus status) {
+  constexpr uint32_t kBlack = 0x000000;
+  constexpr uint32_t kWhite = 0xFFFFFF;
+  const uint32_t dot = StatusDotColor(status);
+  return ContrastRatio(kBlack, dot) >= ContrastRatio(kWhite, dot) ? kBlack : kWhite;
+}
+
 }  // namespace handheld

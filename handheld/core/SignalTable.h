@@ -43,5 +43,12 @@ std::vector<SignalRow> SignalRowsSirf(const TrackerDataRecord& record);
 // Table text and dot colours of a status, as 0xRRGGBB.
 uint32_t StatusTextColor(SatelliteStatus status);
 uint32_t StatusDotColor(SatelliteStatus status);
+// The colour of the satellite number on its dot: black or white, whichever stands out more from
+// the dot's colour (white on the blue dot, black on the red and the green one).
+uint32_t StatusNumberColor(SatelliteStatus status);
+
+// The contrast ratio of two 0xRRGGBB colours by their relative luminance (sRGB), from 1 (alike)
+// to 21 (black and white); 4.5 is the usual least for small text.
+double ContrastRatio(uint32_t a, uint32_t b);
 
 }  // namespace handheld

@@ -1,47 +1,45 @@
 #include "handheld/ui/AboutDialog.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
+#include "controls/TextFit.h"
 #include "handheld/ui/HandheldArt.h"
 
 namespace {
 
-// The program's icon: a receiver's dish over the sky plot's circle.
-QPixmap ProgramIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(0, 0, 160), 2));
-  p.setBrush(QColor(200, 220, 255));
-  p.drawEllipse(QRect(2, 2, 28, 28));
-  p.setBrush(QColor(0, 200, 0));
-  p.drawEllipse(QRect(12, 8, 8, 8));
-  p.drawLine(16, 16, 16, 26);
-  return pixmap;
+// The dialog's layout is given in dialog units of its 8-point font: 1.5 pixels across and 1.625
+// down at 96 dots per inch.
+QRect FromDialogUnits(int x, int y, int w, int h) {
+  auto across = [](int units) { return (units * 3 + 1) / 2; };
+  auto down = [](int units) { return (units * 13 + 4) / 8; };
+  return QRect(across(x), down(y), across(w), down(h));
 }
 
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle("About Quorvex Trelvisor");
-  setFixedSize(185, 164);
+  setFixedSize(FromDialogUnits(0, 0, 123, 101).size());
+  QFont f = font();
+  f.setPixelSize(11);  // 8 points at 96 dots per inch
+  setFont(f);
   auto* icon = new QLabel(this);
-  icon->setPixmap(ProgramIcon());
-  icon->setGeometry(20, 22, 32, 32);
-  auto line = [this](const QString& text, int x, int y, int w) {
-    auto* l = new QLabel(text, this);
-    l->setGeometry(x, y, w, 16);
+  icon->setPixmap(ProgramPicture(32));
+  // A static icon takes the icon's own size at its place.
+  icon->setGeometry(QRect(FromDialogUnits(13, 14, 20, 20).topLeft(), QSize(32, 32)));
+  auto line = [this](const QString& text, QRect box) {
+    auto* l = new QLabel(this);
+    l->setGeometry(box);
+    SetFittedText(l, text);
     return l;
   };
-  line("Pelmarine GPS monitor", 63, 22, 120);
-  line("for SiRF receivers", 63, 40, 120);
-  line("Quorvex Trelvisor CE 1.0.1", 20, 66, 160)->setObjectName("versionLine");
-  line("Trelvisor project", 20, 86, 160);
+  line("Pelmarine", FromDialogUnits(42, 14, 70, 8))->setObjectName("noticeLine");
+  line("SiRF GPS monitor", FromDialogUnits(42, 25, 77, 10))->setObjectName("companyLine");
+  line("Quorvex Trelvisor CE 1.0.1", FromDialogUnits(13, 41, 100, 8))->setObjectName("versionLine");
+  line("Trelvisor project", FromDialogUnits(13, 53, 96, 8))->setObjectName("webLine");
   auto* ok = new QPushButton("OK", this);
-  ok->setGeometry(54, 120, 66, 24);
+  ok->setGeometry(FromDialogUnits(36, 74, 44, 14));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, [this] { done(1); });
 }

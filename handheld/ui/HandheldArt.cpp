@@ -60,3 +60,26 @@ QPixmap ButtonPicture(ButtonImage image) {
   }
   return pixmap;
 }
+
+QPixmap ProgramPicture(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  // Drawn on the 32-pixel grid; the small one is the same picture scaled.
+  p.scale(size / 32.0, size / 32.0);
+  p.setPen(QPen(QColor(0, 0, 160), 2));
+  p.setBrush(QColor(200, 220, 255));
+  p.drawEllipse(QRect(2, 2, 28, 28));
+  p.setBrush(QColor(0, 200, 0));
+  p.drawEllipse(QRect(12, 8, 8, 8));
+  p.drawLine(16, 16, 16, 26);
+  return pixmap;
+}
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  icon.addPixmap(ProgramPicture(32));
+  icon.addPixmap(ProgramPicture(16));
+  return icon;
+}

@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 
+#include "controls/TextFit.h"
 #include "handheld/ui/LedWidget.h"
+#include "platform/PortNames.h"
 
 namespace {
 
@@ -19,10 +21,12 @@ HandheldStatusBar::HandheldStatusBar(QWidget* parent) : QWidget(parent) {
   setFont(f);
   setAutoFillBackground(true);
   for (size_t i = 0; i < parts_.size(); ++i) {
-    parts_[i] = new QLabel(this);
-    parts_[i]->setObjectName(QString("status%1").arg(i));
+    parts_[i] = new QFrame(this);
     parts_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    parts_[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The text sits inside the border, so the room it is fitted to is the room it has.
+    labels_[i] = new QLabel(parts_[i]);
+    labels_[i]->setObjectName(QString("status%1").arg(i));
+    labels_[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   }
   led_ = new LedWidget(this);
   led_->setObjectName("led");
@@ -41,13 +45,29 @@ std::array<int, 5> HandheldStatusBar::Edges() const {
   return edges;
 }
 
-void HandheldStatusBar::SetText(int part, const QString& text) { parts_.at(static_cast<size_t>(part))->setText(text); }
+void HandheldStatusBar::SetText(int part, const QString& text) {
+  texts_.at(static_cast<size_t>(part)) = text;
+  ShowText(part);
+}
+
+void HandheldStatusBar::ShowText(int part) {
+  const QString& text = texts_.at(static_cast<size_t>(part));
+  QLabel* label = labels_.at(static_cast<size_t>(part));
+  if (part == 1 && text.startsWith('/')) {
+    SetFittedText(label, QString::fromStdString(PortLabel(text.toStdString())));
+    label->setToolTip(text);
+  } else {
+    SetFittedText(label, text);
+  }
+}
 
 void HandheldStatusBar::resizeEvent(QResizeEvent*) {
   const auto edges = Edges();
   int left = 0;
   for (size_t i = 0; i < parts_.size(); ++i) {
     parts_[i]->setGeometry(left, 0, std::max(0, edges[i] - left), height());
+    labels_[i]->setGeometry(parts_[i]->contentsRect());
+    ShowText(static_cast<int>(i));
     left = edges[i];
   }
   // The LED sits at the right end, over the last (empty) part.

@@ -37,9 +37,9 @@ constexpr int kMenuBarHeight = 26;
 constexpr int kViewHeight = kClientHeight - 40;
 constexpr int kStatusHeight = 14;
 
-std::vector<std::string> MachinePorts() {
+std::vector<std::string> MachinePorts(const std::string& sysRoot, const std::string& devRoot) {
   std::vector<std::string> entries;
-  for (const PortInfo& port : ListSerialPorts()) {
+  for (const PortInfo& port : ListSerialPorts(sysRoot, devRoot)) {
     entries.push_back(MakePortText(port.driver.empty() ? "Serial" : port.driver, port.name));
   }
   return entries;
@@ -57,7 +57,9 @@ void HandheldWindow::Post(F f) {
 
 HandheldWindow::HandheldWindow(HandheldWindowOptions options)
     : options_(std::move(options)), link_(*this, options_.deviceFactory) {
+  link_.SetSystemRoots(options_.sysRoot, options_.devRoot);
   setWindowTitle("Quorvex Trelvisor");
+  setWindowIcon(ProgramIcon());
   setObjectName("TRELVISOR");
   // A failing command, and a failing handler of any control on the window, is shown in its box.
   SetHandlerErrorReporter(this, [this](const QString& text) { ShowMessageBox(text.toStdString(), "Error!"); });
@@ -317,7 +319,7 @@ void HandheldWindow::CheckPorts() {
 }
 
 std::vector<std::string> HandheldWindow::PortEntries() const {
-  return options_.portLister ? options_.portLister() : MachinePorts();
+  return options_.portLister ? options_.portLister() : MachinePorts(options_.sysRoot, options_.devRoot);
 }
 
 void HandheldWindow::ShowMessageBox(const std::string& text, const std::string& caption) {

@@ -50,6 +50,9 @@ struct HandheldWindowOptions {
   std::string dataReadPath;   // "Trelvisor.dat" to read
   std::string dataWritePath;  // and to write at the end
   std::string helpFile;       // "Trelvisor.htm" beside the program
+  // Where the serial ports and the kernel's console list are looked up.
+  std::string sysRoot = "/sys";
+  std::string devRoot = "/dev";
   // The port list of the Port Setting dialog (driver, three blanks, device); the machine's by default.
   std::function<std::vector<std::string>()> portLister;
   handheld::SerialLink::DeviceFactory deviceFactory;  // the Linux tty by default

@@ -58,6 +58,7 @@ void SignalView::paintEvent(QPaintEvent*) {
     p.setBrush(Rgb(StatusDotColor(row.status)));
     p.drawEllipse(QRect(row.dot.x - kDotRadius, row.dot.y - kDotRadius, 2 * kDotRadius, 2 * kDotRadius));
     p.setBackgroundMode(Qt::TransparentMode);
+    p.setPen(Rgb(StatusNumberColor(row.status)));
     TextAt(p, row.dot.x - 7, row.dot.y - 7, QString("%1").arg(row.prn, 2));
   }
 }

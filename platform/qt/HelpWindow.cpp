@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,12 +22,23 @@ QList<QPointer<THelpWindow>>& Registry() {
 }  // namespace
 
 THelpWindow::THelpWindow(QWidget* owner, const QString& file)
-    : QWidget(owner, Qt::Window), file_(file), browser_(new QTextBrowser(this)) {
+    : QWidget(owner, Qt::Window),
+      file_(file),
+      browser_(new QTextBrowser(this)),
+      closeButton_(new QPushButton(tr("Close"), this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(0, 0, 0, 6);
   layout->addWidget(browser_);
   browser_->setOpenExternalLinks(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(closeButton_);
+  buttons->addSpacing(6);
+  layout->addLayout(buttons);
+  connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
   resize(640, 560);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The in-process help viewer: one window per help file, showing our own HTML help
 // ("<program>.html") at its top or at an anchor. Both programs use it in place of the system help
-// viewer, so every help window lives and dies with the process that opened it.
+// viewer, so every help window lives and dies with the process that opened it. It closes by itself
+// (Escape, or its Close button), so it needs no window manager's title bar.
 //
 //   THelpWindow::Show(mainWindow, "/opt/trelvisor/Trelvisor.html");            // contents
 //   THelpWindow::Show(mainWindow, "/opt/trelvisor/Trelvisor.html", "context-0");
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+class QPushButton;
 class QTextBrowser;
 
 class THelpWindow : public QWidget {
@@ -31,6 +33,7 @@ class THelpWindow : public QWidget {
   // True when the file was read; false when the window shows why it could not be.
   bool Loaded() const { return loaded_; }
   QTextBrowser* Browser() const { return browser_; }
+  QPushButton* CloseButton() const { return closeButton_; }
 
  private:
   THelpWindow(QWidget* owner, const QString& file);
@@ -39,4 +42,5 @@ class THelpWindow : public QWidget {
   QString file_;
   bool loaded_ = false;
   QTextBrowser* browser_;
+  QPushButton* closeButton_;
 };

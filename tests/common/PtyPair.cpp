@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,16 @@ TtyLineState PtyPair::SlaveLine() const {
   TtyLineState s;
   EXPECT_EQ(TtyReadLineState(slave_, s), 0);
   return s;
+}
+
+void PtyPair::MakeCooked() {
+  termios t{};
+  ASSERT_EQ(tcgetattr(slave_, &t), 0) << std::strerror(errno);
+  t.c_iflag |= ICRNL;
+  t.c_oflag |= OPOST | ONLCR;
+  t.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  ASSERT_EQ(tcsetattr(slave_, TCSANOW, &t), 0) << std::strerror(errno);
+  ASSERT_FALSE(SlaveLine().raw);
 }
 
 }  // namespace testutil

@@ -40,6 +40,10 @@ class PtyPair {
   // The slave's line as the program set it.
   TtyLineState SlaveLine() const;
 
+  // Puts the line into the canonical, echoing mode of a login terminal or console, so that a
+  // program's opening it (which makes the line raw) shows in SlaveLine().
+  void MakeCooked();
+
  private:
   int master_ = -1;
   int slave_ = -1;

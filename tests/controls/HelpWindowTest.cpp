@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,28 @@ TEST(HelpWindow, ReopeningScrollsToTheAnchorOrBackToTheTop) {
   EXPECT_EQ(THelpWindow::OpenWindows().size(), 1);
 
   window->close();  // closed by the user
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
+}
+
+TEST(HelpWindow, EscapeAndTheCloseButtonCloseItWithoutAWindowManager) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("Trelvisor.html");
+  QFile html(file);
+  ASSERT_TRUE(html.open(QIODevice::WriteOnly));
+  html.write("<html><body><h1>Contents</h1></body></html>");
+  html.close();
+
+  THelpWindow* window = THelpWindow::Show(nullptr, file);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(window->Browser(), Qt::Key_Escape);  // the key reaches the text first
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
+
+  window = THelpWindow::Show(nullptr, file);
+  ASSERT_NE(window->CloseButton(), nullptr);
+  EXPECT_TRUE(window->CloseButton()->isVisible());
+  QTest::mouseClick(window->CloseButton(), Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(THelpWindow::OpenWindows().isEmpty());
 }

@@ -8,11 +8,22 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "PortTree.h"
+#include "common/PortTree.h"
 
 namespace {
 
-using desktoptest::PortTree;
+using testutil::PortTree;
+
+// The four kinds of port a desktop machine shows: a USB adapter, an on-board UART, an 8250 port
+// with no UART behind it, and the serial console.
+void AddTypicalPorts(PortTree& tree) {
+  tree.AddUsbDevice("pci0000:00/usb1/1-2", "Prolific Technology Inc.", "USB-Serial Controller");
+  tree.AddPort("ttyUSB0", "pci0000:00/usb1/1-2/1-2:1.0/ttyUSB0", "", "");
+  tree.AddPort("ttyS0", "pnp0/00:04", "", "4");
+  tree.AddPort("ttyS1", "platform/serial8250", "", "0");
+  tree.AddPort("ttyS2", "pnp0/00:05", "", "4");
+  tree.SetConsole("tty0 ttyS2");
+}
 
 struct Applied {
   int calls = 0;
@@ -42,7 +53,7 @@ std::vector<std::string> Column(const QTableWidget* grid, int column) {
 
 TEST(SetupDataSource, ListsThePortsOfTheMachineWithTheirDescriptions) {
   PortTree tree;
-  tree.AddTypicalPorts();
+  AddTypicalPorts(tree);
   Applied applied;
   auto dialog = MakeDialog(tree, tree.Dev("ttyUSB0"), 38400, applied);
 
@@ -64,7 +75,7 @@ TEST(SetupDataSource, ListsThePortsOfTheMachineWithTheirDescriptions) {
 
 TEST(SetupDataSource, UnknownPortAndRateSelectTheFirstPortAndNoRate) {
   PortTree tree;
-  tree.AddTypicalPorts();
+  AddTypicalPorts(tree);
   Applied applied;
   auto dialog = MakeDialog(tree, "COM9", 600, applied);
   EXPECT_EQ(dialog->ComPort->currentIndex(), 0);
@@ -83,7 +94,7 @@ TEST(SetupDataSource, UnknownPortAndRateSelectTheFirstPortAndNoRate) {
 
 TEST(SetupDataSource, PortBoxAndGridFollowEachOther) {
   PortTree tree;
-  tree.AddTypicalPorts();
+  AddTypicalPorts(tree);
   Applied applied;
   auto dialog = MakeDialog(tree, tree.Dev("ttyS0"), 4800, applied);
 
@@ -103,7 +114,7 @@ TEST(SetupDataSource, PortBoxAndGridFollowEachOther) {
 
 TEST(SetupDataSource, CancelAppliesNothingAndNoPortMeansNoOk) {
   PortTree tree;
-  tree.AddTypicalPorts();
+  AddTypicalPorts(tree);
   Applied applied;
   {
     auto dialog = MakeDialog(tree, "COM1", 4800, applied);
@@ -120,7 +131,7 @@ TEST(SetupDataSource, CancelAppliesNothingAndNoPortMeansNoOk) {
 
 TEST(SetupDataSource, PortsThatCannotBeOpenedAreLeftOut) {
   PortTree tree;
-  tree.AddTypicalPorts();
+  AddTypicalPorts(tree);
   const auto ports = UsablePorts(tree.Sys(), tree.Dev(), [](const PortInfo& p) { return p.name != "ttyS0"; });
   ASSERT_EQ(ports.size(), 1u);
   EXPECT_EQ(ports[0].name, "ttyUSB0");

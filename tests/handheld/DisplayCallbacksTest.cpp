@@ -152,3 +152,22 @@ TEST(SignalTable, SirfRowsLeaveGapsAndNmeaRowsFollowTheList) {
   EXPECT_EQ(StatusTextColor(ssUsed), 0x00A000u);
   EXPECT_EQ(StatusDotColor(ssUsed), 0x00FF00u);
 }
+
+TEST(SignalTable, SatelliteNumbersStandOutFromEveryDot) {
+  EXPECT_NEAR(ContrastRatio(0x000000, 0xFFFFFF), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(0x0000FF, 0x0000FF), 1.0, 1e-9);
+  struct Case {
+    SatelliteStatus status;
+    uint32_t dot;     // the dot colours stay as they are
+    uint32_t number;
+  } cases[] = {
+      {ssWeak, 0xFF0000, 0x000000},
+      {ssTracked, 0x0000FF, 0xFFFFFF},  // black on this blue was hard to read
+      {ssUsed, 0x00FF00, 0x000000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StatusDotColor(c.status), c.dot);
+    EXPECT_EQ(StatusNumberColor(c.status), c.number) << c.status;
+    EXPECT_GE(ContrastRatio(StatusNumberColor(c.status), c.dot), 4.5) << c.status;
+  }
+}

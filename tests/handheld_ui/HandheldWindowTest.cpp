@@ -31,6 +31,9 @@ TEST(HandheldWindow, StartsOnTheNavigationViewDisconnected) {
   testutil::WindowFixture f;
   HandheldWindow& w = *f.window;
   EXPECT_EQ(w.windowTitle(), "Quorvex Trelvisor");
+  // The program's icon, in its two sizes.
+  const QList<QSize> iconSizes = w.windowIcon().availableSizes();
+  EXPECT_TRUE(iconSizes.contains(QSize(32, 32)) && iconSizes.contains(QSize(16, 16)));
   EXPECT_EQ(w.size(), QSize(240, 320));
   EXPECT_EQ(w.ShownView(), static_cast<QWidget*>(w.NavView()));
   EXPECT_EQ(w.NavView()->geometry(), QRect(0, 0, 240, 254));

@@ -23,9 +23,10 @@ TEST(PelmarineProgram, SecondStartEndsAndSigtermWritesTheDataFile) {
   testutil::TempDir dir;
   const std::filesystem::path program = dir.path() / "Pelmarine";
   std::filesystem::copy_file(testutil::BuildDir() + "/handheld/Pelmarine", program);
-  // The instance's meeting point lives in the temporary folder; a folder of its own keeps this test
-  // apart from any Pelmarine the user runs.
+  // The instance's meeting point lives in the user's runtime folder; a folder of its own keeps this
+  // test apart from any Pelmarine the user runs.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir.path().string()));
   env.insert("TMPDIR", QString::fromStdString(dir.path().string()));
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("HOME", QString::fromStdString(dir.path().string()));
@@ -34,7 +35,7 @@ TEST(PelmarineProgram, SecondStartEndsAndSigtermWritesTheDataFile) {
   first.setProcessEnvironment(env);
   first.start(QString::fromStdString(program.string()), {});
   ASSERT_TRUE(first.waitForStarted(10000));
-  const std::string socket = dir / ("TRELVISOR-" + std::to_string(::getuid()));
+  const std::string socket = dir / "TRELVISOR";
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(socket); }, 30000)) << first.readAllStandardError().toStdString();
 
   QProcess second;

@@ -9,7 +9,9 @@
 #include "handheld/HandheldReceiver.h"
 #include "handheld/core/DisplayCallbacks.h"
 #include "handheld/core/ProtocolState.h"
+#include "handheld/core/SignalTable.h"
 #include "handheld/ui/HandheldStatusBar.h"
+#include "handheld/ui/SignalView.h"
 
 using namespace handheld;
 using testutil::WaitUntil;
@@ -52,4 +54,45 @@ TEST(HandheldRender, ThreeViewsToPictures) {
     }
   }
   w.hide();
+}
+
+QColor Rgb(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | rgb)); }
+
+TEST(HandheldRender, SatelliteNumbersStandOutOnEveryDot) {
+  testutil::WindowFixture f;
+  HandheldWindow& w = *f.window;
+  w.Link().SetCurrentProtocol(psNMEA);
+  GsvRecord gsv;
+  gsv.satellitesInView = 3;
+  struct Sat {
+    uint8_t prn;
+    int16_t azimuth;
+    SatelliteStatus status;
+    QPoint dot;  // elevation 45: 30 px from the centre (120, 178)
+  } sats[] = {{7, 90, ssWeak, {150, 178}}, {14, 270, ssTracked, {90, 178}}, {23, 0, ssUsed, {120, 148}}};
+  for (size_t i = 0; i < std::size(sats); ++i) gsv.satellites[i] = {sats[i].prn, 45, sats[i].azimuth, 30, sats[i].status};
+  w.ShowSatellitesNmea(gsv);
+  ASSERT_TRUE(WaitUntil([&] { return w.State().lastGsv.satellitesInView == 3; }));
+  w.show();
+  w.Command(cmdSignal);
+  const QImage image = w.SigView()->grab().toImage();
+  EXPECT_TRUE(image.save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-sky-numbers.png")));
+  w.hide();
+  for (const Sat& s : sats) {
+    const QColor number = Rgb(StatusNumberColor(s.status));
+    const QColor dot = Rgb(StatusDotColor(s.status));
+    // The number's strokes inside the dot: pixels nearer its colour than the dot's (the type is
+    // smoothed, so few are exactly its colour).
+    auto distance = [](QColor a, QColor b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    int strokes = 0;
+    for (int dy = -7; dy <= 7; ++dy)
+      for (int dx = -7; dx <= 7; ++dx) {
+        const QColor pixel = image.pixelColor(s.dot + QPoint(dx, dy));
+        if (distance(pixel, number) < distance(pixel, dot)) ++strokes;
+      }
+    EXPECT_GE(strokes, 5) << int(s.prn);
+    EXPECT_EQ(image.pixel(s.dot + QPoint(-8, 0)) & 0xFFFFFF, StatusDotColor(s.status)) << int(s.prn);
+  }
 }

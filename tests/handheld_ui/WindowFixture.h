@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +29,10 @@ bool WaitUntil(Pred pred, int ms = 10000) {
 }
 
 struct WindowFixture {
-  // Writes a data file with these values first (none when `record` is null).
-  explicit WindowFixture(const handheld::SettingsRecord* record = nullptr) {
+  // Writes a data file with these values first (none when `record` is null); `adjust` changes the
+  // window's options before it is made.
+  explicit WindowFixture(const handheld::SettingsRecord* record = nullptr,
+                         const std::function<void(HandheldWindowOptions&)>& adjust = {}) {
     if (record) {
       std::string error;
       handheld::WriteDataFile(DataPath(), *record, error);
@@ -42,6 +45,7 @@ struct WindowFixture {
     options.messageHook = [this](const std::string& text, const std::string& caption) {
       messages.push_back(caption + "|" + text);
     };
+    if (adjust) adjust(options);
     window = std::make_unique<HandheldWindow>(std::move(options));
   }
   std::string DataPath() const { return dir / handheld::kDataFileName; }

@@ -5,77 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/PortTree.h"
 #include "common/TempDir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testutil::PortTree;
 using testutil::TempDir;
-using testutil::WriteFile;
-
-// A sysfs and /dev tree laid out as the kernel and udev lay them out.
-class PortTree {
- public:
-  PortTree() : sys_(dir_.path() / "sys"), dev_(dir_.path() / "dev") {
-    fs::create_directories(sys_ / "class/tty");
-    fs::create_directories(dev_);
-  }
-
-  // A tty class entry for `name` under the device folder `device` (relative to sys/devices).
-  // `driver` "" makes no driver link; `type` "" makes no type attribute; `node` makes /dev/<name>.
-  void AddPort(const std::string& name, const std::string& device, const std::string& driver,
-               const std::string& type, bool node = true) {
-    const fs::path dev = sys_ / "devices" / device;
-    const fs::path cls = dev / "tty" / name;
-    fs::create_directories(cls);
-    fs::create_symlink(dev, cls / "device");
-    if (!type.empty()) WriteFile(cls / "type", type + "\n");
-    if (!driver.empty()) SetDriver(device, driver);
-    fs::create_symlink(cls, sys_ / "class/tty" / name);
-    if (node) WriteFile(dev_ / name, "");
-  }
-
-  // `driver` is "bus/name", as under sys/bus/<bus>/drivers/<name>.
-  void SetDriver(const std::string& device, const std::string& driver) {
-    const size_t slash = driver.find('/');
-    const fs::path target = sys_ / "bus" / driver.substr(0, slash) / "drivers" / driver.substr(slash + 1);
-    fs::create_directories(target);
-    fs::create_directories(sys_ / "devices" / device);
-    fs::create_symlink(target, sys_ / "devices" / device / "driver");
-  }
-
-  void AddUsbDevice(const std::string& device, const std::string& manufacturer, const std::string& product) {
-    const fs::path d = sys_ / "devices" / device;
-    WriteFile(d / "idVendor", "067b\n");
-    if (!manufacturer.empty()) WriteFile(d / "manufacturer", manufacturer + "\n");
-    if (!product.empty()) WriteFile(d / "product", product + "\n");
-  }
-
-  // A virtual terminal: a class entry without a device link.
-  void AddVirtual(const std::string& name) {
-    fs::create_directories(sys_ / "devices/virtual/tty" / name);
-    fs::create_symlink(sys_ / "devices/virtual/tty" / name, sys_ / "class/tty" / name);
-    WriteFile(dev_ / name, "");
-  }
-
-  void SetConsole(const std::string& active) {
-    AddVirtual("console");
-    WriteFile(sys_ / "devices/virtual/tty/console/active", active + "\n");
-  }
-
-  void AddById(const std::string& link, const std::string& name) {
-    fs::create_directories(dev_ / "serial/by-id");
-    fs::create_symlink("../../" + name, dev_ / "serial/by-id" / link);
-  }
-
-  std::vector<PortInfo> List() const { return ListSerialPorts(sys_.string(), dev_.string()); }
-  std::string Dev(const std::string& name) const { return (dev_ / name).string(); }
-
- private:
-  TempDir dir_;
-  fs::path sys_;
-  fs::path dev_;
-};
 
 TEST(PortList, ListsRealPortsWithTheirDescriptions) {
   PortTree tree;

@@ -1,5 +1,6 @@
 #include "platform/PortNames.h"
 
+#include "common/PortTree.h"
 #include "common/PtyPair.h"
 #include "platform/TtyDevice.h"
 
@@ -79,6 +80,41 @@ TEST(PortNames, AvailabilityAndItsReasons) {
   PortAvailability notTty = CheckPortAvailable("/dev/null");
   EXPECT_FALSE(notTty.available);
   EXPECT_EQ(notTty.reason, "/dev/null: this is not a serial port");
+}
+
+TEST(PortNames, TheSystemConsoleIsRefusedWithoutBeingOpened) {
+  // ttyS0 is the kernel's console, ttyS1 a free UART; both nodes lead to ptys, so that opening one
+  // would show as its line switched to raw mode.
+  testutil::PtyPair console;
+  testutil::PtyPair uart;
+  testutil::PortTree tree;
+  tree.AddConsoleUart("ttyS0", console);
+  tree.AddPort("ttyS1", "pnp0/00:05", "pnp/serial", "4");
+  tree.LinkNode("ttyS1", uart.Path());
+  tree.AddById("usb-console-adapter-if00", "ttyS0");
+
+  const std::string refusal = ": this port is the system console; it is not opened for a receiver";
+  struct Case {
+    std::string name;
+    std::string path;  // as the reason names it
+  } cases[] = {
+      {"COM1", tree.Dev("ttyS0")},
+      {tree.Dev("ttyS0"), tree.Dev("ttyS0")},
+      {tree.Dev("serial/by-id/usb-console-adapter-if00"), tree.Dev("serial/by-id/usb-console-adapter-if00")},
+      {tree.Dev("console"), tree.Dev("console")},
+  };
+  for (const Case& c : cases) {
+    const PortAvailability probe = CheckPortAvailable(c.name, tree.Dev(), tree.Sys());
+    EXPECT_FALSE(probe.available) << c.name;
+    EXPECT_EQ(probe.error, EBUSY) << c.name;
+    EXPECT_EQ(probe.reason, c.path + refusal);
+  }
+  EXPECT_FALSE(console.SlaveLine().raw) << "the console was opened";
+
+  const PortAvailability free = CheckPortAvailable("COM2", tree.Dev(), tree.Sys());
+  EXPECT_TRUE(free.available) << free.reason;
+  // Without a console list every port is allowed.
+  EXPECT_TRUE(CheckPortAllowed(tree.Dev("ttyS0"), tree.Dev("no-sys"), tree.Dev()).available);
 }
 
 TEST(PortNames, DeniedAccessNamesTheMissingGroup) {

@@ -1,0 +1,37 @@
+# Shared by scripts/run-desktop.sh and scripts/run-handheld.sh (sourced from the top of the tree):
+# building the programs, telling whether a receiver is attached, and starting the simulated
+# receiver for a demonstration.
+
+# Builds every program (without the tests) into $build (BUILD_DIR, default build/release).
+build_programs() {
+  scripts/deps.sh
+  build=${BUILD_DIR:-build/release}
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVISOR_TESTS=OFF >/dev/null
+  cmake --build "$build"
+}
+
+# Whether a receiver is plugged in: a USB serial adapter or a USB GPS mouse.
+receiver_attached() {
+  compgen -G "/dev/ttyUSB*" >/dev/null || compgen -G "/dev/ttyACM*" >/dev/null
+}
+
+# Starts the simulated receiver (NMEA at 4800 baud) for the demonstration folder $1, its log there;
+# further arguments go to it. Sets sim_port to its pseudo-terminal. It is stopped when the script
+# ends, however it ends.
+start_simulator() {
+  local demo=$1
+  shift
+  rm -f "$demo/receiver.out"
+  "$build/tools/receiver_sim" --protocol nmea --baud 4800 --log "$demo/receiver.log" "$@" >"$demo/receiver.out" &
+  sim=$!
+  trap 'kill $sim 2>/dev/null || true' EXIT
+  trap 'exit 1' INT TERM HUP
+  sim_port=""
+  for _ in $(seq 50); do
+    sim_port=$(head -n1 "$demo/receiver.out" 2>/dev/null || true)
+    [ -n "$sim_port" ] && return 0
+    sleep 0.1
+  done
+  echo "The simulated receiver did not start; see $demo/receiver.log" >&2
+  exit 1
+}
