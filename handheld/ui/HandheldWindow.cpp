@@ -289,7 +289,7 @@ void HandheldWindow::SelectView(int id) {
 }
 
 void HandheldWindow::OpenPortSetting() {
-  if (!options_.portLister && !std::filesystem::is_directory("/sys/class/tty")) {
+  if (!options_.portLister && !std::filesystem::is_directory(options_.sysRoot + "/class/tty")) {
     // The system's list of serial ports cannot be read; the dialog still opens, with an empty list.
     ShowMessageBox("Couldn't open register key!", "Error!");
   }
