@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -156,6 +157,85 @@ TEST_F(ComPortPty, HundredKilobytesReachOnRxCharInOrderOnTheMainThread) {
   EXPECT_FALSE(offMainThread);
   // Reported per wait, not per byte.
   EXPECT_LT(events, 100 * 1024 / 4);
+  port->SetConnected(false);
+}
+
+// A handler that does not read lets the receive queue fill; the event thread then stops watching the
+// device. Whatever makes room again outside a handler must set it watching, or OnRxChar never comes
+// back.
+TEST_F(ComPortPty, RoomMadeOutsideAHandlerBringsOnRxCharBack) {
+  struct Case {
+    const char* name;
+    std::function<void(TComPort&, std::vector<uint8_t>&)> makeRoom;  // appends what it read
+  };
+  const Case cases[] = {
+      {"a read of the queued bytes",
+       [](TComPort& p, std::vector<uint8_t>& read) {
+         std::vector<uint8_t> b(16);
+         b.resize(static_cast<size_t>(p.ReadBuffer(b.data(), 16)));
+         read.insert(read.end(), b.begin(), b.end());
+       }},
+      {"a read of more than is queued",
+       [](TComPort& p, std::vector<uint8_t>& read) {
+         std::vector<uint8_t> b(64);
+         b.resize(static_cast<size_t>(p.ReadBuffer(b.data(), 64)));
+         read.insert(read.end(), b.begin(), b.end());
+       }},
+      {"a larger input size", [](TComPort& p, std::vector<uint8_t>&) { p.Buffer().SetInputSize(64); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyPair line;
+    auto port = std::make_unique<TComPort>(dispatcher);
+    port->SetComName(line.Path());
+    port->SetBaudRate(4800);
+    port->SetEvents({evRxChar});
+    port->Buffer().SetInputSize(16);
+    std::vector<int> counts;
+    port->OnRxChar = [&](TObject*, int count) { counts.push_back(count); };  // reads nothing
+    port->SetConnected(true);
+
+    std::string sent;
+    for (int i = 0; i < 20; ++i) sent.push_back(static_cast<char>('a' + i));
+    line.Write(sent);
+    ASSERT_TRUE(RunUntil([&] { return !counts.empty(); }));
+    EXPECT_EQ(counts.front(), 16);
+
+    std::vector<uint8_t> read;
+    c.makeRoom(*port, read);
+    counts.clear();
+    line.Write("VWXYZ");
+    sent += "VWXYZ";
+    ASSERT_TRUE(RunUntil([&] { return !counts.empty() && read.size() + counts.back() == sent.size(); }))
+        << "OnRxChar fired " << counts.size() << " times after room was made";
+
+    // Nothing was lost or repeated on the way.
+    std::vector<uint8_t> rest(sent.size() - read.size());
+    ASSERT_EQ(port->ReadBuffer(rest.data(), static_cast<int>(rest.size())), static_cast<int>(rest.size()));
+    read.insert(read.end(), rest.begin(), rest.end());
+    EXPECT_EQ(std::string(read.begin(), read.end()), sent);
+    port->SetConnected(false);
+  }
+}
+
+// Bytes that a count or a read outside a handler takes from the device into the receive queue
+// arrived all the same: they are announced, not left waiting for the next byte.
+TEST_F(ComPortPty, BytesCountedOutsideAHandlerAreStillAnnounced) {
+  auto port = MakePort();
+  int announced = 0;
+  port->OnRxChar = [&](TObject*, int count) {
+    std::vector<uint8_t> b(count);
+    announced += port->ReadBuffer(b.data(), count);
+  };
+  port->SetConnected(true);
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE(round);
+    pty.Write("xyz");
+    // Counted here, before the main thread serves any hand-over.
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (port->PendingInputCount() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_TRUE(RunUntil([&] { return announced == 3 * round; })) << announced;
+  }
   port->SetConnected(false);
 }
 
