@@ -262,8 +262,9 @@ TEST_F(ComPortPty, AWriteThatTimesOutRaisesError2) {
   int beforeTx = 0;
   port->OnBeforeTx = [&](TObject*, int) { ++beforeTx; };
   port->SetConnected(true);
-  pty.Write("\x13");  // XOFF: the receiver holds our output
-  std::this_thread::sleep_for(50ms);
+  // XOFF: the receiver holds our output, and it reads nothing either, so a block four times what a
+  // pty buffers cannot go out, whenever the XOFF takes effect.
+  pty.Write("\x13");
   const std::string block(64 * 1024, 'x');
   auto t0 = std::chrono::steady_clock::now();
   try {
