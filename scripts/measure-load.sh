@@ -49,7 +49,8 @@ warmup=5
 [ -x "$sim" ] || { echo "The simulated receiver $sim is not built." >&2; exit 1; }
 # A simulator older than --full-line can only approximate a full line with short periods.
 fullLine=true
-"$sim" --help 2>&1 | grep -q -- "\[--full-line\]" || fullLine=false
+simHelp=$("$sim" --help 2>&1 || true)
+[[ $simHelp == *"[--full-line]"* ]] || fullLine=false
 tick=$(getconf CLK_TCK)
 work=$(mktemp -d)
 pids=()
@@ -59,6 +60,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 # utime + stime of a process, in clock ticks (fields 14 and 15 of /proc/PID/stat; the command name
 # in field 2 may hold blanks, so count from its closing parenthesis).
