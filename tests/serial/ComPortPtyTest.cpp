@@ -38,6 +38,17 @@ class ComPortPty : public ::testing::Test {
     return port;
   }
 
+  // A port whose OnRxChar reads every byte it announces and adds them up in `received`.
+  std::unique_ptr<TComPort> MakeReadingPort(size_t& received) {
+    auto port = MakePort();
+    TComPort* p = port.get();
+    port->OnRxChar = [p, &received](TObject*, int count) {
+      std::vector<uint8_t> b(count);
+      received += static_cast<size_t>(p->ReadBuffer(b.data(), count));
+    };
+    return port;
+  }
+
   bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds t = 5s) {
     return dispatcher.RunUntil(done, t);
   }
@@ -221,12 +232,8 @@ TEST_F(ComPortPty, RoomMadeOutsideAHandlerBringsOnRxCharBack) {
 // Bytes that a count or a read outside a handler takes from the device into the receive queue
 // arrived all the same: they are announced, not left waiting for the next byte.
 TEST_F(ComPortPty, BytesCountedOutsideAHandlerAreStillAnnounced) {
-  auto port = MakePort();
-  int announced = 0;
-  port->OnRxChar = [&](TObject*, int count) {
-    std::vector<uint8_t> b(count);
-    announced += port->ReadBuffer(b.data(), count);
-  };
+  size_t announced = 0;
+  auto port = MakeReadingPort(announced);
   port->SetConnected(true);
   for (int round = 1; round <= 20; ++round) {
     SCOPED_TRACE(round);
@@ -234,7 +241,7 @@ TEST_F(ComPortPty, BytesCountedOutsideAHandlerAreStillAnnounced) {
     // Counted here, before the main thread serves any hand-over.
     auto deadline = std::chrono::steady_clock::now() + 5s;
     while (port->PendingInputCount() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    ASSERT_TRUE(RunUntil([&] { return announced == 3 * round; })) << announced;
+    ASSERT_TRUE(RunUntil([&] { return announced == 3u * round; })) << announced;
   }
   port->SetConnected(false);
 }
@@ -320,12 +327,8 @@ TEST_F(ComPortPty, MissingDeviceFailsWithError1AndTheSystemCode) {
 }
 
 TEST_F(ComPortPty, OtherSideClosedMidStreamIsReportedOnceWithoutSpinning) {
-  auto port = MakePort();
   size_t received = 0;
-  port->OnRxChar = [&](TObject*, int count) {
-    std::vector<uint8_t> b(count);
-    received += port->ReadBuffer(b.data(), count);
-  };
+  auto port = MakeReadingPort(received);
   port->SetConnected(true);
   pty.Write(std::string(500, 'x'));
   ASSERT_TRUE(RunUntil([&] { return received == 500; }));
