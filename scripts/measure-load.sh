@@ -2,28 +2,55 @@
 # Measures the CPU time and memory of each program while the simulated receiver sends to it, in NMEA
 # and in SiRF binary, under two loads:
 #   burst  the receiver's usual one burst per second;
-#   full   a burst every few milliseconds, so that the line carries about all it can.
+#   full   bursts back to back, paced at the line rate, so that the line carries all it can.
 # Trelvisor listens at 115200 baud; Pelmarine at 57600, the fastest rate it offers.
-# Each program runs in a folder of its own (a copy of the program and a settings file naming the
-# simulator's pseudo-terminal), on the offscreen platform, and connects at start.
+# Each program runs in a folder of its own (a copy of the program and a settings file naming its own
+# simulator's pseudo-terminal), on the offscreen platform, and connects at start. Both programs of a
+# protocol and load run at the same time.
 #
-# Usage: scripts/measure-load.sh [SECONDS]        (default 60 per run)
-# Environment: BUILD_DIR (default build/measure, a Release build without the tests);
-# MEASURE_PROGRAMS (default "Trelvisor Pelmarine").
-# Prints one line per run: program, protocol, load, CPU in percent of one core, peak and final
-# resident memory. A program that is not built is left out with a note.
+# Usage:
+#   scripts/measure-load.sh [SECONDS]                      this checkout, built into BUILD_DIR
+#   scripts/measure-load.sh --compare BUILD_A BUILD_B [SECONDS]
+#                                                          two existing Release builds side by side
+# SECONDS is the measured time of each run (default 60), after 5 s to settle.
+# --compare runs the programs of both builds at once (four programs, each on its own simulator), all
+# simulators being the same binary, so that both builds see identical receivers; then it prints one
+# table per build. Each build directory must hold desktop/Trelvisor, handheld/Pelmarine and
+# tools/receiver_sim (a Release build: cmake -DCMAKE_BUILD_TYPE=Release).
+# Environment: BUILD_DIR (default build/measure, a Release build without the tests, made here);
+# MEASURE_PROGRAMS (default "Trelvisor Pelmarine"); MEASURE_SIM (the simulator to use; default the
+# one of BUILD_B, or of BUILD_DIR); MEASURE_JOBS (build jobs, default 4).
+# Each table has one line per run: program, protocol, line rate, load, CPU in percent of one core,
+# peak and final resident memory, the receiver's own CPU, and what the receiver put on the line
+# (bytes a second, and bytes it dropped because the program did not read them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
 
-seconds=${1:-60}
+builds=()
+labels=()
+if [ "${1:-}" = --compare ]; then
+  [ $# -ge 3 ] || { echo "usage: $0 --compare BUILD_A BUILD_B [SECONDS]" >&2; exit 2; }
+  builds=("$2" "$3")
+  labels=("A: $2" "B: $3")
+  seconds=${4:-60}
+  sim=${MEASURE_SIM:-$3/tools/receiver_sim}
+else
+  scripts/deps.sh
+  seconds=${1:-60}
+  build=${BUILD_DIR:-build/measure}
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVISOR_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "${MEASURE_JOBS:-4}" >/dev/null
+  builds=("$build")
+  labels=("$build")
+  sim=${MEASURE_SIM:-$build/tools/receiver_sim}
+fi
 warmup=5
-build=${BUILD_DIR:-build/measure}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRELVISOR_TESTS=OFF >/dev/null
-cmake --build "$build" >/dev/null
 
-sim="$build/tools/receiver_sim"
-[ -x "$sim" ] || { echo "The simulated receiver is not built." >&2; exit 1; }
+[ -x "$sim" ] || { echo "The simulated receiver $sim is not built." >&2; exit 1; }
+# A simulator older than --full-line can only approximate a full line with short periods.
+fullLine=true
+simHelp=$("$sim" --help 2>&1 || true)
+[[ $simHelp == *"[--full-line]"* ]] || fullLine=false
 tick=$(getconf CLK_TCK)
 work=$(mktemp -d)
 pids=()
@@ -33,6 +60,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 # utime + stime of a process, in clock ticks (fields 14 and 15 of /proc/PID/stat; the command name
 # in field 2 may hold blanks, so count from its closing parenthesis).
@@ -55,73 +83,121 @@ prepare() {
   esac
 }
 
-program_args() { echo --connect; }
-
-measure() {
-  local program=$1 binary=$2 protocol=$3 load=$4
-  local period=1000 rate
-  rate=$(line_rate "$program")
-  if [ "$load" = full ]; then
-    # One NMEA burst is about 650 bytes, one SiRF burst about 360; a byte takes 10 bits.
-    local burst=650
-    [ "$protocol" = SiRF ] && burst=360
-    period=$((burst * 10 * 1000 / rate))
+# The simulator's options for a load at a rate.
+sim_load_args() {
+  local protocol=$1 load=$2 rate=$3
+  [ "$load" = full ] || return 0
+  if $fullLine; then
+    echo --full-line
+  else
+    # One NMEA burst is about 420 bytes, one SiRF burst about 270; a byte takes 10 bits.
+    local burst=420
+    [ "$protocol" = SiRF ] && burst=270
+    echo --period $((burst * 10 * 1000 / rate))
   fi
-  local dir="$work/$program-$protocol-$load"
+}
+
+# Starts the simulator and program $2 of build $1 in folder $5 for protocol $3 and load $4; writes
+# "PROGRAM_PID SIM_PID PORT" to $5/pids.
+start_run() {
+  local build=$1 program=$2 protocol=$3 load=$4 dir=$5 rate binary
+  rate=$(line_rate "$program")
+  binary=$(find "$build" -maxdepth 3 -type f -name "$program" -perm -u+x | head -n1)
+  [ -n "$binary" ] || return 1
   mkdir -p "$dir"
   cp "$binary" "$dir/"
   local simproto=nmea
   [ "$protocol" = SiRF ] && simproto=sirf
-  "$sim" --protocol "$simproto" --baud "$rate" --period "$period" --log "$dir/sim.log" >"$dir/sim.out" &
+  # shellcheck disable=SC2046
+  "$sim" --protocol "$simproto" --baud "$rate" $(sim_load_args "$protocol" "$load" "$rate") --log "$dir/sim.log" >"$dir/sim.out" &
   local simpid=$!
   pids+=("$simpid")
   local port=""
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     port=$(head -n1 "$dir/sim.out" 2>/dev/null || true)
     [ -n "$port" ] && break
     sleep 0.1
   done
   [ -n "$port" ] || { echo "The simulated receiver did not start." >&2; return 1; }
   prepare "$program" "$dir" "$port" "$protocol"
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen exec "./$program" $(program_args "$program") >"$dir/program.out" 2>&1) &
+  # A folder of its own for Pelmarine's single-instance socket, so that two builds run at once.
+  (cd "$dir" && TMPDIR="$dir" QT_QPA_PLATFORM=offscreen exec "./$program" --connect >"$dir/program.out" 2>&1) &
   local pid=$!
   pids+=("$pid")
-  sleep "$warmup"
-  if ! kill -0 "$pid" 2>/dev/null; then
-    echo "$program ended early; its output:" >&2
-    cat "$dir/program.out" >&2
-    return 1
-  fi
-  local c0 s0 c1 s1
-  c0=$(cpu_ticks "$pid")
-  s0=$(cpu_ticks "$simpid")
-  sleep "$seconds"
-  c1=$(cpu_ticks "$pid")
-  s1=$(cpu_ticks "$simpid")
-  # A program that never opened the port measures nothing: say so.
-  local opened="port open"
-  find "/proc/$pid/fd" -lname "$port" 2>/dev/null | grep -q . || opened="PORT NOT OPEN"
-  local hwm rss
-  hwm=$(status_kb "$pid" VmHWM)
-  rss=$(status_kb "$pid" VmRSS)
-  kill "$pid" "$simpid" 2>/dev/null || true
-  wait "$pid" "$simpid" 2>/dev/null || true
-  awk -v p="$program" -v pr="$protocol" -v l="$load" -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t="$tick" \
-      -v n="$seconds" -v h="$hwm" -v r="$rss" -v o="$opened" \
-      -v b="$rate" 'BEGIN { printf "%-10s %-5s %6d %-6s CPU %5.2f %% of one core   memory peak %6.1f MB, at end %6.1f MB   (receiver %4.2f %%, %s)\n",
-               p, pr, b, l, 100 * c / t / n, h / 1024, r / 1024, 100 * s / t / n, o }'
+  echo "$pid $simpid $port" >"$dir/pids"
 }
 
-echo "Each run: ${warmup} s to settle, then ${seconds} s measured."
-for program in ${MEASURE_PROGRAMS:-Trelvisor Pelmarine}; do
-  binary=$(find "$build" -maxdepth 3 -type f -name "$program" -perm -u+x | head -n1)
-  if [ -z "$binary" ]; then
-    echo "$program: not built, left out."
-    continue
-  fi
-  for protocol in NMEA SiRF; do
-    for load in burst full; do
-      measure "$program" "$binary" "$protocol" "$load"
+# Bytes a second the simulator put on the line during the run, and the bytes it dropped. A full
+# line sums up each second in one log line; bursts are logged one by one.
+line_figures() {
+  local log=$1 secs=$2
+  awk -v n="$secs" '
+    / burst [0-9]+ bytes of (NMEA|SiRF)/ { for (i = 1; i <= NF; ++i) if ($i == "burst") { sent += $(i + 1); break } }
+    /line at [0-9]+ bit\/s: [0-9]+ bytes/ { ++seconds; for (i = 1; i <= NF; ++i) if ($i == "bytes") { sent += $(i - 1); break } }
+    /line full: [0-9]+ bytes dropped/ { for (i = 1; i <= NF; ++i) if ($i == "dropped") { dropped += $(i - 2) } }
+    END { printf "%6.0f B/s, %d dropped", sent / (seconds ? seconds : n), dropped }' "$log"
+}
+
+# Measures every program of every build at once for one protocol and load; appends one line per
+# program to $work/table-N (N the build's index).
+measure() {
+  local protocol=$1 load=$2 i program dir
+  local runs=()
+  for i in "${!builds[@]}"; do
+    for program in ${MEASURE_PROGRAMS:-Trelvisor Pelmarine}; do
+      dir="$work/$i-$program-$protocol-$load"
+      if start_run "${builds[$i]}" "$program" "$protocol" "$load" "$dir"; then
+        runs+=("$i $program $dir")
+      else
+        echo "$program: not built in ${builds[$i]}, left out." >>"$work/table-$i"
+      fi
     done
   done
+  sleep "$warmup"
+  local run pid simpid port
+  for run in "${runs[@]}"; do
+    read -r i program dir <<<"$run"
+    read -r pid simpid port <"$dir/pids"
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "$program of ${builds[$i]} ended early; its output:" >&2
+      cat "$dir/program.out" >&2
+      return 1
+    fi
+    echo "$(cpu_ticks "$pid") $(cpu_ticks "$simpid")" >"$dir/start"
+    : >"$dir/sim.log"  # the line figures count the measured time only
+  done
+  sleep "$seconds"
+  for run in "${runs[@]}"; do
+    read -r i program dir <<<"$run"
+    read -r pid simpid port <"$dir/pids"
+    echo "$(cpu_ticks "$pid") $(cpu_ticks "$simpid") $(status_kb "$pid" VmHWM) $(status_kb "$pid" VmRSS)" >"$dir/end"
+    # A program that never opened the port measures nothing: say so.
+    if find "/proc/$pid/fd" -lname "$port" 2>/dev/null | grep -q .; then echo "port open" >"$dir/opened"; else echo "PORT NOT OPEN" >"$dir/opened"; fi
+  done
+  for run in "${runs[@]}"; do
+    read -r i program dir <<<"$run"
+    read -r pid simpid port <"$dir/pids"
+    kill "$pid" "$simpid" 2>/dev/null || true
+    wait "$pid" "$simpid" 2>/dev/null || true
+    local c0 s0 c1 s1 hwm rss
+    read -r c0 s0 <"$dir/start"
+    read -r c1 s1 hwm rss <"$dir/end"
+    awk -v p="$program" -v pr="$protocol" -v l="$load" -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t="$tick" \
+        -v n="$seconds" -v h="$hwm" -v r="$rss" -v o="$(cat "$dir/opened")" -v b="$(line_rate "$program")" \
+        -v line="$(line_figures "$dir/sim.log" "$seconds")" \
+        'BEGIN { printf "%-10s %-5s %6d %-6s CPU %5.2f %% of one core   memory peak %6.1f MB, at end %6.1f MB   (receiver %4.2f %%, line %s, %s)\n",
+                 p, pr, b, l, 100 * c / t / n, h / 1024, r / 1024, 100 * s / t / n, line, o }' >>"$work/table-$i"
+  done
+}
+
+echo "Each run: ${warmup} s to settle, then ${seconds} s measured; receiver: $sim$($fullLine || echo ' (no --full-line: short periods instead)')."
+for protocol in NMEA SiRF; do
+  for load in burst full; do
+    measure "$protocol" "$load"
+  done
+done
+for i in "${!builds[@]}"; do
+  echo
+  echo "${labels[$i]}"
+  cat "$work/table-$i"
 done

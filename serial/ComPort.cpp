@@ -256,6 +256,7 @@ void TCustomComPort::OpenDeviceHandle() {
   rxQueue_.clear();
   rxHead_ = 0;
   deviceLost_ = false;
+  rxUnannounced_ = false;
   bool present = false;
   device_->Counters(errorBase_, present);
 }
@@ -287,7 +288,9 @@ void TCustomComPort::ApplyQueueSizes() {
   if (!connected_ || loading_) return;
   // The driver's own queues are fixed on Linux; the receive queue of this port takes the size.
   std::lock_guard lock(rxMutex_);
+  const bool wasFull = QueuedLocked() >= rxCapacity_;
   rxCapacity_ = buffer_.InputSize() > 0 ? static_cast<size_t>(buffer_.InputSize()) : kDefaultQueue;
+  AfterQueueChangeLocked(wasFull, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -392,6 +395,25 @@ void TCustomComPort::ClearReceiveQueue() {
   std::lock_guard lock(rxMutex_);
   rxQueue_.clear();
   rxHead_ = 0;
+  rxUnannounced_ = false;
+}
+
+void TCustomComPort::AfterQueueChangeLocked(bool wasFull, size_t added) {
+  bool wake = false;
+  // New bytes sit at the tail, so if anything is left and something was added, some of it is new.
+  if (added > 0 && QueuedLocked() > 0) {
+    rxUnannounced_ = true;
+    wake = true;
+  }
+  if (wasFull && QueuedLocked() < rxCapacity_) wake = true;
+  if (wake) threadWake_.Signal();
+}
+
+bool TCustomComPort::TakeUnannounced() {
+  std::lock_guard lock(rxMutex_);
+  const bool unannounced = rxUnannounced_ && QueuedLocked() > 0;
+  rxUnannounced_ = false;
+  return unannounced;
 }
 
 TCustomComPort::FillResult TCustomComPort::FillFromDevice() {
@@ -442,7 +464,7 @@ int TCustomComPort::WriteBytes(const void* buffer, int count) {
   int e = device_->Write(buffer, static_cast<size_t>(count), timeoutMs, written);
   if (e) throw EComPort::CreateWithWinError(CError_WriteFailed, e);
   txPending_ = true;
-  if (eventThread_) eventThread_->WriteQueued();
+  threadWake_.Signal();  // watch the transmit queue until it is empty
   return static_cast<int>(written);
 }
 
@@ -471,12 +493,19 @@ int TCustomComPort::ReadBuffer(void* Buffer, int Count) {
   for (;;) {
     {
       std::lock_guard lock(rxMutex_);
+      const bool wasFull = QueuedLocked() >= rxCapacity_;
       size_t n = TakeLocked(out + got, Count - got);
+      size_t added = 0;
       if (got + n < static_cast<size_t>(Count) && !deviceLost_) {
         FillResult r = FillQueueLocked(Count - got - n);
+        added = r.added;
         n += TakeLocked(out + got + n, Count - got - n);
-        if (r.error && got + n == 0) throw EComPort::CreateWithWinError(CError_ReadFailed, r.error);
+        if (r.error && got + n == 0) {
+          AfterQueueChangeLocked(wasFull, added);
+          throw EComPort::CreateWithWinError(CError_ReadFailed, r.error);
+        }
       }
+      AfterQueueChangeLocked(wasFull, added);
       if (n) lastByte = Clock::now();
       got += n;
     }
@@ -494,14 +523,21 @@ int TCustomComPort::ReadBuffer(void* Buffer, int Count) {
   return static_cast<int>(got);
 }
 
-int TCustomComPort::PendingInputCount() {
+int TCustomComPort::PendingInputCount() { return CountWaiting(false); }
+
+int TCustomComPort::CountWaiting(bool forAnnouncement) {
   if (!connected_) throw EComPort::CreateWithWinError(CError_ClearComFailed, EBADF);
   std::lock_guard lock(rxMutex_);
   // Bytes the event thread has not picked up yet count as waiting too.
-  if (!deviceLost_) {
-    FillResult r = FillQueueLocked(0);
-    if (r.error && r.error != EIO) throw EComPort::CreateWithWinError(CError_ClearComFailed, r.error);
-  }
+  FillResult r;
+  if (!deviceLost_) r = FillQueueLocked(0);
+  // The OnRxChar about to fire counts every byte queued now; any other caller leaves the new bytes
+  // for the event thread to announce.
+  if (forAnnouncement)
+    rxUnannounced_ = false;
+  else
+    AfterQueueChangeLocked(false, r.added);
+  if (r.error && r.error != EIO) throw EComPort::CreateWithWinError(CError_ClearComFailed, r.error);
   return static_cast<int>(std::min<size_t>(QueuedLocked(), INT_MAX));
 }
 
@@ -580,7 +616,7 @@ intptr_t TCustomComPort::HandleNotifyMessage(uint32_t Msg, uintptr_t WParam, int
 }
 
 void TCustomComPort::HandleRxChar() {
-  int count = PendingInputCount();
+  int count = CountWaiting(true);
   if (count > 0 && !triggersOnRxChar_) {
     std::vector<uint8_t> bytes(static_cast<size_t>(count));
     int got = ReadBuffer(bytes.data(), count);

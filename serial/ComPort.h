@@ -48,12 +48,16 @@
 //     the stop signal, reads received bytes into the port's receive queue, watches the transmit queue,
 //     modem lines and error counters, and delivers the events.
 //   rxMutex_ guards the receive queue and the copies of the settings that the event thread uses
-//     (DiscardNull, EventChar, Parity.Check, queue size, rate), the line-error baseline and the
-//     lost-device flag; it serialises every read of the device. It is never held while a handler runs.
+//     (DiscardNull, EventChar, Parity.Check, queue size, rate), the line-error baseline, the
+//     lost-device flag and the not-yet-announced mark; it serialises every read of the device. It is
+//     never held while a handler runs.
+//   threadWake_ (no lock) wakes the event thread from any thread: to stop, after a write, and when a
+//     read or a count changed the receive queue in a way the thread cannot see on the device.
 //   writeMutex_ keeps whole blocks together when two threads write (smNone handlers).
 #include "platform/MainThreadDispatcher.h"
 #include "platform/Object.h"
 #include "platform/SerialDevice.h"
+#include "platform/WakeEvent.h"
 #include "serial/ComError.h"
 #include "serial/ComLink.h"
 #include "serial/ComOptions.h"
@@ -258,6 +262,12 @@ class TCustomComPort : public TObject, public TComLink {
   size_t QueuedLocked() const { return rxQueue_.size() - rxHead_; }
   bool QueueFull();
   void ClearReceiveQueue();
+  // After a read, count or size change on the receive queue (rxMutex_ held): wakes the event thread
+  // when it may be asleep on a full queue that now has room, or when bytes moved in from the device
+  // are left unannounced.
+  void AfterQueueChangeLocked(bool wasFull, size_t added);
+  bool TakeUnannounced();
+  int CountWaiting(bool forAnnouncement);
   FillResult FillFromDevice();
   void DeviceLost(int error);
   bool TakeTxPending() { return txPending_.exchange(false); }
@@ -307,6 +317,9 @@ class TCustomComPort : public TObject, public TComLink {
   uint32_t rxBaudRate_ = 9600;  // the rate the device has, for the event thread's timing
   SerialCounters errorBase_;
   bool deviceLost_ = false;
+  bool rxUnannounced_ = false;  // bytes in the queue that no OnRxChar has counted yet
+
+  WakeEvent threadWake_;
 
   std::mutex writeMutex_;
   std::atomic<bool> txPending_{false};

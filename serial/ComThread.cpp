@@ -37,7 +37,8 @@ TComEvents MaskToEvents(uint32_t mask) {
 }
 
 TComThread::TComThread(TCustomComPort& port)
-    : FPort(port), device_(*port.device_), mask_(port.events_) {
+    : FPort(port), device_(*port.device_), mask_(port.events_), FStopSignal(port.threadWake_) {
+  FStopSignal.Clear();  // a wake meant for an earlier thread of this port
   // The watch starts from the state at opening, so that only later changes count as events.
   device_.ModemLines(lastLines_, modemPresent_);
   device_.Counters(lastCounters_, countersPresent_);
@@ -131,6 +132,8 @@ void TComThread::Execute() {
     if (stop_) break;
 
     TComEvents got;
+    // Bytes that a read or count on another thread moved into the queue have not been announced.
+    if (FPort.TakeUnannounced()) got.Include(evRxChar);
     int lostError = w.error;
     if (w.readable || w.hungUp) {
       TCustomComPort::FillResult r = FPort.FillFromDevice();

@@ -5,7 +5,10 @@
 // wait's events by the port's SyncMethod, in the fixed order RxChar, TxEmpty, Break, Ring, CTS, DSR,
 // RxFlag, RLSD, Error, Rx80Full. It waits without a time limit unless a transmit queue, modem lines or
 // error counters are being watched (then every 20 ms at most); after the device is lost it waits only
-// for its stop signal. Its last steps discard the device's queues.
+// for its stop signal. While the receive queue is full it does not watch for input; the port wakes it
+// when room is made (a read, a larger InputSize) and when a read or a count outside a handler moved
+// bytes from the device into the queue, which this thread then announces. Its last steps discard the
+// device's queues.
 //
 // Made by the port's Open, destroyed by its Close: the destructor stops the thread and waits for its
 // end; on the main thread it runs the hand-overs that are pending meanwhile, so that a thread blocked
@@ -28,8 +31,6 @@ class TComThread {
 
   // Sets the stop signal; the thread ends at its next look at it.
   void Stop();
-  // A write was queued: watch the transmit queue until it is empty.
-  void WriteQueued() { FStopSignal.Signal(); }
   bool IsEventThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
  private:
@@ -42,7 +43,7 @@ class TComThread {
   SerialDevice& device_;
   const TComEvents mask_;           // the port's Events when it opened
   TComEvents FReceived;             // the events of the last wait; written and read by this thread only
-  WakeEvent FStopSignal;            // stop requested, or a write queued
+  WakeEvent& FStopSignal;           // the port's wake-up (TCustomComPort::threadWake_)
   std::atomic<bool> stop_{false};
   std::atomic<bool> finished_{false};
   // Watch state, this thread only.

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "CaughtSignals.h"
 #include "TempDir.h"
 
 extern char** environ;
@@ -34,15 +35,6 @@ std::vector<std::string> ProgramEnvironment(const std::filesystem::path& dir, bo
   env.push_back("TMPDIR=" + dir.string());
   if (pluginMessages) env.push_back("QT_DEBUG_PLUGINS=1");
   return env;
-}
-
-// True when the status text's SigCgt mask holds `signal`.
-bool CatchesSignal(pid_t pid, int signal) {
-  const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
-  const size_t at = status.find("SigCgt:");
-  if (at == std::string::npos) return false;
-  const unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
-  return (mask >> (signal - 1)) & 1;
 }
 
 }  // namespace
@@ -123,7 +115,7 @@ bool ProgramProcess::WaitUntilCatching(int signal, std::chrono::milliseconds tim
     if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) {
       return false;
     }
-    if (CatchesSignal(pid_, signal)) return true;
+    if (CatchesSignals(pid_, {signal})) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

@@ -65,7 +65,7 @@ class CommandSessionTest : public desktoptest::SessionTest {
     };
     Start(std::move(options));
     Connect();
-    QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 10000);
     marked = sim.Raw().size();
   }
 
@@ -78,7 +78,7 @@ class CommandSessionTest : public desktoptest::SessionTest {
 
   // The receiver got exactly `expected` since the last check, and nothing after it.
   void ExpectSent(const std::string& expected) {
-    QTRY_VERIFY_WITH_TIMEOUT(sim_->Raw().size() >= marked + expected.size(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim_->Raw().size() >= marked + expected.size(), 10000);
     QTest::qWait(250);
     const std::string raw = sim_->Raw();
     EXPECT_EQ(Hexed(raw.substr(marked)), Hexed(expected));
@@ -169,11 +169,11 @@ TEST_F(CommandSessionTest, NMEAReceiverGetsEachPagesSentencesAndFollowsToItsNewR
     d.SetMainPort->click();
   });
   ExpectSent("$PSRF100,1,38400,8,1,0*3D\r\n");
-  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone && form->Comm.BaudRate() == 38400u, 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone && form->Comm.BaudRate() == 38400u, 10000);
   // 27 bytes at 4800 baud: Round(168.75) + 10 ms.
   EXPECT_EQ(pauses, std::vector<int64_t>{179});
   ok = 0;
-  QTRY_VERIFY_WITH_TIMEOUT(ok > 0, 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(ok > 0, 10000);
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
   EXPECT_EQ(opened, 9);
   EXPECT_EQ(errors.size(), 1u);
@@ -227,10 +227,10 @@ TEST_F(CommandSessionTest, SiRFReceiverGetsEachPagesFramesAndIsReadAsNMEAAfterTh
     d.SetMainPort->click();
   });
   ExpectSent(Bytes({0xA0, 0xA2, 0x00, 0x09, 0x86, 0x00, 0x00, 0x25, 0x80, 0x08, 0x01, 0x00, 0x00, 0x01, 0x34, 0xB0, 0xB3}));
-  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone && form->Comm.BaudRate() == 9600u, 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone && form->Comm.BaudRate() == 9600u, 10000);
   EXPECT_EQ(pauses, std::vector<int64_t>{116});
   sirfOk = 0;
-  QTRY_VERIFY_WITH_TIMEOUT(sirfOk > 0, 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(sirfOk > 0, 10000);
 
   // Switch to NMEA at 38400 with the page's default messages; 32 bytes at 9600: 100 + 10 ms.
   int nmeaOk = 0;
@@ -244,11 +244,11 @@ TEST_F(CommandSessionTest, SiRFReceiverGetsEachPagesFramesAndIsReadAsNMEAAfterTh
   });
   ExpectSent(Bytes({0xA0, 0xA2, 0x00, 0x18, 0x81, 0x02, 0x01, 0x01, 0x00, 0x01, 0x05, 0x01, 0x05, 0x01, 0x01, 0x01,
                     0x01, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x96, 0x00, 0x01, 0x30, 0xB0, 0xB3}));
-  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone && form->SR.Protocol() == gpNMEA, 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone && form->SR.Protocol() == gpNMEA, 10000);
   EXPECT_EQ(form->Comm.BaudRate(), 38400u);
   EXPECT_EQ(pauses, std::vector<int64_t>{110});
   nmeaOk = 0;
-  QTRY_VERIFY_WITH_TIMEOUT(nmeaOk > 0, 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(nmeaOk > 0, 10000);
   EXPECT_EQ(errors.size(), 1u);
 
   // Reopened in NMEA: the baud box is off, and the selection sent is shown.

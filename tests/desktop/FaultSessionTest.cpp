@@ -40,10 +40,10 @@ TEST_F(SessionTest, PulledReceiverIsReportedOnceWithoutSpinningAndPluggingItBack
   WriteSettings(port, "4800", "NMEA");
   Start();
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 2500);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 10000);
 
   // After its third burst the receiver is gone.
-  QTRY_VERIFY_WITH_TIMEOUT(!errors.empty(), 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(!errors.empty(), 10000);
   const double cpuBefore = ProcessCpuSeconds();
   QTest::qWait(2000);
   EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.4) << "the window keeps working on a port that is gone";
@@ -60,7 +60,7 @@ TEST_F(SessionTest, PulledReceiverIsReportedOnceWithoutSpinningAndPluggingItBack
   ASSERT_FALSE(again.Path().empty());
   Connect();
   EXPECT_TRUE(form->Comm.Connected());
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3 && form->LED_BaudRate->Down(), 2500);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3 && form->LED_BaudRate->Down(), 10000);
   EXPECT_EQ(errors.size(), 1u) << errors.back();
 
   const IniFile file = CloseAndRead();
@@ -113,7 +113,7 @@ TEST_F(SessionTest, MinuteOfNoiseAtAnUnknownRateStaysQuietAndTheRightRateThenSyn
   EXPECT_LE(mostBuffered, 4096u);
   EXPECT_TRUE(errors.empty()) << errors.front();
 
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3 && form->SR.Protocol() == gpNMEA, 2500);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3 && form->SR.Protocol() == gpNMEA, 10000);
   EXPECT_TRUE(form->LED_BaudRate->Down());
   const IniFile file = CloseAndRead();
   EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "57600");

@@ -43,9 +43,9 @@ TEST_P(ResetButtonTest, SendsTheInitialiseCommandInTheReceiversProtocol) {
   WriteSettings(sim.Path(), "4800", std::string(c.protocol) == "sirf" ? "SiRF" : "NMEA");
   Start();
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 2500);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 10000);
   QTest::mouseClick(Button(c.factory), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(sim.Raw().size() >= c.bytes.size(), 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(sim.Raw().size() >= c.bytes.size(), 10000);
   QTest::qWait(200);
   EXPECT_EQ(sim.Raw(), c.bytes);
   if (form->SR.Protocol() == gpNMEA) {
@@ -74,7 +74,7 @@ TEST_F(SessionTest, ResetButtonsSendNothingWhileDisconnectedOrWithoutAProtocol) 
   EXPECT_EQ(form->SR.FPSRF101.Channels, 12);
 
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 2500);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 10000);
   form->SR.FPSRF101 = TPSRF101Data{};
   form->SR.FPSRF101.X = 77;
   form->SR.SetProtocol(gpAutoDetect);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "common/CaughtSignals.h"
 #include "common/ProgramProcess.h"
 #include "common/TempDir.h"
 #include "platform/IniFile.h"
@@ -53,8 +54,8 @@ TEST(Program, TerminationSignalsCloseTheWindowAndWriteTheSettings) {
     testutil::WriteFile(dir.path() / "Trelvisor.INI", "[Trelvisor]\r\nPort=COM4\r\nBaudRate=9600\r\nProtocol=sirf\r\n");
     const pid_t pid = StartProgram(dir);
     ASSERT_GT(pid, 0);
-    // Give it time to come up; a signal before the handlers are in place would end it unwritten.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // A signal before the handlers are in place would end it unwritten.
+    EXPECT_TRUE(testutil::WaitForCaughtSignals(pid, {SIGTERM, SIGINT}, std::chrono::seconds(30)));
     ::kill(pid, signal);
     EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
     const IniFile file(dir / "Trelvisor.INI");
@@ -71,7 +72,8 @@ TEST(Program, TerminationDismissesAnOpenErrorBox) {
   testutil::WriteFile(dir.path() / "Trelvisor.INI", "[Trelvisor]\r\nPort=COM2\r\nBaudRate=fast\r\nProtocol=NMEA\r\n");
   const pid_t pid = StartProgram(dir);
   ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Caught from the start, the signal waits for the first event loop, which is the error box's.
+  EXPECT_TRUE(testutil::WaitForCaughtSignals(pid, {SIGTERM}, std::chrono::seconds(30)));
   ::kill(pid, SIGTERM);
   EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
   const IniFile file(dir / "Trelvisor.INI");

@@ -17,13 +17,17 @@ TEST(Timer, EnablingARunningTimerKeepsItsPhase) {
   timer.OnTimer = [&](QObject*) {
     if (ticks++ == 0) firstTick = clock.elapsed();
   };
-  timer.SetInterval(200);
+  timer.SetInterval(1000);
   clock.start();
   timer.SetEnabled(true);
-  QTest::qWait(120);
-  timer.SetEnabled(true);  // must not restart the 200 ms
-  QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 2000);
-  EXPECT_LT(firstTick, 290);
+  QTest::qWait(600);
+  const qint64 reEnabledAt = clock.elapsed();
+  timer.SetEnabled(true);  // must not restart the second
+  QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 10000);
+  // A restarted timer could not fire before a whole interval (less the 5 % a coarse timer may be
+  // early) after the second SetEnabled; one that kept its phase fires about 400 ms earlier, which
+  // leaves room for a busy machine's delays.
+  EXPECT_LT(firstTick, reEnabledAt + 950);
 }
 
 TEST(Timer, ZeroIntervalOrNoHandlerNeverRuns) {
@@ -37,7 +41,7 @@ TEST(Timer, ZeroIntervalOrNoHandlerNeverRuns) {
   EXPECT_EQ(ticks, 0);
   timer.SetInterval(10);  // a new interval starts the enabled timer
   EXPECT_TRUE(timer.Running());
-  QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 1000);
+  QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 10000);
   timer.SetEnabled(false);
   EXPECT_FALSE(timer.Running());
 
@@ -60,7 +64,7 @@ TEST(Timer, AThrowingHandlerDoesNotStopTheTimer) {
   };
   timer.SetInterval(10);
   timer.SetEnabled(true);
-  QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 1000);
+  QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 10000);
   timer.SetEnabled(false);
   ASSERT_FALSE(reported.empty());
   EXPECT_TRUE(reported[0].contains("boom"));

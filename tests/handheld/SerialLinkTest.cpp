@@ -118,8 +118,8 @@ TEST(SerialLink, PausedLinkDrainsThePortButFeedsNothing) {
   t.link.SetReceivePaused(true);
   ASSERT_TRUE(t.link.ConnectPort());
   t.pty.Write(testutil::NmeaFixBurst());
+  // The chunk is fed, or not, before the LED goes dark again.
   ASSERT_TRUE(t.ui.WaitFor([&] { return t.ui.ledFlashes >= 1 && !t.ui.state.ledLit; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   t.ui.Locked([&] {
     EXPECT_TRUE(t.ui.state.listLines.empty());
     EXPECT_EQ(t.ui.state.navLabels[6], "");
@@ -226,7 +226,11 @@ TEST(SerialLink, QuickConnectDisconnectCyclesWhileDataFlows) {
   testutil::PlayedReceiver receiver(t.pty, 9600, testutil::NmeaFixBurst());
   for (int i = 0; i < 50; ++i) {
     ASSERT_TRUE(t.link.ConnectPort()) << i;
-    if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    if (i % 10 == 0) {
+      // Now and then a connection that really reads.
+      const int flashes = t.ui.Locked([&] { return t.ui.ledFlashes; });
+      ASSERT_TRUE(t.ui.WaitFor([&] { return t.ui.ledFlashes > flashes; })) << i;
+    }
     ASSERT_TRUE(t.link.DisconnectPort()) << i;
   }
   receiver.Stop();
@@ -243,7 +247,10 @@ TEST(SerialLink, ReadsAtMost2047BytesPerChunk) {
   ASSERT_TRUE(t.link.ConnectPort());
   t.fake->PushInput(std::string(2047 + 953, '\x55'));
   ASSERT_TRUE(t.ui.WaitFor([&] { return t.ui.ledFlashes == 2 && !t.ui.state.ledLit; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Both chunks took everything: no third can come.
+  size_t left = 1;
+  EXPECT_EQ(t.fake->InputPending(left), 0);
+  EXPECT_EQ(left, 0u);
   EXPECT_EQ(t.ui.Locked([&] { return t.ui.ledFlashes; }), 2);
   t.fake->PushInput(std::string(2047, '\x55'));
   ASSERT_TRUE(t.ui.WaitFor([&] { return t.ui.ledFlashes == 3 && !t.ui.state.ledLit; }));

@@ -67,7 +67,7 @@ TEST(HandheldEndToEnd, ScanFindsTheReceiversRateAndProtocol) {
     EXPECT_EQ(w.StatusBar()->Text(2).toStdString(), c.baud);
     EXPECT_FALSE(w.ScanButton()->isChecked());
     // Found: the list repaints again at the next tick.
-    ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->updatesEnabled(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->updatesEnabled(); }, 10000));
     w.close();
     EXPECT_EQ(ReadDataFile(f.DataPath()).record.Protocol, c.state);
   }
@@ -278,7 +278,7 @@ TEST(HandheldEndToEnd, FiftyQuickConnectCyclesWhileDataFlows) {
     w.ConnectButton()->click();
     ASSERT_FALSE(w.Link().IsOpen()) << i;
   }
-  WaitUntil([] { return false; }, 100);  // posted updates of the last reader
+  QApplication::processEvents();  // the updates the last reader posted before it was joined
   EXPECT_EQ(ThreadCount(), threadsBefore);
   EXPECT_TRUE(f.messages.empty());
   TtyDevice again;

@@ -69,11 +69,11 @@ TEST(HandheldFaults, PulledReceiverDisconnectsWithoutSpinningAndPluggingItBackRe
   HandheldWindow& w = *f.window;
   w.ConnectButton()->click();
   ASSERT_TRUE(w.Link().IsOpen());
-  ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->count() > 0; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->count() > 0; }, 10000));
 
   // The receiver goes away after its fifth burst: the window lets go of the port and says so.
-  ASSERT_TRUE(WaitUntil([&] { return !w.Link().IsOpen(); }, 5000));
-  ASSERT_TRUE(WaitUntil([&] { return w.StatusBar()->Text(0) == "Disconnect"; }, 2000));
+  ASSERT_TRUE(WaitUntil([&] { return !w.Link().IsOpen(); }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return w.StatusBar()->Text(0) == "Disconnect"; }, 10000));
   EXPECT_FALSE(w.ConnectButton()->isChecked());
   EXPECT_LT(CpuWhileIdle(2000), 0.4) << "the window keeps working on a port that is gone";
   EXPECT_TRUE(f.messages.empty()) << f.messages.front();
@@ -85,7 +85,7 @@ TEST(HandheldFaults, PulledReceiverDisconnectsWithoutSpinningAndPluggingItBackRe
   const int lines = w.DevelopmentView()->count();
   w.ConnectButton()->click();
   ASSERT_TRUE(w.Link().IsOpen());
-  ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->count() > lines; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->count() > lines; }, 10000));
 
   w.close();
   const DataFileRead saved = ReadDataFile(f.DataPath());

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "WindowFixture.h"
+#include "common/CaughtSignals.h"
 #include "common/Fixtures.h"
 #include "common/ProgramProcess.h"
 #include "handheld/core/ProtocolState.h"
@@ -47,6 +48,8 @@ TEST(PelmarineProgram, SecondStartEndsAndSigtermWritesTheDataFile) {
   EXPECT_EQ(first.state(), QProcess::Running);
   EXPECT_FALSE(std::filesystem::exists(dir / "Trelvisor.dat"));
 
+  // The instance's socket is up before its signal handler: wait for the handler itself.
+  EXPECT_TRUE(testutil::WaitForCaughtSignals(static_cast<pid_t>(first.processId()), {SIGTERM}, std::chrono::seconds(30)));
   ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
   ASSERT_TRUE(first.waitForFinished(30000));
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -172,8 +173,9 @@ TEST(TtyDevice, AWriteThatCannotFinishFailsInsteadOfGoingOutShort) {
   SerialLineSettings s;
   s.xonXoffOut = true;
   ASSERT_EQ(dev.ApplyLineSettings(s), 0);
-  pty.Write("\x13");  // XOFF: the other side holds our output
-  std::this_thread::sleep_for(50ms);
+  // XOFF: the other side holds our output, and it reads nothing either, so a block four times what
+  // a pty buffers cannot go out, whenever the XOFF takes effect.
+  pty.Write("\x13");
   const std::string big(64 * 1024, 'x');
   size_t written = 0;
   auto t0 = std::chrono::steady_clock::now();
@@ -183,12 +185,17 @@ TEST(TtyDevice, AWriteThatCannotFinishFailsInsteadOfGoingOutShort) {
   EXPECT_LT(took, 2s);
   EXPECT_LT(written, big.size());
 
-  // A waiting write can be called off.
+  // A waiting write can be called off. An abort given before the write began is not meant for it,
+  // so the call-off is repeated until the write has seen one.
+  std::atomic<bool> returned{false};
   std::thread aborter([&] {
-    std::this_thread::sleep_for(50ms);
-    dev.AbortWaits();
+    while (!returned) {
+      dev.AbortWaits();
+      std::this_thread::sleep_for(10ms);
+    }
   });
   EXPECT_EQ(dev.Write(big.data(), big.size(), -1, written), ECANCELED);
+  returned = true;
   aborter.join();
 }
 

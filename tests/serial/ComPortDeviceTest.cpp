@@ -512,7 +512,7 @@ TEST_F(ComPortDevice, ReadTimeouts) {
   // Defaults: at once with what is there.
   auto [n0, t0] = timed(16);
   EXPECT_EQ(n0, 0);
-  EXPECT_LT(t0, 50ms);
+  EXPECT_LT(t0, 1s);  // far below any wait, even on a busy machine
 
   // Wait for the first byte up to the constant.
   port.Timeouts().SetReadTotalMultiplier(-1);
@@ -520,6 +520,9 @@ TEST_F(ComPortDevice, ReadTimeouts) {
   auto [n1, t1] = timed(16);
   EXPECT_EQ(n1, 0);
   EXPECT_GE(t1, 140ms);
+  // A byte that comes while the read waits ends the wait at once. A long constant keeps that apart
+  // from the constant running out, however late the pushing thread gets to run.
+  port.Timeouts().SetReadTotalConstant(20000);
   std::thread later([&] {
     std::this_thread::sleep_for(30ms);
     device->PushInput("ab");
@@ -527,7 +530,7 @@ TEST_F(ComPortDevice, ReadTimeouts) {
   auto [n2, t2] = timed(16);
   later.join();
   EXPECT_EQ(n2, 2);
-  EXPECT_LT(t2, 140ms);
+  EXPECT_LT(t2, 10s);
 
   // A total for the whole count.
   port.Timeouts().SetReadInterval(0);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -34,6 +35,17 @@ class ComPortPty : public ::testing::Test {
     port->SetComName(pty.Path());
     port->SetBaudRate(baud);
     port->SetEvents({evRxChar, evTxEmpty});
+    return port;
+  }
+
+  // A port whose OnRxChar reads every byte it announces and adds them up in `received`.
+  std::unique_ptr<TComPort> MakeReadingPort(size_t& received) {
+    auto port = MakePort();
+    TComPort* p = port.get();
+    port->OnRxChar = [p, &received](TObject*, int count) {
+      std::vector<uint8_t> b(count);
+      received += static_cast<size_t>(p->ReadBuffer(b.data(), count));
+    };
     return port;
   }
 
@@ -159,6 +171,81 @@ TEST_F(ComPortPty, HundredKilobytesReachOnRxCharInOrderOnTheMainThread) {
   port->SetConnected(false);
 }
 
+// A handler that does not read lets the receive queue fill; the event thread then stops watching the
+// device. Whatever makes room again outside a handler must set it watching, or OnRxChar never comes
+// back.
+TEST_F(ComPortPty, RoomMadeOutsideAHandlerBringsOnRxCharBack) {
+  struct Case {
+    const char* name;
+    std::function<void(TComPort&, std::vector<uint8_t>&)> makeRoom;  // appends what it read
+  };
+  const Case cases[] = {
+      {"a read of the queued bytes",
+       [](TComPort& p, std::vector<uint8_t>& read) {
+         std::vector<uint8_t> b(16);
+         b.resize(static_cast<size_t>(p.ReadBuffer(b.data(), 16)));
+         read.insert(read.end(), b.begin(), b.end());
+       }},
+      {"a read of more than is queued",
+       [](TComPort& p, std::vector<uint8_t>& read) {
+         std::vector<uint8_t> b(64);
+         b.resize(static_cast<size_t>(p.ReadBuffer(b.data(), 64)));
+         read.insert(read.end(), b.begin(), b.end());
+       }},
+      {"a larger input size", [](TComPort& p, std::vector<uint8_t>&) { p.Buffer().SetInputSize(64); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyPair line;
+    auto port = std::make_unique<TComPort>(dispatcher);
+    port->SetComName(line.Path());
+    port->SetBaudRate(4800);
+    port->SetEvents({evRxChar});
+    port->Buffer().SetInputSize(16);
+    std::vector<int> counts;
+    port->OnRxChar = [&](TObject*, int count) { counts.push_back(count); };  // reads nothing
+    port->SetConnected(true);
+
+    std::string sent;
+    for (int i = 0; i < 20; ++i) sent.push_back(static_cast<char>('a' + i));
+    line.Write(sent);
+    ASSERT_TRUE(RunUntil([&] { return !counts.empty(); }));
+    EXPECT_EQ(counts.front(), 16);
+
+    std::vector<uint8_t> read;
+    c.makeRoom(*port, read);
+    counts.clear();
+    line.Write("VWXYZ");
+    sent += "VWXYZ";
+    ASSERT_TRUE(RunUntil([&] { return !counts.empty() && read.size() + counts.back() == sent.size(); }))
+        << "OnRxChar fired " << counts.size() << " times after room was made";
+
+    // Nothing was lost or repeated on the way.
+    std::vector<uint8_t> rest(sent.size() - read.size());
+    ASSERT_EQ(port->ReadBuffer(rest.data(), static_cast<int>(rest.size())), static_cast<int>(rest.size()));
+    read.insert(read.end(), rest.begin(), rest.end());
+    EXPECT_EQ(std::string(read.begin(), read.end()), sent);
+    port->SetConnected(false);
+  }
+}
+
+// Bytes that a count or a read outside a handler takes from the device into the receive queue
+// arrived all the same: they are announced, not left waiting for the next byte.
+TEST_F(ComPortPty, BytesCountedOutsideAHandlerAreStillAnnounced) {
+  size_t announced = 0;
+  auto port = MakeReadingPort(announced);
+  port->SetConnected(true);
+  for (int round = 1; round <= 20; ++round) {
+    SCOPED_TRACE(round);
+    pty.Write("xyz");
+    // Counted here, before the main thread serves any hand-over.
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (port->PendingInputCount() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_TRUE(RunUntil([&] { return announced == 3u * round; })) << announced;
+  }
+  port->SetConnected(false);
+}
+
 TEST_F(ComPortPty, TransmitEmptyFollowsAWrite) {
   auto port = MakePort();
   int txEmpty = 0;
@@ -182,8 +269,9 @@ TEST_F(ComPortPty, AWriteThatTimesOutRaisesError2) {
   int beforeTx = 0;
   port->OnBeforeTx = [&](TObject*, int) { ++beforeTx; };
   port->SetConnected(true);
-  pty.Write("\x13");  // XOFF: the receiver holds our output
-  std::this_thread::sleep_for(50ms);
+  // XOFF: the receiver holds our output, and it reads nothing either, so a block four times what a
+  // pty buffers cannot go out, whenever the XOFF takes effect.
+  pty.Write("\x13");
   const std::string block(64 * 1024, 'x');
   auto t0 = std::chrono::steady_clock::now();
   try {
@@ -239,12 +327,8 @@ TEST_F(ComPortPty, MissingDeviceFailsWithError1AndTheSystemCode) {
 }
 
 TEST_F(ComPortPty, OtherSideClosedMidStreamIsReportedOnceWithoutSpinning) {
-  auto port = MakePort();
   size_t received = 0;
-  port->OnRxChar = [&](TObject*, int count) {
-    std::vector<uint8_t> b(count);
-    received += port->ReadBuffer(b.data(), count);
-  };
+  auto port = MakeReadingPort(received);
   port->SetConnected(true);
   pty.Write(std::string(500, 'x'));
   ASSERT_TRUE(RunUntil([&] { return received == 500; }));

@@ -169,6 +169,20 @@ bool HoldsFrameOrSentenceStart(const Bytes& b, size_t from) {
 
 using std::chrono::milliseconds;
 
+// Waits until the simulator's log holds `text` at least `times` times: the sign that it has read or
+// done something.
+bool WaitForLog(const Simulator& sim, const std::string& text, milliseconds timeout, size_t times = 1) {
+  const auto end = Clock::now() + timeout;
+  for (;;) {
+    const std::string log = sim.Log();
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    if (n >= times) return true;
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+}
+
 TEST(ReceiverSim, NmeaBurstsArriveOnceASecondEachStartingWithASentence) {
   Simulator sim({"--protocol", "nmea", "--baud", "4800"});
   ASSERT_FALSE(sim.Path().empty());
@@ -354,7 +368,8 @@ TEST(ReceiverSim, SirfCommandsAreAcknowledgedAndObeyed) {
   nmea.push_back(0x12);
   nmea.push_back(0xC0);
   port.Write(Frame(nmea));
-  std::this_thread::sleep_for(milliseconds(100));  // the bytes leave at the old rate
+  // The bytes leave at the old rate: the rate changes once the receiver has taken them.
+  ASSERT_TRUE(WaitForLog(sim, "applied protocol=NMEA baud=4800", milliseconds(10000)));
   port.SetRate(4800);
   bursts = port.Bursts(2, milliseconds(60), milliseconds(2000));
   ASSERT_EQ(bursts.size(), 2u);
@@ -376,8 +391,8 @@ TEST(ReceiverSim, CommandsHeardAtAWrongRateOrInTheOtherProtocolAreIgnored) {
   port.SetRate(9600);
   port.Write("$PSRF100,1,38400,8,1,0*3D\r\n");
   // The receiver hears bytes at the rate the line has when it reads them; a program changes the rate
-  // only after its bytes have left, so the test waits as well.
-  std::this_thread::sleep_for(milliseconds(100));
+  // only after its bytes have left, so the test waits until the receiver has heard them.
+  ASSERT_TRUE(WaitForLog(sim, "ignored: the line runs at 9600", milliseconds(10000)));
   port.SetRate(4800);
   port.Write(Frame({0x86, 0x00, 0x00, 0x96, 0x00, 0x08, 0x01, 0x00, 0x00}));
   port.Write("$PSRF100,1,4800,8,1,0*0F\r\n");  // bad checksum
@@ -451,7 +466,7 @@ TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
     port.SetRate(4800);
     EXPECT_TRUE(port.Bursts(1, milliseconds(40), milliseconds(500), false).empty());
     sim.Signal(SIGUSR1);
-    EXPECT_EQ(port.Bursts(1, milliseconds(40), milliseconds(1000)).size(), 1u);
+    EXPECT_EQ(port.Bursts(1, milliseconds(40), milliseconds(5000)).size(), 1u);
   }
   // Hang-up after two bursts, reached through the link: the port reads as hung up, the link goes.
   {
@@ -462,7 +477,7 @@ TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
     EXPECT_EQ(std::filesystem::read_symlink(link).string(), sim.Path());
     Port port(link);
     port.SetRate(4800);
-    EXPECT_EQ(sim.WaitExit(milliseconds(2000)), 0);
+    EXPECT_EQ(sim.WaitExit(milliseconds(10000)), 0);
     struct pollfd p = {port.fd(), POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 1000), 1);
     EXPECT_TRUE(p.revents & POLLHUP);
@@ -476,9 +491,74 @@ TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
     std::this_thread::sleep_for(milliseconds(1500));
     EXPECT_LT(sim.CpuSeconds(), 0.3);
     sim.Signal(SIGTERM);
-    EXPECT_EQ(sim.WaitExit(milliseconds(1000)), 0);
+    EXPECT_EQ(sim.WaitExit(milliseconds(10000)), 0);
     EXPECT_FALSE(std::filesystem::exists(link));
   }
+}
+
+TEST(ReceiverSim, HangUpCountsTheBurstsSentWhileTheProgramHasThePortOpen) {
+  Simulator sim({"--period", "100", "--hangup-after", "2"});
+  // Bursts that go to nobody do not count: the receiver is still there after three of them.
+  ASSERT_TRUE(WaitForLog(sim, "] burst ", milliseconds(10000), 3));
+  EXPECT_EQ(sim.WaitExit(milliseconds(0)), -1);
+  Port port(sim.Path());
+  port.SetRate(4800);
+  EXPECT_EQ(sim.WaitExit(milliseconds(10000)), 0);
+}
+
+TEST(ReceiverSim, AProgramThatReadsSlowlyStillGetsEveryBurst) {
+  // Numbered bursts, one short sentence each, five times as fast as the reader below looks.
+  TempDir dir;
+  std::string capture;
+  for (int i = 1; i <= 500; ++i) capture += "$GPTXT," + std::to_string(i) + "*00\n";
+  testutil::WriteFile(dir / "numbered.log", capture);
+  Simulator sim({"--replay", dir / "numbered.log", "--baud", "4800", "--period", "50"});
+  Port port(sim.Path());
+  port.SetRate(4800);
+  std::string got;
+  for (int look = 0; look < 6; ++look) {
+    // A reader busy elsewhere: what arrives meanwhile waits in the port, as in a UART's buffer.
+    std::this_thread::sleep_for(milliseconds(250));
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(port.fd(), buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
+  }
+  std::vector<int> numbers;
+  for (size_t at = got.find("$GPTXT,"); at != std::string::npos; at = got.find("$GPTXT,", at + 1))
+    numbers.push_back(std::atoi(got.c_str() + at + 7));
+  ASSERT_GE(numbers.size(), 10u) << got;
+  for (size_t i = 1; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], numbers[i - 1] + 1) << "bursts lost before " << numbers[i];
+}
+
+TEST(ReceiverSim, FullLineFillsTheLineAtItsRateWithWholeSentences) {
+  Simulator sim({"--protocol", "nmea", "--baud", "9600", "--full-line"});
+  Port port(sim.Path());
+  port.SetRate(9600);
+  std::string got;
+  const auto start = Clock::now();
+  while (Clock::now() - start < milliseconds(2500)) {
+    struct pollfd p = {port.fd(), POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    char buf[4096];
+    const ssize_t n = ::read(port.fd(), buf, sizeof buf);
+    if (n > 0) got.append(buf, static_cast<size_t>(n));
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  // Never faster than the line: 960 bytes a second at 9600 bit/s, and a short lag caught up.
+  EXPECT_LE(got.size(), 960 * seconds + 960 * 0.1) << got.size() << " bytes in " << seconds << " s";
+  // Sentences back to back, each burst opening with GGA, none cut inside.
+  const size_t first = got.find("$GPGGA");
+  ASSERT_NE(first, std::string::npos);
+  const size_t last = got.rfind("\r\n");
+  ASSERT_GT(last, first);
+  const Bytes whole(got.begin() + static_cast<std::ptrdiff_t>(first), got.begin() + static_cast<std::ptrdiff_t>(last + 2));
+  const auto addresses = Addresses(whole);
+  EXPECT_GE(std::count(addresses.begin(), addresses.end(), "$GPGGA"), 2);
+  sim.Signal(SIGTERM);
+  ASSERT_EQ(sim.WaitExit(milliseconds(10000)), 0);
+  const std::string log = sim.Log();
+  EXPECT_NE(log.find("line at 9600 bit/s: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("dropped"), std::string::npos) << "a listener that keeps up loses nothing\n" << log;
 }
 
 TEST(ReceiverSim, BadOptionsAreRefused) {

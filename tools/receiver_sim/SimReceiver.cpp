@@ -5,19 +5,9 @@
 
 #include "protocols/SiRFFrame.h"
 #include "tools/receiver_sim/FixModel.h"
+#include "tools/receiver_sim/HexText.h"
 
 namespace {
-
-std::string Hex(const std::vector<uint8_t>& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string s;
-  for (uint8_t b : bytes) {
-    if (!s.empty()) s += ' ';
-    s += digits[b >> 4];
-    s += digits[b & 15];
-  }
-  return s;
-}
 
 std::vector<std::string> Split(const std::string& text) {
   std::vector<std::string> fields;
@@ -141,29 +131,36 @@ std::vector<uint8_t> SimReceiver::CleanBurst(int64_t utcMs) {
   return out;
 }
 
-std::vector<uint8_t> SimReceiver::NextBurst(std::optional<uint32_t> lineRate, int64_t utcMs) {
+std::vector<uint8_t> SimReceiver::NextBurst(int64_t utcMs) {
   std::vector<uint8_t> clean = CleanBurst(utcMs);
   ++second_;
-  const std::string rate = lineRate ? std::to_string(*lineRate) : std::string("?");
-  if (lineRate && *lineRate == baud_) {
-    log_("burst " + std::to_string(clean.size()) + " bytes of " + (sirf_ ? "SiRF" : "NMEA") + " at " + rate);
-    return clean;
+  return clean;
+}
+
+SimReceiver::Heard SimReceiver::Hear(const std::vector<uint8_t>& run, bool burstStart, std::optional<uint32_t> lineRate,
+                                     bool exactSize, uint32_t sentAt) {
+  Heard h;
+  if (lineRate && *lineRate == sentAt) {
+    h.bytes = run;
+    h.clean = true;
+    return h;
   }
-  std::vector<uint8_t> out;
-  if (lineRate && *lineRate == 19200) out = DetectionPattern(sirf_, baud_, garbageBursts_);
-  ++garbageBursts_;
-  const std::string pattern = out.empty() ? std::string("no detection bytes") : "detection bytes " + Hex(out);
-  Append(out, Noise(std::clamp<size_t>(clean.size(), 32, 2000)));
-  log_("burst " + std::to_string(out.size()) + " bytes of noise, line at " + rate + " bit/s, receiver at " +
-       std::to_string(baud_) + ", " + pattern);
-  return out;
+  if (burstStart) {
+    if (lineRate && *lineRate == 19200) h.pattern = DetectionPattern(sirf_, sentAt, garbageBursts_);
+    ++garbageBursts_;
+  }
+  if (exactSize && h.pattern.size() > run.size()) h.pattern.resize(run.size());
+  h.bytes = h.pattern;
+  const size_t noise = exactSize ? run.size() - h.pattern.size() : burstStart ? std::clamp<size_t>(run.size(), 32, 2000) : run.size();
+  Append(h.bytes, Noise(noise));
+  return h;
 }
 
 std::vector<uint8_t> SimReceiver::Receive(const uint8_t* data, size_t size, std::optional<uint32_t> lineRate,
                                           int64_t utcMs) {
   std::vector<uint8_t> answer;
   for (const ReceivedCommand& c : reader_.Feed(data, size)) {
-    const std::string shown = c.frame ? Hex(c.bytes) : std::string(c.bytes.begin(), c.bytes.end());
+    const std::string shown = c.frame ? HexText(c.bytes, " ") : std::string(c.bytes.begin(), c.bytes.end());
     if (!c.good) {
       log_(std::string("rejected ") + (c.frame ? "frame " : "sentence ") + shown + " (checksum)");
       continue;

@@ -16,7 +16,9 @@
 //
 // Output heard at the wrong rate: at 19200 bit/s each burst starts with the bytes the programs'
 // baud detection expects of this receiver's rate and protocol, then noise; at any other wrong rate
-// only noise. Noise holds no "$", no A0 A2 and no byte that starts a detection pattern.
+// only noise. Noise holds no "$", no A0 A2 and no byte that starts a detection pattern. The caller
+// decides this for every run of bytes it writes, by the rate the line has at that moment (Hear), so
+// a rate change between two runs of one burst is heard as it would be on a real line.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,11 +39,24 @@ class SimReceiver {
   const uint8_t* NmeaRates() const { return rates_; }
 
   // Bytes the program wrote; `lineRate` is the rate it set (nothing when it could not be read).
-  // Returns what the receiver answers at once (acknowledgements, a queried sentence).
+  // Returns what the receiver answers at once (acknowledgements, a queried sentence), sent at the
+  // rate the receiver had before the command (message 134 is acknowledged at the old rate).
   std::vector<uint8_t> Receive(const uint8_t* data, size_t size, std::optional<uint32_t> lineRate, int64_t utcMs);
 
-  // The burst of the next second as heard at `lineRate`.
-  std::vector<uint8_t> NextBurst(std::optional<uint32_t> lineRate, int64_t utcMs);
+  // The burst of the next second, as the receiver sends it.
+  std::vector<uint8_t> NextBurst(int64_t utcMs);
+
+  // What a port at `lineRate` reads of `run`, bytes the receiver sends at `sentAt` bit/s
+  // (`burstStart`: the run opens a burst). At the rate it is sent at, the run itself; else noise, after the detection bytes where
+  // the run opens a burst heard at 19200. The noise is as long as the run when `exactSize` (a paced
+  // line), else as long as the run but 32 to 2000 bytes after a burst's detection bytes.
+  struct Heard {
+    std::vector<uint8_t> bytes;
+    bool clean = false;
+    std::vector<uint8_t> pattern;  // the detection bytes it starts with
+  };
+  Heard Hear(const std::vector<uint8_t>& run, bool burstStart, std::optional<uint32_t> lineRate, bool exactSize,
+             uint32_t sentAt);
 
   // True once after a restart command: the caller starts its one-second schedule again.
   bool TakeRestart();

@@ -1,20 +1,27 @@
 // receiver_sim: a SiRF GPS receiver on a pseudo-terminal, for trying and testing the programs
 // without hardware.
 //
-//   receiver_sim [--protocol nmea|sirf] [--baud N] [--replay FILE] [--period MS] [--link PATH]
-//                [--log FILE] [--raw-log FILE] [--silent] [--hangup-after N]
+//   receiver_sim [--protocol nmea|sirf] [--baud N] [--replay FILE] [--period MS] [--full-line]
+//                [--link PATH] [--log FILE] [--raw-log FILE] [--silent] [--hangup-after N]
 //
 // It prints the pty's device path on standard output, then sends one burst per period (a second by
 // default) and answers the commands it receives (see SimReceiver.h). A program opens the printed
 // path (or the --link path) like a serial port.
+//   --full-line      send bursts back to back, paced at the line rate (rate / 10 bytes a second), as
+//                    a receiver whose output fills its line; the log then sums up each second
 //   --log FILE       what it received and did, one line each (default: standard error)
 //   --raw-log FILE   every byte received, exactly as received
 //   --silent         start without sending; SIGUSR1 switches sending off and on
-//   --hangup-after N close the pty after N bursts, as a receiver pulled off the port; SIGUSR2 now
+//   --hangup-after N close the pty after N bursts sent while a program had the port open, as a
+//                    receiver pulled off the port; SIGUSR2 now
 // SIGTERM and SIGINT end it cleanly (the link is removed). Exit 0, or 2 for a bad option.
 //
-// One thread: a poll loop over the pty master and a signalfd, with the next burst's deadline as the
-// timeout, so it sleeps between events.
+// While no program has the port open, what the receiver sends goes to nobody: bytes still unread at
+// the end of a period in which the port was never open are discarded. A program that has it open
+// keeps what it has not read yet, as a UART's buffer would, until the pty is full.
+//
+// One thread: a poll loop over the pty master, a signalfd and a watch on the port's opens, with the
+// next burst's (or paced run's) deadline as the timeout, so it sleeps between events.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,6 +32,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -36,7 +44,11 @@
 #include <vector>
 
 #include "tools/receiver_sim/Capture.h"
+#include "tools/receiver_sim/HexText.h"
 #include "tools/receiver_sim/LineRate.h"
+#include "tools/receiver_sim/LineWriter.h"
+#include "tools/receiver_sim/OpenWatch.h"
+#include "tools/receiver_sim/PacedOutput.h"
 #include "tools/receiver_sim/SimReceiver.h"
 
 namespace {
@@ -52,13 +64,14 @@ struct Options {
   std::string log;
   std::string rawLog;
   bool silent = false;
+  bool fullLine = false;
   long hangupAfter = -1;
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
   std::fprintf(stderr,
                "receiver_sim: %s\n"
-               "usage: receiver_sim [--protocol nmea|sirf] [--baud N] [--replay FILE] [--period MS]\n"
+               "usage: receiver_sim [--protocol nmea|sirf] [--baud N] [--replay FILE] [--period MS] [--full-line]\n"
                "                    [--link PATH] [--log FILE] [--raw-log FILE] [--silent] [--hangup-after N]\n",
                problem.c_str());
   std::exit(2);
@@ -99,6 +112,8 @@ Options Parse(int argc, char** argv) {
       o.rawLog = value();
     } else if (a == "--silent") {
       o.silent = true;
+    } else if (a == "--full-line") {
+      o.fullLine = true;
     } else if (a == "--hangup-after") {
       o.hangupAfter = PositiveNumber(a, value(), 1000000000);
     } else if (a == "--help" || a == "-h") {
@@ -139,19 +154,21 @@ class Logger {
   Clock::time_point start_;
 };
 
-// Writes as much of `bytes` as the pty takes now; a full line drops the rest, as a receiver does not
-// wait for its listener.
-size_t WriteSome(int fd, const std::vector<uint8_t>& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    done += static_cast<size_t>(n);
+// The log line of a burst written in one run.
+std::string Describe(const LineWriter::Run& r, size_t cleanSize, const SimReceiver& receiver) {
+  const std::string rate = r.rate ? std::to_string(*r.rate) : std::string("?");
+  std::string line;
+  if (r.heard.clean) {
+    line = "burst " + std::to_string(cleanSize) + " bytes of " + (receiver.Sirf() ? "SiRF" : "NMEA") + " at " + rate;
+  } else {
+    const std::string pattern =
+        r.heard.pattern.empty() ? std::string("no detection bytes") : "detection bytes " + HexText(r.heard.pattern, " ");
+    line = "burst " + std::to_string(r.heard.bytes.size()) + " bytes of noise, line at " + rate + " bit/s, receiver at " +
+           std::to_string(receiver.Baud()) + ", " + pattern;
   }
-  return done;
+  if (r.dropped) line += "; line full: " + std::to_string(r.dropped) + " bytes dropped";
+  if (r.takenBack) line += "; the line's rate changed while it was written: taken back";
+  return line;
 }
 
 int Run(const Options& o) {
@@ -203,26 +220,34 @@ int Run(const Options& o) {
     linked = true;
   }
 
+  // Opens from now on are the programs'.
+  OpenWatch watch(slavePath);
   SimReceiver receiver(sirf, o.baud, capture ? &*capture : nullptr, [&](const std::string& l) { log(l); });
+  LineWriter line(master, slave, receiver);
   log(std::string("start pty=") + slavePath + " protocol=" + (sirf ? "SiRF" : "NMEA") + " baud=" + std::to_string(o.baud) +
-      (capture ? " replay=" + o.replay : std::string()));
+      (capture ? " replay=" + o.replay : std::string()) + (o.fullLine ? " full line" : ""));
   std::printf("%s\n", slavePath.c_str());
   std::fflush(stdout);
 
-  const auto period = std::chrono::milliseconds(o.periodMs);
+  // A full line has no bursts of its own period; once a second it looks at its listener and logs.
+  const auto period = o.fullLine ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(o.periodMs);
   Clock::time_point next = Clock::now() + period;
+  PacedOutput paced(receiver, line, Clock::now());
   bool sending = !o.silent;
-  long bursts = 0;
+  long bursts = 0;  // made while a program had the port open
   bool hangup = false;
   bool stop = false;
   std::vector<uint8_t> buffer(4096);
 
   while (!stop && !hangup) {
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
-    struct pollfd fds[2] = {{master, POLLIN, 0}, {sigfd, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, wait > 0 ? static_cast<int>(wait) + 1 : 0);
+    auto deadline = next;
+    if (o.fullLine) deadline = std::min(deadline, Clock::now() + LinePacer::kSlice);
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    struct pollfd fds[3] = {{master, POLLIN, 0}, {sigfd, POLLIN, 0}, {watch.Fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 3, wait > 0 ? static_cast<int>(wait) + 1 : 0);
     if (ready < 0 && errno != EINTR) throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
 
+    if (ready > 0 && (fds[2].revents & POLLIN)) watch.Update();
     if (ready > 0 && (fds[1].revents & POLLIN)) {
       struct signalfd_siginfo info {};
       while (::read(sigfd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
@@ -245,35 +270,43 @@ int Run(const Options& o) {
           std::fwrite(chunk.data(), 1, chunk.size(), raw);
           std::fflush(raw);
         }
-        static const char digits[] = "0123456789ABCDEF";
-        std::string hex;
-        for (uint8_t b : chunk) {
-          hex += digits[b >> 4];
-          hex += digits[b & 15];
-        }
-        log("rx " + hex);
+        log("rx " + HexText(chunk, ""));
+        const uint32_t heardAt = receiver.Baud();
         const std::vector<uint8_t> answer = receiver.Receive(chunk.data(), chunk.size(), ReadLineRate(master), UtcNowMs());
-        if (sending && !answer.empty()) WriteSome(master, answer);
+        if (sending && !answer.empty()) {
+          if (o.fullLine) {
+            paced.QueueAnswer(answer, heardAt);
+          } else {
+            const LineWriter::Run r = line.Write(answer, false, false, heardAt);
+            if (r.dropped || r.takenBack || !r.heard.clean) log("answer: " + Describe(r, answer.size(), receiver));
+          }
+        }
       }
     }
-    if (receiver.TakeRestart()) next = Clock::now() + period;
+    if (receiver.TakeRestart() && !o.fullLine) next = Clock::now() + period;
+    if (stop || hangup) break;
 
-    if (!stop && !hangup && Clock::now() >= next) {
-      const std::optional<uint32_t> rate = ReadLineRate(master);
-      // What the program did not read during a whole period went to nobody (the port was closed or
-      // not read): a receiver's output is not kept for a later listener.
+    if (o.fullLine) {
+      const long started = paced.Pump(Clock::now(), UtcNowMs(), sending);
+      if (watch.IsOpen()) bursts += started;
+    }
+    if (Clock::now() >= next) {
+      // Unread output of a period in which no program had the port open went to nobody: a
+      // receiver's output is not kept for a later listener.
+      watch.Update();
       int unread = 0;
-      if (::ioctl(slave, FIONREAD, &unread) == 0 && unread > 0) ::tcflush(slave, TCIFLUSH);
-      const std::vector<uint8_t> burst = receiver.NextBurst(rate, UtcNowMs());
-      if (sending) {
-        const size_t sent = WriteSome(master, burst);
-        if (sent < burst.size()) log("line full: " + std::to_string(burst.size() - sent) + " bytes dropped");
+      if (!watch.TakeWasOpen() && ::ioctl(slave, FIONREAD, &unread) == 0 && unread > 0) ::tcflush(slave, TCIFLUSH);
+      if (o.fullLine) {
+        log(paced.TakeSummary());
+      } else {
+        const std::vector<uint8_t> burst = receiver.NextBurst(UtcNowMs());
+        if (sending) log(Describe(line.Write(burst, true, false, receiver.Baud()), burst.size(), receiver));
+        if (watch.IsOpen()) ++bursts;
       }
-      ++bursts;
       next += period;
       if (next < Clock::now()) next = Clock::now() + period;
-      if (o.hangupAfter > 0 && bursts >= o.hangupAfter) hangup = true;
     }
+    if (o.hangupAfter > 0 && bursts >= o.hangupAfter) hangup = true;
   }
 
   if (hangup) log("hangup");
