@@ -178,8 +178,8 @@ class SessionRig {
   void SendBurst() {
     if (silent_) return;
     // A receiver sends whether anyone listens or not.
-    const std::vector<uint8_t> burst = sim_.NextBurst(comm.BaudRate(), UtcMs());
-    Push(burst);
+    const std::vector<uint8_t> burst = sim_.NextBurst(UtcMs());
+    Push(sim_.Hear(burst, true, comm.BaudRate(), false, sim_.Baud()).bytes);
   }
 
   void Push(const std::vector<uint8_t>& bytes) {
@@ -193,7 +193,10 @@ class SessionRig {
     if (written.size() <= forwarded_) return;
     const std::vector<uint8_t> bytes(written.begin() + static_cast<std::ptrdiff_t>(forwarded_), written.end());
     forwarded_ = written.size();
-    Push(sim_.Receive(bytes.data(), bytes.size(), comm.BaudRate(), UtcMs()));
+    // The answer goes out at the rate the receiver had when the command came.
+    const uint32_t heardAt = sim_.Baud();
+    const std::vector<uint8_t> answer = sim_.Receive(bytes.data(), bytes.size(), comm.BaudRate(), UtcMs());
+    Push(sim_.Hear(answer, false, comm.BaudRate(), false, heardAt).bytes);
   }
 
   // Runs the port's events until every byte pushed has reached the session.
