@@ -449,6 +449,33 @@ TEST_F(ComPortDevice, LostDeviceIsReportedOnceAndThePortStillCloses) {
   EXPECT_FALSE(port.Connected());
 }
 
+TEST_F(ComPortDevice, LostDeviceGoesToItsHandlerWhichMayCloseThePort) {
+  port.SetEvents({evRxChar});
+  Log lost;
+  port.OnDeviceLost = [&](TObject*, const std::string& error) {
+    lost.push_back(error);
+    port.SetConnected(false);
+  };
+  port.SetConnected(true);
+  device->HangUp();
+  ASSERT_TRUE(RunUntil([&] { return !lost.empty(); }));
+  EXPECT_EQ(lost, (Log{"ReadFile function failed (win error code: 5)"}));
+  EXPECT_FALSE(port.Connected());
+  EXPECT_TRUE(reported.empty());
+
+  // Closed before the notice runs: no handler for a port that is going; the error is reported.
+  lost.clear();
+  port.SetConnected(true);
+  device->HangUp();
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while (dispatcher.Pending() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  ASSERT_EQ(dispatcher.Pending(), 1u);
+  port.SetConnected(false);
+  ASSERT_TRUE(RunUntil([&] { return !reported.empty(); }));
+  EXPECT_EQ(reported, (Log{"ReadFile function failed (win error code: 5)"}));
+  EXPECT_TRUE(lost.empty());
+}
+
 TEST_F(ComPortDevice, OperationsOnAClosedPortAreRefused) {
   struct Case {
     const char* name;
