@@ -111,9 +111,10 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-  // A form destroyed without being closed still closes its port before the controls go.
+  // A form destroyed without being closed still closes its port before the controls go, and opens
+  // it no more.
   try {
-    Comm.SetConnected(false);
+    session_.Close();
   } catch (...) {
   }
   if (MainForm == this) MainForm = nullptr;
@@ -300,6 +301,7 @@ void TMainForm::BindComponents() {
   Comm.OnTxEmpty = [this](TObject* s) { CommTxEmpty(s); };
   Comm.OnBaudRateChange = [this](TObject* s) { CommBaudRateChange(s); };
   Comm.OnComPortChange = [this](TObject* s) { CommComPortChange(s); };
+  Comm.OnDeviceLost = [this](TObject* s, const std::string& error) { CommDeviceLost(s, error); };
 
   SiRF.OnProtocolFail = [this](TSiRFProtocol*) { ProtocolFail(); };
   SiRF.OnProtocolOk = [this](TSiRFProtocol*) { ProtocolOk(); };
@@ -481,6 +483,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::Terminate() {
   terminating_ = true;
+  // Closing has begun: whatever a dismissed box or dialog returns to, no port opens now.
+  session_.BeginClosing();
   while (QWidget* modal = QApplication::activeModalWidget()) {
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
       dialog->reject();

@@ -183,7 +183,9 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   WriteSettings(dir / "dev/ttyUSB7", "4800", "NMEA");
   Start();
   std::vector<std::string> listed;
+  size_t boxesBeforeDialog = 0;
   answer = [&](TSetupDataSource& dialog) {
+    boxesBeforeDialog = errors.size();
     for (const PortInfo& p : dialog.Ports()) listed.push_back(p.path);
     dialog.BaudRate->setCurrentIndex(dialog.BaudRate->findText("9600"));
     QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
@@ -191,7 +193,9 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   };
   Connect();
   ASSERT_EQ(dialogAt.size(), 1u);
-  EXPECT_TRUE(errors.empty()) << errors.front();  // a missing port needs no error box
+  // Which port is missing, said before the dialog offers the others.
+  EXPECT_EQ(errors, std::vector<std::string>{dir / "dev/ttyUSB7: there is no such serial port (is the receiver plugged in?)"});
+  EXPECT_EQ(boxesBeforeDialog, 1u);
   EXPECT_EQ(listed, std::vector<std::string>{dir / "dev/ttyUSB0"});
   EXPECT_TRUE(form->Comm.Connected());
   EXPECT_EQ(form->ComName->text(), "ttyUSB0");
@@ -199,15 +203,25 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
 }
 
-TEST_F(SessionTest, MissingPortAndCancelLeavesTheProgramDisconnected) {
-  WriteSettings(dir / "dev/ttyUSB7", "4800", "NMEA");
-  Start();
-  Connect();
-  EXPECT_EQ(dialogAt.size(), 1u);
-  EXPECT_FALSE(form->ConnectBtn->Down());
-  EXPECT_FALSE(form->Comm.Connected());
-  EXPECT_FALSE(form->ProtocolTimer->Enabled());
-  EXPECT_TRUE(errors.empty());
+TEST_F(SessionTest, MissingPortIsNamedAndCancelLeavesTheProgramDisconnected) {
+  // The box names the device the setting opens: a COM name's serial device, a path as it is.
+  const struct {
+    std::string setting;
+    std::string device;
+  } cases[] = {{"COM3", dir / "dev/ttyS2"}, {dir / "dev/ttyUSB7", dir / "dev/ttyUSB7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    errors.clear();
+    dialogAt.clear();
+    WriteSettings(c.setting, "4800", "NMEA");
+    Start();
+    Connect();
+    EXPECT_EQ(errors, std::vector<std::string>{c.device + ": there is no such serial port (is the receiver plugged in?)"});
+    EXPECT_EQ(dialogAt.size(), 1u);
+    EXPECT_FALSE(form->ConnectBtn->Down());
+    EXPECT_FALSE(form->Comm.Connected());
+    EXPECT_FALSE(form->ProtocolTimer->Enabled());
+  }
 }
 
 TEST_F(SessionTest, FailingOpenShowsConnectFail) {
