@@ -381,6 +381,8 @@ TEST_F(ComPortDevice, WindowMessagesCarryTheEventBit) {
   port.HandleNotifyMessage(0x0400, EV_RING, 0);                       // another message
   EXPECT_EQ(rlsd, 1);
   EXPECT_EQ(ring, 1);
+  // Closed while the counters its handlers write still exist (closing reports the lines off).
+  port.SetConnected(false);
 }
 
 TEST_F(ComPortDevice, HandlerExceptionIsReportedAndDeliveryGoesOn) {
