@@ -112,9 +112,10 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
-  // A form destroyed without being closed still closes its port before the controls go.
+  // A form destroyed without being closed still closes its port before the controls go, and opens
+  // it no more.
   try {
-    Comm.SetConnected(false);
+    session_.Close();
   } catch (...) {
   }
   if (MainForm == this) MainForm = nullptr;
@@ -301,6 +302,7 @@ void TMainForm::BindComponents() {
   Comm.OnTxEmpty = [this](TObject* s) { CommTxEmpty(s); };
   Comm.OnBaudRateChange = [this](TObject* s) { CommBaudRateChange(s); };
   Comm.OnComPortChange = [this](TObject* s) { CommComPortChange(s); };
+  Comm.OnDeviceLost = [this](TObject* s, const std::string& error) { CommDeviceLost(s, error); };
 
   SiRF.OnProtocolFail = [this](TSiRFProtocol*) { ProtocolFail(); };
   SiRF.OnProtocolOk = [this](TSiRFProtocol*) { ProtocolOk(); };
@@ -482,6 +484,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::Terminate() {
   terminating_ = true;
+  // Closing has begun: whatever a dismissed box or dialog returns to, no port opens now.
+  session_.BeginClosing();
   DismissModalWidgets();
   // Closed from the event loop, after any dismissed dialog has returned to its caller.
   QTimer::singleShot(0, this, [this] { close(); });

@@ -239,6 +239,7 @@ class TMainForm : public QWidget {
   void CommTxEmpty(TObject* Sender);
   void CommComPortChange(TObject* Sender);
   void CommBaudRateChange(TObject* Sender);
+  void CommDeviceLost(TObject* Sender, const std::string& Error);
   void ProtocolOk();
   void ProtocolFail();
   void SRProtocolChange(TSetRecord* Sender, TGPSProtocol Value);

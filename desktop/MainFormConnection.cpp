@@ -49,6 +49,7 @@ void TMainForm::CommAfterOpen(TObject*) { session_.CommAfterOpen(); }
 void TMainForm::CommAfterClose(TObject*) { session_.CommAfterClose(); }
 void TMainForm::CommComPortChange(TObject*) { session_.CommComPortChange(); }
 void TMainForm::CommBaudRateChange(TObject*) { session_.CommBaudRateChange(); }
+void TMainForm::CommDeviceLost(TObject*, const std::string& Error) { session_.CommDeviceLost(Error); }
 void TMainForm::CommRxChar(TObject*, int Count) { session_.CommRxChar(Count); }
 void TMainForm::LED_DataTimerTimer(QObject*) { session_.LED_DataTimerTimer(); }
 void TMainForm::ProtocolOk() { session_.ProtocolOk(); }
@@ -63,8 +64,7 @@ void TMainForm::TSessionSide::LedsChanged(const TSessionLeds& leds) {
   if (leds.Com != shown_.Com) form_.LED_Com->SetDown(leds.Com);
   if (leds.Data != shown_.Data) form_.LED_Data->SetDown(leds.Data);
   if (leds.Sync != shown_.Sync) form_.LED_BaudRate->SetDown(leds.Sync);
-  // Picture 0 keeps the picture the LED has.
-  const bool newPicture = leds.FixImage != shown_.FixImage && leds.FixImage != 0;
+  const bool newPicture = leds.FixImage != shown_.FixImage;
   if (newPicture) form_.ValidateLED->SetDownBitmap(form_.ImageList2.at(static_cast<size_t>(leds.FixImage)));
   if (leds.Fix != shown_.Fix) form_.ValidateLED->SetDown(leds.Fix);
   if (newPicture) form_.ValidateLED->update();

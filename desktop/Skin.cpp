@@ -10,6 +10,8 @@ TSkin DrawSkin() {
   skin_art::DrawButtons(skin);
   skin_art::DrawLeds(skin);
   skin_art::DrawImageLists(skin);
+  // Lit before any position message has chosen its picture: the dark state, never a fix's green.
+  skin.ValidateLED.Lit = skin.ImageList2[0];
   return skin;
 }
 

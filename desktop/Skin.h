@@ -14,7 +14,8 @@
 //   ResetBtn ("HW Reset"), SetToDefaultBtn        28 x 28
 //   CorrectTimeBtn                                20 x 19
 //   LED_Data, LED_Com, LED_BaudRate               20 x 20  out / lit
-//   ValidateLED                                   13 x 26  out / lit (lit is replaced from ImageList2)
+//   ValidateLED                                   13 x 26  out / lit: ImageList2's dark state, replaced
+//                                                          from ImageList2 by the position messages
 //   ImageList2   4 of 13 x 26  fix LED: 0 dark, 1 red, 2 yellow, 3 green
 //   ImageList3   3 of 24 x 74  lit signal bar by satellite state: 0 red, 1 violet, 2 green
 //   STImageList  3 of 40 x 24  sky icon by satellite state, same colours, on black (black is the

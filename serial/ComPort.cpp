@@ -220,6 +220,12 @@ void TCustomComPort::CloseSteps(bool keepGoing) {
   if (!connected_) return;
   if (eventThread_ && eventThread_->IsEventThread())
     throw std::logic_error("a serial port cannot be closed from its own event thread");
+  struct Closing {
+    bool& flag;
+    const bool before = flag;
+    ~Closing() { flag = before; }
+  } closing{closing_};
+  closing_ = true;
   auto fire = [&](auto&& step) {
     if (!keepGoing) {
       step();
@@ -428,7 +434,15 @@ void TCustomComPort::DeviceLost(int error) {
     if (deviceLost_) return;
     deviceLost_ = true;
   }
-  dispatcher_.ReportError(EComPort::CreateWithWinError(CError_ReadFailed, error).what());
+  std::string message = EComPort::CreateWithWinError(CError_ReadFailed, error).what();
+  MainThreadDispatcher& dispatcher = dispatcher_;
+  dispatcher_.Post([this, &dispatcher, alive = std::weak_ptr<char>(alive_), message = std::move(message)] {
+    if (!alive.expired() && connected_ && !closing_ && OnDeviceLost) {
+      OnDeviceLost(this, message);
+    } else {
+      dispatcher.ReportError(message);
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------------------------

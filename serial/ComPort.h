@@ -33,7 +33,10 @@
 // skipped). When the device goes away (the other side of a pty closes, a USB adapter is pulled) the
 // event thread reports it once through the same reporter (EComPort 3 with the system's code), fires
 // OnError with leIO if evError is in Events, and stops watching the device; writes then fail with
-// error 2 and Close works as usual.
+// error 2 and Close works as usual. With OnDeviceLost set, that error goes to it instead of the
+// reporter: it is posted to the main thread, not handed over, so nothing waits for its handler and
+// the handler may close the port. A port that is closing or closed by then, or gone, does not fire
+// it; the error is reported as without it.
 //
 // Rules for handlers: a handler delivered by the event thread must not open or close the port (nor
 // write ComName while open, nor destroy it): the event thread waits for the handler while closing
@@ -155,6 +158,8 @@ class TCustomComPort : public TObject, public TComLink {
   TNotifyEvent OnRx80Full;       // the receive queue is 80 % full
   TNotifyEvent OnBaudRateChange;
   TNotifyEvent OnComPortChange;
+  // The device went away while open; Error is the text of the read failure (see above).
+  std::function<void(TObject* Sender, const std::string& Error)> OnDeviceLost;
 
   // Byte count of the most recent WriteBuffer or WriteText, recorded before the write, whether or not
   // it then succeeds.
@@ -291,6 +296,9 @@ class TCustomComPort : public TObject, public TComLink {
   bool threadRunning_ = false;
 
   std::atomic<bool> connected_{false};
+  bool closing_ = false;  // Close is under way (main thread)
+  // Expires with the port: a call posted for it must not touch a port that is gone.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
   bool loading_ = false;
   bool connectAfterLoading_ = false;
   uint32_t baudRate_ = 9600;

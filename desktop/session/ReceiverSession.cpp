@@ -1,7 +1,6 @@
 #include "desktop/session/ReceiverSession.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -25,9 +24,6 @@ class Finally {
  private:
   F fn_;
 };
-
-// A probe failure that is the port's absence needs no explanation: the dialog shows what exists.
-bool PortIsAbsent(int error) { return error == ENOENT || error == ENODEV || error == ENXIO; }
 
 // The rate at which the search listens for the detectors.
 constexpr uint32_t kListenBaud = 19200;
@@ -57,11 +53,9 @@ void TReceiverSession::SetLeds(const TSessionLeds& leds) {
 
 bool TReceiverSession::PortAvailable() {
   const PortAvailability probe = probePort_(comm_.ComName());
-  if (!probe.available && !PortIsAbsent(probe.error) && !probe.reason.empty()) {
-    // The port is there but this user or this moment will not have it: say why before offering
-    // the other ports.
-    window_.ShowErrorBox(probe.reason);
-  }
+  // Missing, busy or not allowed: say why before offering the other ports, or the user is left
+  // guessing what became of the configured one.
+  if (!probe.available && !probe.reason.empty()) window_.ShowErrorBox(probe.reason);
   return probe.available;
 }
 
@@ -82,14 +76,17 @@ void TReceiverSession::ConnectBtnDownChange(bool down) {
   Finally release([this] {
     if (!comm_.Connected()) window_.ReleaseConnectBtn();
   });
+  if (closing_) return;
   if (!PortAvailable()) {
-    const std::optional<TPortChoice> choice = window_.ChoosePort();
+    const std::optional<TPortChoice> choice = ChoosePort();
     if (!choice) {
       window_.ReleaseConnectBtn();
       return;
     }
     ApplyPortChoice(*choice);
   }
+  // The window may have begun to close while a box or the dialog was open.
+  if (closing_) return;
   if (sr_.Protocol() == gpAutoDetect) comm_.SetBaudRate(kListenBaud);
   try {
     comm_.SetConnected(true);
@@ -102,7 +99,23 @@ void TReceiverSession::ConnectBtnDownChange(bool down) {
   }
 }
 
+std::optional<TPortChoice> TReceiverSession::ChoosePort() {
+  // No one is left to answer a dialog of a closing window.
+  if (closing_) return std::nullopt;
+  return window_.ChoosePort();
+}
+
+void TReceiverSession::CommDeviceLost(const std::string& error) {
+  // A dead line must not pass for a live one: the session ends as when the user lets go of
+  // Connect, and then says why.
+  ConnectBtnDownChange(false);
+  window_.ShowErrorBox(error);
+}
+
+void TReceiverSession::BeginClosing() { closing_ = true; }
+
 void TReceiverSession::Close() {
+  BeginClosing();
   clock_.ProtocolTimer().SetEnabled(false);
   clock_.DataLedTimer().SetEnabled(false);
   comm_.SetConnected(false);
@@ -122,8 +135,11 @@ void TReceiverSession::CommAfterOpen() {
 }
 
 void TReceiverSession::CommAfterClose() {
+  // Nothing arrives on a closed port: the data LED does not wait for its timer.
+  clock_.DataLedTimer().SetEnabled(false);
   TSessionLeds leds = leds_;
   leds.Com = false;
+  leds.Data = false;
   leds.Fix = false;
   leds.FixImage = 0;
   SetLeds(leds);
@@ -144,7 +160,8 @@ void TReceiverSession::CommBaudRateChange() {
 // ---- the receive path
 
 void TReceiverSession::CommRxChar(int Count) {
-  if (Count <= 0) return;
+  // A block handed over before the window began to close reaches no display: they may be going.
+  if (Count <= 0 || closing_) return;
   std::vector<uint8_t> block(static_cast<size_t>(Count));
   const int n = comm_.ReadBuffer(block.data(), Count);
 
@@ -254,8 +271,8 @@ void TReceiverSession::ProtocolTimerTimer() {
   // Nothing at all by 6 seconds, or no synchronisation by 10: let the user choose again.
   comm_.SetConnected(false);
   timer.SetEnabled(false);
-  const std::optional<TPortChoice> choice = window_.ChoosePort();
-  if (!choice) {
+  const std::optional<TPortChoice> choice = ChoosePort();
+  if (!choice || closing_) {
     window_.ReleaseConnectBtn();
     return;
   }

@@ -19,6 +19,7 @@
 //   Comm.OnAfterOpen -> CommAfterOpen          Comm.OnAfterClose -> CommAfterClose
 //   Comm.OnRxChar -> CommRxChar                Comm.OnTxEmpty -> CommTxEmpty
 //   Comm.OnComPortChange -> CommComPortChange  Comm.OnBaudRateChange -> CommBaudRateChange
+//   Comm.OnDeviceLost -> CommDeviceLost
 //   SiRF/NMEA.OnProtocolOk -> ProtocolOk       SiRF/NMEA.OnProtocolFail -> ProtocolFail
 //   SR.OnProtocolChange -> SRProtocolChange
 //   protocol timer -> ProtocolTimerTimer       data LED timer -> LED_DataTimerTimer
@@ -27,10 +28,11 @@
 // Threads: GUI thread only. The port's events arrive from its event thread through the main-thread
 // dispatcher, which waits for each handler, so no handler overlaps another and nothing is locked.
 // A handler the event thread delivered may change the port's BaudRate but never opens or closes it
-// (closing waits for that very thread); only the button and the timer, which run from the event
-// loop, open and close the port.
+// (closing waits for that very thread); only the button, the timer and the lost device's notice,
+// which run from the event loop, open and close the port.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "desktop/session/SessionClock.h"
@@ -69,8 +71,8 @@ class TReceiverSession {
   // ---- handlers
   // The Connect button went down (connect) or up (disconnect).
   void ConnectBtnDownChange(bool down);
-  // Whether the configured port can be opened now. A port that is there but refused (busy, no
-  // permission) is explained in an error box first; a missing one needs no words.
+  // Whether the configured port can be opened now. When it cannot (missing, busy, no permission),
+  // an error box says so, naming the device.
   bool PortAvailable();
   void CommAfterOpen();
   void CommAfterClose();
@@ -88,10 +90,20 @@ class TReceiverSession {
   // nothing when it shows that picture already.
   void ShowFixLED(int image);
 
-  // The window closes: the timers stop and the port closes.
+  // The port's device went away (a receiver pulled off the port): the session ends as when the
+  // user lets go of Connect, then the error is shown. The port posts this from the event loop, never
+  // from inside a handler it delivered, so closing the port here is safe.
+  void CommDeviceLost(const std::string& error);
+
+  // The window has begun to close (a close request, a termination signal): from now on the session
+  // opens no port, offers no dialog and drops the blocks the port still hands over, whose displays
+  // may be going. The port stays open until Close, which runs from the event loop.
+  void BeginClosing();
+  // The window closes: as BeginClosing, and the timers stop and the port closes.
   void Close();
 
  private:
+  std::optional<TPortChoice> ChoosePort();
   void ApplyPortChoice(const TPortChoice& choice);
   void Route(const uint8_t* data, int n);
   void DetectBaudRate(const uint8_t* data, int n);
@@ -108,5 +120,6 @@ class TReceiverSession {
 
   int syncTicks_ = 0;
   bool dataSeen_ = false;
+  bool closing_ = false;
   TSessionLeds leds_;
 };

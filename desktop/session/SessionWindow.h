@@ -15,8 +15,9 @@ struct TSessionLeds {
   bool Data = false;  // LED_Data: bytes arrived within the last block's time
   bool Sync = false;  // LED_BaudRate: the protocol is SiRF or NMEA, and no failure since
   bool Fix = false;   // ValidateLED lit
-  // The picture of ValidateLED, an index into ImageList2: 1 no fix, 3 fix; 0 while no position
-  // message has chosen one since the port opened or closed (the LED keeps the picture it has).
+  // The picture ValidateLED shows when lit, an index into ImageList2: 1 no fix, 3 fix; 0, dark,
+  // while no position message has chosen one since the port opened or closed, so that a line that
+  // has told nothing yet never shows the picture of a fix.
   int FixImage = 0;
 
   bool operator==(const TSessionLeds&) const = default;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -31,7 +33,7 @@ double ProcessCpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-TEST_F(SessionTest, PulledReceiverIsReportedOnceWithoutSpinningAndPluggingItBackRecovers) {
+TEST_F(SessionTest, PulledReceiverIsReportedOnceEndsTheSessionAndPluggingItBackRecovers) {
   // The port is reached by a stable name, as /dev/ttyUSB0 comes back when the adapter is plugged in.
   const std::string port = dir / "ttyUSB0";
   auto sim = std::make_unique<SimProcess>(
@@ -41,20 +43,30 @@ TEST_F(SessionTest, PulledReceiverIsReportedOnceWithoutSpinningAndPluggingItBack
   Start();
   Connect();
   QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(form->ValidateLED->Down() && form->Session().Leds().FixImage == 3, 10000);
+  const QString lastLatitude = form->Latitude->text();
 
-  // After its third burst the receiver is gone.
+  // After its third burst the receiver is gone: the session ends as if the user had let go of
+  // Connect, so nothing on the panel passes for a live line.
   QTRY_VERIFY_WITH_TIMEOUT(!errors.empty(), 10000);
+  EXPECT_FALSE(form->Comm.Connected());
+  EXPECT_FALSE(form->ConnectBtn->Down());
+  EXPECT_FALSE(form->ProtocolTimer->Enabled());
+  EXPECT_FALSE(form->LED_Com->Down());
+  EXPECT_FALSE(form->LED_Data->Down());
+  EXPECT_FALSE(form->ValidateLED->Down());
+  EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[0]);
+  // The last position stays, as last known: no LED says it is live.
+  EXPECT_EQ(form->Latitude->text(), lastLatitude);
+  EXPECT_TRUE(form->grab().save(ScreenshotPath("PulledReceiver.png")));
   const double cpuBefore = ProcessCpuSeconds();
   QTest::qWait(2000);
   EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.4) << "the window keeps working on a port that is gone";
   ASSERT_EQ(errors.size(), 1u) << errors.back();
   EXPECT_NE(errors[0].find("ReadFile function failed"), std::string::npos) << errors[0];
-  EXPECT_FALSE(form->LED_Data->Down());
+  EXPECT_TRUE(dialogAt.empty());
 
-  // The user lets go of the port, plugs the receiver back in and connects again.
-  form->ConnectBtn->SetDown(false);
-  EXPECT_FALSE(form->Comm.Connected());
-  EXPECT_FALSE(form->LED_Com->Down());
+  // The user plugs the receiver back in and connects again.
   sim.reset();
   SimProcess again({"--protocol", "nmea", "--baud", "4800", "--link", port});
   ASSERT_FALSE(again.Path().empty());
@@ -66,6 +78,33 @@ TEST_F(SessionTest, PulledReceiverIsReportedOnceWithoutSpinningAndPluggingItBack
   const IniFile file = CloseAndRead();
   EXPECT_EQ(file.ReadString("Trelvisor", "Port", ""), port);
   EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "4800");
+}
+
+// A termination signal while the start-up error box is open, and Connect pressed right after, as
+// the command line's --connect does once the window is up: closing has begun, so no port opens.
+TEST_F(SessionTest, TerminatedDuringTheStartUpBoxTheWindowOpensNoPort) {
+  SimProcess sim({"--protocol", "sirf", "--baud", "4800", "--period", "20"});
+  ASSERT_FALSE(sim.Path().empty());
+  WriteSettings(sim.Path(), "fast", "SiRF");
+  TMainFormOptions options = Options();
+  options.ShowError = [this](const QString& text) {
+    errors.push_back(text.toStdString());
+    MainForm->Terminate();  // what the signal does while the box is open
+  };
+  Start(std::move(options));
+  ASSERT_EQ(errors.size(), 1u);
+  form->show();
+  bool pressed = false;
+  QTimer::singleShot(0, form.get(), [&] {
+    form->ConnectBtn->SetDown(true);
+    pressed = true;
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(pressed && !form->isVisible(), 5000);
+  EXPECT_FALSE(form->Comm.Connected());
+  EXPECT_FALSE(form->ConnectBtn->Down());
+  EXPECT_FALSE(form->LED_Com->Down());
+  EXPECT_TRUE(dialogAt.empty());
+  EXPECT_EQ(IniFile(IniPath()).ReadString("Trelvisor", "Port", ""), sim.Path());
 }
 
 TEST_F(SessionTest, MinuteOfNoiseAtAnUnknownRateStaysQuietAndTheRightRateThenSynchronises) {

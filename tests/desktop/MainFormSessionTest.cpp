@@ -3,11 +3,15 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "SessionFixture.h"
 #include "common/ReceiverSimProcess.h"
@@ -183,7 +187,9 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   WriteSettings(dir / "dev/ttyUSB7", "4800", "NMEA");
   Start();
   std::vector<std::string> listed;
+  size_t boxesBeforeDialog = 0;
   answer = [&](TSetupDataSource& dialog) {
+    boxesBeforeDialog = errors.size();
     for (const PortInfo& p : dialog.Ports()) listed.push_back(p.path);
     dialog.BaudRate->setCurrentIndex(dialog.BaudRate->findText("9600"));
     QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
@@ -191,7 +197,9 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   };
   Connect();
   ASSERT_EQ(dialogAt.size(), 1u);
-  EXPECT_TRUE(errors.empty()) << errors.front();  // a missing port needs no error box
+  // Which port is missing, said before the dialog offers the others.
+  EXPECT_EQ(errors, std::vector<std::string>{dir / "dev/ttyUSB7: there is no such serial port (is the receiver plugged in?)"});
+  EXPECT_EQ(boxesBeforeDialog, 1u);
   EXPECT_EQ(listed, std::vector<std::string>{dir / "dev/ttyUSB0"});
   EXPECT_TRUE(form->Comm.Connected());
   EXPECT_EQ(form->ComName->text(), "ttyUSB0");
@@ -199,15 +207,25 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
 }
 
-TEST_F(SessionTest, MissingPortAndCancelLeavesTheProgramDisconnected) {
-  WriteSettings(dir / "dev/ttyUSB7", "4800", "NMEA");
-  Start();
-  Connect();
-  EXPECT_EQ(dialogAt.size(), 1u);
-  EXPECT_FALSE(form->ConnectBtn->Down());
-  EXPECT_FALSE(form->Comm.Connected());
-  EXPECT_FALSE(form->ProtocolTimer->Enabled());
-  EXPECT_TRUE(errors.empty());
+TEST_F(SessionTest, MissingPortIsNamedAndCancelLeavesTheProgramDisconnected) {
+  // The box names the device the setting opens: a COM name's serial device, a path as it is.
+  const struct {
+    std::string setting;
+    std::string device;
+  } cases[] = {{"COM3", dir / "dev/ttyS2"}, {dir / "dev/ttyUSB7", dir / "dev/ttyUSB7"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    errors.clear();
+    dialogAt.clear();
+    WriteSettings(c.setting, "4800", "NMEA");
+    Start();
+    Connect();
+    EXPECT_EQ(errors, std::vector<std::string>{c.device + ": there is no such serial port (is the receiver plugged in?)"});
+    EXPECT_EQ(dialogAt.size(), 1u);
+    EXPECT_FALSE(form->ConnectBtn->Down());
+    EXPECT_FALSE(form->Comm.Connected());
+    EXPECT_FALSE(form->ProtocolTimer->Enabled());
+  }
 }
 
 TEST_F(SessionTest, FailingOpenShowsConnectFail) {
@@ -238,6 +256,63 @@ TEST_F(SessionTest, PortInUseSaysWhyBeforeTheDialog) {
   EXPECT_NE(errors[0].find("in use"), std::string::npos) << errors[0];
   EXPECT_EQ(dialogAt.size(), 1u);
   EXPECT_FALSE(form->ConnectBtn->Down());
+}
+
+// The fix LED claims a fix only when a position message says so: from Connect until then it is lit
+// with the dark picture, and so again on the next connection, whatever the last one ended with.
+TEST_F(SessionTest, FixLedShowsNoFixUntilAPositionMessageSaysSo) {
+  SimProcess sim({"--silent"});
+  WriteSettings(sim.Path(), "4800", "NMEA");
+  Start();
+  const QRect led = form->ValidateLED->geometry();
+  // What the LED shows on the window, and whether that is the bright green of a fix (out, the lens
+  // is a dark green).
+  auto shown = [&] { return form->grab(led).toImage(); };
+  auto looksLikeFix = [](const QImage& picture) {
+    const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    return centre.green() > 2 * centre.red() && centre.value() > 150;
+  };
+  auto position = [&](uint8_t fixQuality) {
+    TGGAMsg gga;
+    gga.FixQuality = fixQuality;
+    form->NMEAGGA(gga);
+  };
+  std::vector<std::pair<const char*, QImage>> states = {{"out", shown()}};
+
+  Connect();
+  ASSERT_TRUE(form->Comm.Connected());
+  EXPECT_TRUE(form->ValidateLED->Down());
+  EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[0]);
+  states.emplace_back("connected", shown());
+  position(1);
+  EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[3]);
+  states.emplace_back("fix", shown());
+  position(0);
+  EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[1]);
+  states.emplace_back("no fix", shown());
+  position(1);
+  form->ConnectBtn->SetDown(false);
+  EXPECT_FALSE(form->ValidateLED->Down());
+  states.emplace_back("released", shown());
+  Connect();
+  EXPECT_TRUE(form->ValidateLED->Down());
+  EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[0]);
+  states.emplace_back("connected again", shown());
+
+  for (const auto& [name, picture] : states) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(looksLikeFix(picture), std::string(name) == "fix");
+  }
+  EXPECT_NE(states[1].second, states[3].second);  // no fix yet does not look like no fix either
+  // The states side by side, four times enlarged.
+  QImage sheet(static_cast<int>(states.size()) * (led.width() * 4 + 8), led.height() * 4, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  for (size_t i = 0; i < states.size(); ++i)
+    painter.drawImage(QRect(static_cast<int>(i) * (led.width() * 4 + 8), 0, led.width() * 4, led.height() * 4),
+                      states[i].second);
+  painter.end();
+  EXPECT_TRUE(sheet.save(ScreenshotPath("FixLedStates.png")));
 }
 
 TEST_F(SessionTest, PressingConnectAgainDisconnectsAndNoDialogFollows) {

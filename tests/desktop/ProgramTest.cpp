@@ -14,6 +14,7 @@
 
 #include "common/CaughtSignals.h"
 #include "common/ProgramProcess.h"
+#include "common/ReceiverSimProcess.h"
 #include "common/TempDir.h"
 #include "platform/IniFile.h"
 
@@ -21,14 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a copy of the program from `dir` (so that its settings file is dir/Trelvisor.INI).
-pid_t StartProgram(const testutil::TempDir& dir) {
+// Runs a copy of the program from `dir` (so that its settings file is dir/Trelvisor.INI), with an
+// optional argument.
+pid_t StartProgram(const testutil::TempDir& dir, const char* argument = nullptr) {
   const fs::path program = dir.path() / "Trelvisor";
   fs::copy_file(std::string(TRELVISOR_BUILD_DIR) + "/desktop/Trelvisor", program);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
     ::_exit(127);
   }
   return pid;
@@ -112,6 +114,30 @@ TEST(Program, StartUpFaultsNeitherHangNorKillItAndSigtermEndsItInOrder) {
     // -2: it never caught SIGTERM (it hung or died before); -1: it did not end.
     EXPECT_EQ(program.TerminateOnceCatching(std::chrono::seconds(30)), 0) << program.StandardError();
     c.check(dir);
+  }
+}
+
+// SIGTERM while the start-up error box is open, started with --connect and the receiver sending
+// all the time: closing has begun before Connect is pressed, so no port opens and no received block
+// reaches a window that is going; the program ends cleanly every time (the sanitizers would end it
+// otherwise).
+TEST(Program, TerminationDuringTheStartUpBoxWithConnectOpensNoPortAndEndsCleanly) {
+  testutil::ReceiverSimProcess sim({"--protocol", "sirf", "--baud", "4800", "--period", "20"});
+  ASSERT_FALSE(sim.Path().empty());
+  for (int run = 0; run < 10; ++run) {
+    SCOPED_TRACE(run);
+    testutil::TempDir dir;
+    testutil::WriteFile(dir.path() / "Trelvisor.INI",
+                        "[Trelvisor]\r\nPort=" + sim.Path() + "\r\nBaudRate=fast\r\nProtocol=SiRF\r\n");
+    const pid_t pid = StartProgram(dir, "--connect");
+    ASSERT_GT(pid, 0);
+    // Caught from the start of main: the signal waits until the box's event loop reads it.
+    ASSERT_TRUE(testutil::WaitForCaughtSignals(pid, {SIGTERM}, std::chrono::seconds(20)));
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
+    const IniFile file(dir / "Trelvisor.INI");
+    EXPECT_EQ(file.ReadString("Trelvisor", "Port", ""), sim.Path());
+    EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "4800");
   }
 }
 

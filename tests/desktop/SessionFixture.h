@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Fixtures.h"
 #include "common/TempDir.h"
 #include "controls/NoShapeBtn.h"
 #include "desktop/MainForm.h"
@@ -35,6 +37,13 @@ class SessionTest : public ::testing::Test {
   }
 
   std::string IniPath() const { return dir / "Trelvisor.INI"; }
+
+  // Where a picture of the window goes, in the build, for people to look at.
+  static QString ScreenshotPath(const char* name) {
+    const QString folder = QString::fromStdString(testutil::BuildDir()) + "/screenshots";
+    QDir().mkpath(folder);
+    return folder + "/" + name;
+  }
 
   void WriteSettings(const std::string& port, const std::string& baud, const std::string& protocol,
                      const std::string& extra = "") {

@@ -1,8 +1,13 @@
 // The receive session apart from the search: the switch a receiver command announces, the data
-// LED, connecting to a port that cannot be had, and the fix LED.
+// LED, connecting to a port that cannot be had, the fix LED, a receiver pulled off the port, and a
+// window that closes.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "SessionRig.h"
 #include "desktop/session/ProtocolSearch.h"
@@ -138,10 +143,11 @@ TEST(ReceiverSession, APortThatCannotBeHad) {
     bool connected;
   };
   const Case cases[] = {
-      // Missing: the dialog, no words; cancelled, nothing is open.
-      {"missing", {false, ENOENT, "/dev/ttyUSB7 is not there"}, 0, false, {}, 1, false},
+      // Missing: which port, then the dialog; cancelled, nothing is open.
+      {"missing", {false, ENOENT, "/dev/ttyUSB7 is not there"}, 0, false, {"/dev/ttyUSB7 is not there"}, 1, false},
       // Missing, and the user picks another port: connected on it.
-      {"missing, chosen", {false, ENOENT, ""}, 0, true, {}, 1, true},
+      {"missing, chosen", {false, ENOENT, "/dev/ttyUSB7 is not there"}, 0, true, {"/dev/ttyUSB7 is not there"}, 1,
+       true},
       // There but busy: why, then the dialog.
       {"busy", {false, EBUSY, "/dev/ttyUSB7 is in use by another program"}, 0, false,
        {"/dev/ttyUSB7 is in use by another program"}, 1, false},
@@ -173,6 +179,69 @@ TEST(ReceiverSession, APortThatCannotBeHad) {
     }
     rig.comm.SetConnected(false);
   }
+}
+
+TEST(ReceiverSession, APulledReceiverEndsTheSessionAsLettingGoOfConnect) {
+  SessionRig rig("nmea", 4800);
+  rig.comm.SetComName("/dev/ttyUSB0");
+  rig.Configure(4800, gpNMEA);
+  rig.PressConnect();
+  rig.RunTo(1500);
+  ASSERT_EQ(rig.session.SyncTicks(), 3);
+  rig.session.ShowFixLED(3);
+  ASSERT_TRUE(rig.window.leds.Com && rig.window.leds.Data && rig.window.leds.Fix);
+
+  rig.device->HangUp();
+  ASSERT_TRUE(rig.DeliverUntil([&] { return !rig.window.errors.empty(); }));
+  EXPECT_EQ(rig.window.errors, std::vector<std::string>{"ReadFile function failed (win error code: 5)"});
+  EXPECT_FALSE(rig.comm.Connected());
+  EXPECT_FALSE(rig.window.connectDown);
+  EXPECT_FALSE(rig.clock.Protocol().Enabled());
+  EXPECT_FALSE(rig.clock.DataLed().Enabled());
+  EXPECT_FALSE(rig.window.leds.Com);
+  EXPECT_FALSE(rig.window.leds.Data);
+  EXPECT_FALSE(rig.window.leds.Fix);
+  EXPECT_EQ(rig.window.leds.FixImage, 0);
+  // The settings keep the port, for when the receiver is back.
+  EXPECT_EQ(rig.comm.ComName(), "/dev/ttyUSB0");
+  EXPECT_EQ(rig.sr.Protocol(), gpNMEA);
+
+  // Nothing more follows: one box, and no search gives up later with a dialog.
+  rig.RunFor(12000);
+  EXPECT_EQ(rig.window.errors.size(), 1u);
+  EXPECT_TRUE(rig.window.choseAt.empty());
+}
+
+TEST(ReceiverSession, OnceTheWindowBeginsToCloseNothingOpensAndNoBlockIsHandedOn) {
+  SessionRig rig("nmea", 4800, /*silent=*/true);
+  rig.Configure(4800, gpNMEA);
+  int lines = 0;
+  rig.nmea.OnDevelopment = [&](TNMEA0183*, const std::string&) { ++lines; };
+  rig.PressConnect();
+  ASSERT_TRUE(rig.comm.Connected());
+
+  // A block is handed over and waits for the main thread while the window begins to close.
+  rig.device->PushInput("$GPGLL,2503.1234,N,12118.0000,E,233010.00,A*3A\r\n");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (rig.dispatcher.Pending() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  ASSERT_EQ(rig.dispatcher.Pending(), 1u);
+  rig.session.BeginClosing();
+  // Pressing Connect now opens nothing and offers no dialog, even for a port that is not there.
+  rig.probe = [](const std::string&) { return PortAvailability{false, ENOENT, "/dev/ttyS0 is not there"}; };
+  rig.session.ConnectBtnDownChange(true);
+  EXPECT_TRUE(rig.window.choseAt.empty());
+
+  rig.session.Close();
+  EXPECT_FALSE(rig.comm.Connected());
+  EXPECT_EQ(rig.dispatcher.Pending(), 0u);  // the close ran the waiting hand-over
+  EXPECT_EQ(lines, 0);
+  rig.window.connectDown = true;
+  rig.session.ConnectBtnDownChange(true);
+  EXPECT_EQ(rig.device->Opens(), 1);
+  EXPECT_FALSE(rig.comm.Connected());
+  EXPECT_FALSE(rig.window.connectDown);
+  EXPECT_TRUE(rig.window.choseAt.empty());
+  EXPECT_TRUE(rig.window.errors.empty());
 }
 
 }  // namespace

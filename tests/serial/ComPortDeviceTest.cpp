@@ -381,6 +381,8 @@ TEST_F(ComPortDevice, WindowMessagesCarryTheEventBit) {
   port.HandleNotifyMessage(0x0400, EV_RING, 0);                       // another message
   EXPECT_EQ(rlsd, 1);
   EXPECT_EQ(ring, 1);
+  // Closed while the counters its handlers write still exist (closing reports the lines off).
+  port.SetConnected(false);
 }
 
 TEST_F(ComPortDevice, HandlerExceptionIsReportedAndDeliveryGoesOn) {
@@ -447,6 +449,33 @@ TEST_F(ComPortDevice, LostDeviceIsReportedOnceAndThePortStillCloses) {
   EXPECT_EQ(ErrorCodeOf([&] { port.WriteText("x"); }), 2);
   port.SetConnected(false);
   EXPECT_FALSE(port.Connected());
+}
+
+TEST_F(ComPortDevice, LostDeviceGoesToItsHandlerWhichMayCloseThePort) {
+  port.SetEvents({evRxChar});
+  Log lost;
+  port.OnDeviceLost = [&](TObject*, const std::string& error) {
+    lost.push_back(error);
+    port.SetConnected(false);
+  };
+  port.SetConnected(true);
+  device->HangUp();
+  ASSERT_TRUE(RunUntil([&] { return !lost.empty(); }));
+  EXPECT_EQ(lost, (Log{"ReadFile function failed (win error code: 5)"}));
+  EXPECT_FALSE(port.Connected());
+  EXPECT_TRUE(reported.empty());
+
+  // Closed before the notice runs: no handler for a port that is going; the error is reported.
+  lost.clear();
+  port.SetConnected(true);
+  device->HangUp();
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while (dispatcher.Pending() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  ASSERT_EQ(dispatcher.Pending(), 1u);
+  port.SetConnected(false);
+  ASSERT_TRUE(RunUntil([&] { return !reported.empty(); }));
+  EXPECT_EQ(reported, (Log{"ReadFile function failed (win error code: 5)"}));
+  EXPECT_TRUE(lost.empty());
 }
 
 TEST_F(ComPortDevice, OperationsOnAClosedPortAreRefused) {
