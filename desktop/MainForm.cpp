@@ -118,6 +118,15 @@ TMainForm::~TMainForm() {
     session_.Close();
   } catch (...) {
   }
+  // Should that close have failed, the port closes once more as it goes, after the session and the
+  // controls: its events must then find nothing of this form to call.
+  Comm.OnAfterOpen = nullptr;
+  Comm.OnAfterClose = nullptr;
+  Comm.OnRxChar = nullptr;
+  Comm.OnTxEmpty = nullptr;
+  Comm.OnBaudRateChange = nullptr;
+  Comm.OnComPortChange = nullptr;
+  Comm.OnDeviceLost = nullptr;
   if (MainForm == this) MainForm = nullptr;
 }
 
