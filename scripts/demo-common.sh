@@ -2,6 +2,25 @@
 # building the programs, telling whether a receiver is attached, and starting the simulated
 # receiver for a demonstration.
 
+# The programs are windows: without a desktop session there is nothing to show them on. $1 names
+# the program, $2 the script, for the message.
+require_display() {
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "$1 is a window and there is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+    echo "Run this from a desktop session, or under a virtual display: xvfb-run $2" >&2
+    exit 1
+  fi
+}
+
+# Prepares the demonstration folder $build/$1 with a copy of the program $2 (a path under $build)
+# and the help file $3 beside it, if it was built; sets demo to the folder.
+prepare_demo() {
+  demo="$build/$1"
+  mkdir -p "$demo"
+  cp -f "$build/$2" "$demo/"
+  if [ -f "$build/$3" ]; then cp -f "$build/$3" "$demo/"; fi
+}
+
 # Builds every program (without the tests) into $build (BUILD_DIR, default build/release).
 build_programs() {
   scripts/deps.sh

@@ -5,9 +5,13 @@
 # Trelvisor starts on its own settings file; press Connect, and choose the port in the dialog the first
 # time. With none attached, it starts connected to the simulated receiver, so that the panel shows a
 # moving fix at once (set TRELVISOR_NO_SIMULATOR=1 to start the program alone all the same).
+#
+# Trelvisor is a window: it needs a desktop session (DISPLAY or WAYLAND_DISPLAY), or a virtual one
+# such as `xvfb-run scripts/run-desktop.sh`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/demo-common.sh
+require_display Trelvisor scripts/run-desktop.sh
 build_programs
 program="$build/desktop/Trelvisor"
 
@@ -17,10 +21,7 @@ fi
 
 # The demonstration runs a copy of the program in a folder of its own, so that its settings file
 # (pointing at the simulator) never replaces the one of a real receiver.
-demo="$build/demo"
-mkdir -p "$demo"
-cp -f "$program" "$demo/Trelvisor"
-[ -f "$build/desktop/Trelvisor.html" ] && cp -f "$build/desktop/Trelvisor.html" "$demo/"
+prepare_demo demo desktop/Trelvisor desktop/Trelvisor.html
 link="$demo/receiver"
 start_simulator "$demo" --link "$link"
 if [ ! -e "$link" ]; then

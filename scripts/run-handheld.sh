@@ -10,12 +10,8 @@
 # such as `xvfb-run scripts/run-handheld.sh`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "Pelmarine is a window and there is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
-  echo "Run this from a desktop session, or under a virtual display: xvfb-run scripts/run-handheld.sh" >&2
-  exit 1
-fi
 source scripts/demo-common.sh
+require_display Pelmarine scripts/run-handheld.sh
 build_programs
 program="$build/handheld/Pelmarine"
 
@@ -25,10 +21,7 @@ fi
 
 # The demonstration runs a copy of the program in a folder of its own, so that its data file
 # (pointing at the simulator) never replaces the one of a real receiver.
-demo="$build/demo-handheld"
-mkdir -p "$demo"
-cp -f "$program" "$demo/Pelmarine"
-cp -f "$build/handheld/Trelvisor.htm" "$demo/"
+prepare_demo demo-handheld handheld/Pelmarine handheld/Trelvisor.htm
 start_simulator "$demo"
 # Pelmarine keeps at most 31 characters of port text, so it names the pseudo-terminal itself, which
 # is new at every start; the rest of the data file stays as the last demonstration left it.
