@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "protocols/ReceiveBuffer.h"
+
 namespace {
 
 constexpr char kNotAvailable[] = "NMEA: Not Message Available.";
@@ -52,23 +54,22 @@ void TNMEA0183::SetLog(bool Value) {
 
 void TNMEA0183::AddData(const void* Data, int32_t Count) {
   if (Comm == nullptr || !Comm->Connected() || Count <= 0) return;
-  auto bytes = static_cast<const uint8_t*>(Data);
-  size_t count = static_cast<size_t>(Count);
+  const auto bytes = static_cast<const uint8_t*>(Data);
+  const size_t count = static_cast<size_t>(Count);
+  size_t dropped = 0;
   if (FDecoding) {
     // The bytes being decoded cannot move; what does not fit is dropped.
-    count = std::min(count, kMaxBuffer - std::min(kMaxBuffer, FBuffer.size()));
-  } else if (FBuffer.size() + count > kMaxBuffer) {
-    // Only a caller that appends without decoding gets here: keep the newest bytes.
-    if (count >= kMaxBuffer) {
-      bytes += count - kMaxBuffer;
-      count = kMaxBuffer;
-      FBuffer.clear();
-    } else {
-      FBuffer.erase(FBuffer.begin(),
-                    FBuffer.begin() + static_cast<std::ptrdiff_t>(FBuffer.size() + count - kMaxBuffer));
-    }
+    const size_t room = kMaxBuffer - std::min(kMaxBuffer, FBuffer.size());
+    const size_t taken = std::min(count, room);
+    FBuffer.insert(FBuffer.end(), bytes, bytes + taken);
+    dropped = count - taken;
+  } else {
+    dropped = AppendKeepingNewest(FBuffer, bytes, count, kMaxBuffer);
   }
-  FBuffer.insert(FBuffer.end(), bytes, bytes + count);
+  if (dropped != 0) {
+    FErrorStr = ReceiveBufferFullText("NMEA", dropped);
+    if (OnError) OnError(this, FErrorStr);
+  }
 }
 
 bool TNMEA0183::Decode() {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "protocols/ReceiveBuffer.h"
 #include "protocols/SiRFFrame.h"
 
 namespace {
@@ -41,21 +42,15 @@ TSiRFProtocol::~TSiRFProtocol() {
 void TSiRFProtocol::AddData(const void* Data, int32_t Count) {
   if (!Connected()) return;
   if (Count <= 0 || Data == nullptr) return;
-  const auto* bytes = static_cast<const uint8_t*>(Data);
-  size_t count = static_cast<size_t>(Count);
-  // Keep the newest bytes when a caller appends without decoding: the oldest are the ones that could
-  // not be parsed anyway, and the parse bound cannot count further.
-  if (count >= kMaxRxBuffer) {
-    FRxBuffer.clear();
-    bytes += count - kMaxRxBuffer;
-    count = kMaxRxBuffer;
-  } else if (FRxBuffer.size() + count > kMaxRxBuffer) {
-    FRxBuffer.erase(FRxBuffer.begin(), FRxBuffer.begin() + (FRxBuffer.size() + count - kMaxRxBuffer));
-  }
-  FRxBuffer.insert(FRxBuffer.end(), bytes, bytes + count);
+  const size_t dropped = AppendKeepingNewest(FRxBuffer, static_cast<const uint8_t*>(Data),
+                                             static_cast<size_t>(Count), kMaxRxBuffer);
   FMsgLength = static_cast<uint16_t>(FRxBuffer.size());
   // The parse position is left alone: Decode starts from the front anyway, and a handler that feeds
   // bytes in the middle of a Decode must not make it parse the frames before them again.
+  if (dropped != 0) {
+    FErrorStr = ReceiveBufferFullText("SiRF", dropped);
+    DeliverError(FErrorStr);
+  }
 }
 
 // MsgLength is writable and is not lowered by the compaction, so the parse never trusts it beyond

@@ -1,6 +1,7 @@
 #include "handheld/core/NmeaParser.h"
 
 #include <cstring>
+#include <string>
 
 #include "handheld/core/SentenceTokenizer.h"
 #include "handheld/core/TextNumber.h"
@@ -69,7 +70,14 @@ bool ParseNmeaDate(std::string_view t, uint8_t& year, uint8_t& month, uint8_t& d
 NmeaParser::NmeaParser() { fields_.reserve(32); }
 
 bool NmeaParser::AddData(const uint8_t* bytes, size_t count) {
-  if (count >= kBufferSize - length_) return false;
+  if (count >= kBufferSize - length_) {
+    // The parser has no error slot of its own; the development list is where the user sees it.
+    if (OnDevelopment) {
+      const std::string text = "NMEA: Receive buffer full, " + std::to_string(count) + " bytes dropped.";
+      OnDevelopment(*this, text);
+    }
+    return false;
+  }
   if (count > 0) std::memcpy(buffer_.data() + length_, bytes, count);
   length_ += count;
   return true;

@@ -7,10 +7,11 @@
 // sentence's slot. The parser also keeps the fix state (GGA quality, GLL and RMC status; the last one
 // received decides) and reports its changes.
 //
-// Callbacks run synchronously inside Decode, on the caller's thread, with the parser as their first
-// argument; an empty slot is skipped. Set the slots once, before the reader thread starts. A
-// callback must not call AddData or Decode; a callback that hands work to another thread copies
-// what it needs (texts passed as string_view live only for the call).
+// Callbacks run synchronously inside Decode (OnDevelopment also inside AddData), on the caller's
+// thread, with the parser as their first argument; an empty slot is skipped. Set the slots once,
+// before the reader thread starts. A callback must not call AddData or Decode; a callback that
+// hands work to another thread copies what it needs (texts passed as string_view live only for the
+// call).
 //
 // Thread use: none of its own. The serial link calls AddData, Decode and ClearBuffer from its reader
 // thread under its receive lock; nothing else touches the object while that thread runs.
@@ -40,7 +41,8 @@ class NmeaParser {
   NmeaParser(const NmeaParser&) = delete;
   NmeaParser& operator=(const NmeaParser&) = delete;
 
-  // Appends a received chunk; returns false when it did not fit and was dropped whole.
+  // Appends a received chunk; returns false when it did not fit and was dropped whole, which
+  // OnDevelopment reports with the number of bytes dropped.
   bool AddData(const uint8_t* bytes, size_t count);
   bool AddData(std::string_view bytes) {
     return AddData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -72,7 +74,8 @@ class NmeaParser {
   std::function<void(NmeaParser&, VtgRecord)> OnVTG;
   // When a GGA, GLL or RMC changes the fix state; before that sentence's own slot.
   std::function<void(NmeaParser&, bool)> OnValidatedChange;
-  // Every sentence cut out, before any check: "$" up to and including the line feed.
+  // Every sentence cut out, before any check: "$" up to and including the line feed. Also a chunk
+  // dropped because the buffer was full: "NMEA: Receive buffer full, <n> bytes dropped."
   std::function<void(NmeaParser&, std::string_view)> OnDevelopment;
   // No "$" left in the buffer; the buffer is then emptied.
   std::function<void(NmeaParser&)> OnProtocolFail;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace handheld {
 
@@ -24,7 +25,14 @@ constexpr size_t kByteReplyLength = 2;
 }  // namespace
 
 bool SirfParser::AddData(const uint8_t* bytes, size_t count) {
-  if (count >= kBufferSize - length_) return false;
+  if (count >= kBufferSize - length_) {
+    // The parser has no error slot of its own; the development list is where the user sees it.
+    if (OnDevelopment) {
+      const std::string text = "SiRF: Receive buffer full, " + std::to_string(count) + " bytes dropped.";
+      OnDevelopment(*this, text);
+    }
+    return false;
+  }
   if (count > 0) std::memcpy(buffer_.data() + length_, bytes, count);
   length_ += count;
   return true;

@@ -109,12 +109,14 @@ TEST_F(NmeaParserTest, ChecksumDigitsInEitherCase) {
   EXPECT_FALSE(VerifyNmeaChecksum("$00\r\n"));
 }
 
-TEST_F(NmeaParserTest, BufferDropsChunksThatDoNotFit) {
+TEST_F(NmeaParserTest, BufferDropsChunksThatDoNotFitAndSaysSo) {
   EXPECT_TRUE(parser.AddData(std::string(4000, 'x')));
   EXPECT_FALSE(parser.AddData(std::string(96, 'x')));
   EXPECT_EQ(parser.Buffered(), 4000u);
+  EXPECT_EQ(rec.events, (Events{"Dev:NMEA: Receive buffer full, 96 bytes dropped."}));
   EXPECT_TRUE(parser.AddData(std::string(95, 'x')));
   EXPECT_EQ(parser.Buffered(), 4095u);
+  EXPECT_EQ(rec.events.size(), 1u);
 }
 
 TEST_F(NmeaParserTest, SentenceSplitOverChunksIsDecodedOnce) {

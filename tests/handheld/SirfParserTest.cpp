@@ -262,10 +262,13 @@ TEST_F(SirfParserTest, LengthsThatCanNeverBeAFrameDoNotBlock) {
   EXPECT_EQ(rec.events.at(0), "Ok");
 }
 
-TEST_F(SirfParserTest, BufferDropsChunksThatDoNotFit) {
+TEST_F(SirfParserTest, BufferDropsChunksThatDoNotFitAndSaysSo) {
   Bytes big(4000, 0x55);
   EXPECT_TRUE(parser.AddData(big.data(), big.size()));
   EXPECT_FALSE(parser.AddData(big.data(), 96));
+  EXPECT_EQ(parser.Buffered(), 4000u);
+  EXPECT_EQ(rec.events, (Events{"Dev:SiRF: Receive buffer full, 96 bytes dropped."}));
   EXPECT_TRUE(parser.AddData(big.data(), 95));
   EXPECT_EQ(parser.Buffered(), 4095u);
+  EXPECT_EQ(rec.events.size(), 1u);
 }

@@ -142,17 +142,44 @@ TEST(NMEA0183Reception, LongestSentenceIsStillTaken) {
   EXPECT_EQ(r.events, (Events{"Development:" + text, "ProtocolOk"}));
 }
 
-TEST(NMEA0183Reception, BufferIsCappedWhenNotDecoded) {
+// The buffer holds at most kMaxBuffer bytes, the newest; the bytes that had to go are reported with
+// their number.
+TEST(NMEA0183Reception, FullBufferSaysHowManyBytesItDropped) {
   NMEARecorder r;
   const std::string block(40000, 'x');
   r.nmea.AddData(block.data(), static_cast<int32_t>(block.size()));
+  EXPECT_TRUE(r.events.empty());
   r.nmea.AddData(block.data(), static_cast<int32_t>(block.size()));
   EXPECT_EQ(r.nmea.Buffer().size(), TNMEA0183::kMaxBuffer);
+  EXPECT_EQ(r.events, (Events{"Error:NMEA: Receive buffer full, 14465 bytes dropped."}));
+  EXPECT_EQ(r.nmea.ErrorStr(), "NMEA: Receive buffer full, 14465 bytes dropped.");
   const std::string tail = S2 + "\r\n";
   r.nmea.AddData(tail.data(), static_cast<int32_t>(tail.size()));
   EXPECT_EQ(r.nmea.Buffer().size(), TNMEA0183::kMaxBuffer);
   // The newest bytes are the ones kept.
   EXPECT_EQ(r.BufferText().substr(TNMEA0183::kMaxBuffer - tail.size()), tail);
+
+  // One block larger than the buffer: its oldest bytes go.
+  NMEARecorder big;
+  const std::string huge = std::string(70000, 'x') + tail;
+  EXPECT_TRUE(big.Feed(huge));
+  EXPECT_EQ(big.events, (Events{"Error:NMEA: Receive buffer full, " + std::to_string(huge.size() - 65535) +
+                                    " bytes dropped.",
+                                "Development:" + S2, "GLL", "ProtocolOk"}));
+
+  // Bytes a handler feeds while the buffer is being decoded: what does not fit is dropped, and said.
+  NMEARecorder nested;
+  nested.nmea.OnGLL = [&](TNMEA0183* sender, const TGLLMsg&) {
+    nested.events.push_back("GLL");
+    sender->AddData(block.data(), static_cast<int32_t>(block.size()));
+    sender->AddData(block.data(), static_cast<int32_t>(block.size()));
+  };
+  EXPECT_TRUE(nested.Feed(tail));
+  EXPECT_EQ(nested.MessageEvents(),
+            (Events{"GLL",
+                    "Error:NMEA: Receive buffer full, " + std::to_string(80000 + tail.size() - 65535) +
+                        " bytes dropped.",
+                    "ProtocolFail"}));
 }
 
 TEST(NMEA0183Reception, ClearBufferDropsTheTail) {

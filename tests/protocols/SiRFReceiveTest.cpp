@@ -194,16 +194,32 @@ TEST(SiRFReceive, DecodeAgainWithoutNewDataStaysInsideTheBuffer) {
   EXPECT_EQ(r.Take(), kNavigationEvents);
 }
 
-TEST(SiRFReceive, BufferIsCappedWhenNothingDecodes) {
+// The buffer holds at most kMaxRxBuffer bytes, the newest; the bytes that had to go are reported
+// with their number.
+TEST(SiRFReceive, FullBufferSaysHowManyBytesItDropped) {
   sirftest::Recorder r;
   const Bytes noise(40000, 0x42);
-  for (int i = 0; i < 5; ++i) r.sirf.AddData(noise.data(), static_cast<int32_t>(noise.size()));
+  for (int i = 0; i < 3; ++i) r.sirf.AddData(noise.data(), static_cast<int32_t>(noise.size()));
   EXPECT_EQ(r.sirf.BufferedBytes(), TSiRFProtocol::kMaxRxBuffer);
   EXPECT_EQ(r.sirf.MsgLength(), TSiRFProtocol::kMaxRxBuffer);
+  EXPECT_EQ(r.Take(), (Events{"Error:SiRF: Receive buffer full, 14465 bytes dropped.",
+                              "Error:SiRF: Receive buffer full, 40000 bytes dropped."}));
+  EXPECT_EQ(r.sirf.ErrorStr(), "SiRF: Receive buffer full, 40000 bytes dropped.");
+
+  // One block larger than the buffer: its oldest bytes go, the frame at its end is decoded.
+  sirftest::Recorder big;
   Bytes huge(100000, 0x42);
   std::copy(F2.begin(), F2.end(), huge.end() - 60);
-  EXPECT_TRUE(r.Feed(huge));
-  EXPECT_EQ(r.Take(), (Events{"ProtocolOk", "SiRF_Event(2)", "Navigation", "ProtocolFail"}));
+  EXPECT_TRUE(big.Feed(huge));
+  EXPECT_EQ(big.Take(), (Events{"Error:SiRF: Receive buffer full, 34465 bytes dropped.", "ProtocolOk",
+                                "SiRF_Event(2)", "Navigation", "ProtocolFail"}));
+
+  // With DisableMsg the event is silent, but the text still tells.
+  sirftest::Recorder quiet;
+  quiet.sirf.SetDisableMsg(true);
+  quiet.sirf.AddData(huge.data(), static_cast<int32_t>(huge.size()));
+  EXPECT_TRUE(quiet.Take().empty());
+  EXPECT_EQ(quiet.sirf.ErrorStr(), "SiRF: Receive buffer full, 34465 bytes dropped.");
 }
 
 TEST(SiRFReceive, DisableMsgSilencesErrorsButNotSynchronisation) {

@@ -1,0 +1,16 @@
+#pragma once
+// The capped receive buffer that both desktop protocol components append to. Their parse bound is a
+// 16-bit count, so a buffer may never hold more than that; what does not fit is dropped and the
+// component reports how much, so that no byte is lost without a word.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Appends count bytes to buffer, keeping at most cap bytes: when they do not all fit, the oldest
+// bytes go first (those of the buffer, then those at the front of the block), since a live receiver
+// is worth more than what it sent before. Returns how many bytes were dropped.
+size_t AppendKeepingNewest(std::vector<uint8_t>& buffer, const uint8_t* bytes, size_t count, size_t cap);
+
+// The error text of a drop: "<Prefix>: Receive buffer full, <count> bytes dropped."
+std::string ReceiveBufferFullText(const char* Prefix, size_t count);
