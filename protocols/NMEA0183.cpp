@@ -133,24 +133,37 @@ void TNMEA0183::DecodeStep() {
   ExtractSentence();
 }
 
+namespace {
+
+// A byte that may stand inside a sentence: printable ASCII. "$" only ever begins one.
+bool IsSentenceByte(uint8_t c) { return c >= 0x20 && c <= 0x7E && c != '$'; }
+
+}  // namespace
+
 void TNMEA0183::ExtractSentence() {
   FValid = false;
   const uint8_t* s = FBuffer.data() + FOffset;
   const size_t held = FBuffer.size() - static_cast<size_t>(FOffset);
   const size_t limit = std::min(held, kMaxSentence);
-  size_t i = 1;
-  for (; i < limit; ++i) {
-    if (s[i - 1] == '\r' && s[i] == '\n') break;
-    if (s[i] >= 0x80) {
-      // A byte no sentence can hold (a line error, or noise at the wrong rate): this sentence is
-      // lost, but the sentences after it in the same block are not.
-      FOffset += static_cast<int32_t>(i + 1);
-      FSkipped = true;
-      Fail(kStartSymbolError);
-      return;
+  size_t end = 0;  // where the CR of the line end stands
+  for (size_t i = 1; i < limit; ++i) {
+    const uint8_t c = s[i];
+    if (IsSentenceByte(c)) continue;
+    if (c == '\r' && i + 1 == limit) break;  // its LF has not come yet, or comes too late
+    if (c == '\r' && s[i + 1] == '\n') {
+      end = i;
+      break;
     }
+    // A byte no sentence can hold (a line error, noise at the wrong rate, a line end of the wrong
+    // kind) makes the sentence invalid, and a "$" means it was cut short and the next one begins:
+    // this sentence is lost, the ones after it are not. A checksum cannot tell: a 0 byte, or two
+    // equal bytes, leave it as it was.
+    FOffset += static_cast<int32_t>(c == '$' ? i : i + 1);
+    FSkipped = true;
+    Fail(kStartSymbolError);
+    return;
   }
-  if (i == limit) {
+  if (end == 0) {
     // A line end may still come, unless the sentence is already longer than any sentence can be:
     // then this start is given up, so that an endless line cannot hold the buffer.
     if (held >= kMaxSentence) {
@@ -162,10 +175,10 @@ void TNMEA0183::ExtractSentence() {
   }
 
   FValid = true;
-  FSentence.assign(reinterpret_cast<const char*>(s), i - 1);
+  FSentence.assign(reinterpret_cast<const char*>(s), end);
   // The sentence is taken off the buffer before any handler runs, so that a handler that raises
   // cannot make it be decoded twice.
-  FOffset += static_cast<int32_t>(i + 1);
+  FOffset += static_cast<int32_t>(end + 2);
 
   if (OnDevelopment && !DisableMsg) {
     if (FLog) {

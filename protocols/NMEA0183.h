@@ -86,7 +86,8 @@ class TNMEA0183 {
   // must go, ErrorStr and OnError say how many.
   void AddData(const void* Data, int32_t Count);
   // Decodes every complete sentence held, keeps the unfinished tail; True when at least one step
-  // found a complete sentence.
+  // found a complete sentence. A sentence holding a byte outside printable ASCII, or cut short by
+  // the "$" of the next one, is invalid: OnProtocolFail, and decoding goes on behind it.
   bool Decode();
   void ClearBuffer();
   // The bytes held, for inspection.

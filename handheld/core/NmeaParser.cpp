@@ -36,8 +36,12 @@ enum class Address { kNone, kGGA, kGLL, kGSA, kGSV, kRMC, kVTG };
 bool VerifyNmeaChecksum(std::string_view text) {
   const size_t n = text.size();
   if (n < 6 || text[0] != '$') return false;
-  // A 0 byte XORs as nothing, so a sentence cut short by one could still pass: refuse it.
-  if (text.find('\0') != std::string_view::npos) return false;
+  // A 0 byte XORs as nothing and two equal bytes cancel out, so the checksum cannot tell such a
+  // sentence from a good one: a byte outside printable ASCII before the line end refuses it.
+  for (size_t i = 1; i + 2 < n; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c > 0x7E) return false;
+  }
   unsigned x = 0;
   for (size_t i = 1; i + 6 <= n; ++i) x ^= static_cast<unsigned char>(text[i]);
   const int hi = HexValue(static_cast<unsigned char>(text[n - 4]));

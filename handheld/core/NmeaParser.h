@@ -17,9 +17,10 @@
 // thread under its receive lock; nothing else touches the object while that thread runs.
 //
 // Robustness: the receive buffer is fixed (at most 4095 bytes); a chunk that does not fit is dropped
-// whole. A "$" without a line feed within kMaxSentence bytes is given up, so the buffer never stays
-// full; a new "$" before the line feed starts the sentence afresh (the broken fragment before it is
-// discarded); a sentence holding a 0 byte fails its checksum.
+// whole, and said so on OnDevelopment. A "$" without a line feed within kMaxSentence bytes is given
+// up, so the buffer never stays full; a new "$" before the line feed starts the sentence afresh (the
+// broken fragment before it is discarded); a sentence holding a byte outside printable ASCII fails
+// its checksum.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -115,7 +116,7 @@ class NmeaParser {
 
 // The checksum test of a cut sentence (ending in its line feed): the XOR of the characters between
 // "$" and the last five, against the two hexadecimal digits (either case) four and three places from
-// the end. Non-hex digits and 0 bytes make it fail.
+// the end. Non-hex digits, and a byte outside printable ASCII before the last two, make it fail.
 bool VerifyNmeaChecksum(std::string_view text);
 
 // hhmmss.sss: false (nothing written) when shorter than 8 characters or without "." at index 6;
