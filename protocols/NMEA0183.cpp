@@ -124,8 +124,8 @@ void TNMEA0183::DecodeStep() {
   const auto begin = FBuffer.begin() + FOffset;
   const auto dollar = std::find(begin, FBuffer.end(), static_cast<uint8_t>('$'));
   if (dollar == FBuffer.end()) {
-    FBuffer.clear();
-    FOffset = 0;
+    // Nothing here can begin a sentence; the bytes go with the compaction at the end of the pass.
+    FOffset = static_cast<int32_t>(FBuffer.size());
     Fail(kStartSymbolError);
     return;
   }

@@ -63,7 +63,8 @@ bool TSiRFProtocol::Decode() {
     FErrorStr = kNoDataText;
     return false;
   }
-  // The unparsed tail is kept even when a handler throws, so the same frame is not delivered again.
+  // The parsed bytes are dropped once, at the end of the pass, and the unparsed tail is kept even
+  // when a handler throws, so the same frame is not delivered again.
   struct Compactor {
     TSiRFProtocol* self;
     ~Compactor() { self->CompactBuffer(); }
@@ -71,22 +72,22 @@ bool TSiRFProtocol::Decode() {
 
   FOffset = 0;
   bool result = false;
+  // A bad frame costs only itself: the frames behind it are parsed in the same pass, so that a noisy
+  // line cannot pile up a backlog.
   while (FOffset + kMinParse < ParseBound()) {
-    DecodeStep();
-    if (!FValid) break;
-    result = true;
+    const TStepResult step = DecodeStep();
+    if (step == TStepResult::Stop) break;
+    if (step == TStepResult::Good) result = true;
   }
   return result;
 }
 
-void TSiRFProtocol::DecodeStep() {
-  if (FindSync()) {
-    CheckFrame();
-    return;
-  }
+TSiRFProtocol::TStepResult TSiRFProtocol::DecodeStep() {
+  if (FindSync()) return CheckFrame();
   if (OnProtocolFail) OnProtocolFail(this);
   FValid = false;
   LoseSync();
+  return TStepResult::Stop;
 }
 
 bool TSiRFProtocol::FindSync() {
@@ -104,9 +105,9 @@ bool TSiRFProtocol::FindSync() {
   return false;
 }
 
-// No start sequence in the scanned range: drop the noise. A start sequence may already have begun
-// in the last bytes, which the scan does not reach; those are kept so that the frame behind them is
-// not lost with the noise.
+// No start sequence in the scanned range: the noise goes with the next compaction. A start sequence
+// may already have begun in the last bytes, which the scan does not reach; those are kept so that
+// the frame behind them is not lost with the noise.
 void TSiRFProtocol::LoseSync() {
   const size_t bound = ParseBound();
   size_t keep = bound;
@@ -117,11 +118,10 @@ void TSiRFProtocol::LoseSync() {
       break;
     }
   }
-  FRxBuffer.erase(FRxBuffer.begin(), FRxBuffer.begin() + keep);
-  FOffset = 0;
+  FOffset = keep;
 }
 
-void TSiRFProtocol::CheckFrame() {
+TSiRFProtocol::TStepResult TSiRFProtocol::CheckFrame() {
   FValid = true;
   const size_t bound = ParseBound();
   FPayloadLength = BE16(FRxBuffer.data() + FOffset + 2);
@@ -129,7 +129,7 @@ void TSiRFProtocol::CheckFrame() {
     // Incomplete: keep it whole, from its start sequence, for the next chunk.
     FValid = false;
     FErrorStr = kLengthErrorText;
-    return;
+    return TStepResult::Stop;
   }
   FPayload = FOffset + 4;
   const uint8_t* payload = FRxBuffer.data() + FPayload;
@@ -153,10 +153,11 @@ void TSiRFProtocol::CheckFrame() {
     // frames inside the span it claimed are real. Search on from the byte after it.
     FOffset += 1;
   }
-  if (!FValid) return;
+  if (!FValid) return TStepResult::Bad;
   if (OnProtocolOk) OnProtocolOk(this);
   FMessage.assign(payload, tail);
   DecodeMessage();
+  return TStepResult::Good;
 }
 
 void TSiRFProtocol::CompactBuffer() {

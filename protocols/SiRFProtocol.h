@@ -169,11 +169,15 @@ class TSiRFProtocol {
   void SendFrame(const uint8_t* Payload, uint16_t Count);
 
  private:
+  // What one parse step leaves: a good frame, a bad one (the pass goes on behind it), or nothing more
+  // to parse in this pass (an incomplete frame, or no start sequence).
+  enum class TStepResult { Good, Bad, Stop };
+
   bool Connected() const { return FComm != nullptr && FComm->Connected(); }
   size_t ParseBound() const;
-  void DecodeStep();
+  TStepResult DecodeStep();
   bool FindSync();
-  void CheckFrame();
+  TStepResult CheckFrame();
   void CompactBuffer();
   void LoseSync();
 

@@ -95,34 +95,40 @@ TEST(SiRFReceive, StartSequenceAtTheVeryEndOfNoiseIsKept) {
   }
 }
 
-TEST(SiRFReceive, ChecksumErrorSkipsTheFrame) {
-  sirftest::Recorder r;
-  Bytes bad = F2;
-  bad[F2.size() - 3] ^= 0x01;
-  EXPECT_FALSE(r.Feed(Cat({bad, F2})));
-  EXPECT_EQ(r.Take(), (Events{"Error:SiRF: Message Checksum Error."}));
-  EXPECT_EQ(r.sirf.ErrorStr(), "SiRF: Message Checksum Error.");
-  EXPECT_EQ(r.sirf.BufferedBytes(), F2.size());
-  EXPECT_TRUE(r.Feed({0}));
-  EXPECT_EQ(r.Take(), kNavigationEvents);
-}
-
-TEST(SiRFReceive, EndSequenceErrorCostsOnlyItsStart) {
-  sirftest::Recorder r;
-  Bytes bad = F2;
-  bad[F2.size() - 1] = 0x00;
-  EXPECT_FALSE(r.Feed(Cat({bad, F2})));
-  EXPECT_EQ(r.Take(), (Events{"Error:SiRF: End Sequence Error."}));
-  EXPECT_EQ(r.sirf.ErrorStr(), "SiRF: End Sequence Error.");
-  EXPECT_TRUE(r.Feed({0}));
-  EXPECT_EQ(r.Take(), kNavigationEvents);
-
-  // Checksum and end sequence both wrong: two errors, the end-sequence text last.
-  sirftest::Recorder both;
-  bad[F2.size() - 3] ^= 0x01;
-  both.Feed(Cat({bad, Bytes(4, 0)}));
-  EXPECT_EQ(both.Take(), (Events{"Error:SiRF: Message Checksum Error.", "Error:SiRF: End Sequence Error."}));
-  EXPECT_EQ(both.sirf.ErrorStr(), "SiRF: End Sequence Error.");
+// A bad frame costs only itself: it is reported, and the frames behind it are decoded in the same
+// pass.
+TEST(SiRFReceive, BadFramesAreReportedAndTheFramesBehindThemDecoded) {
+  Bytes badChecksum = F2;
+  badChecksum[F2.size() - 3] ^= 0x01;
+  Bytes badEnd = F2;
+  badEnd[F2.size() - 1] = 0x00;
+  Bytes badBoth = badEnd;
+  badBoth[F2.size() - 3] ^= 0x01;
+  const std::string checksumError = "Error:SiRF: Message Checksum Error.";
+  const std::string endError = "Error:SiRF: End Sequence Error.";
+  struct Case {
+    const char* name;
+    Bytes bad;
+    Events errors;
+  } cases[] = {
+      {"checksum", badChecksum, {checksumError}},
+      {"end sequence", badEnd, {endError}},
+      // Both wrong: two errors, the end-sequence text last.
+      {"checksum and end sequence", badBoth, {checksumError, endError}},
+  };
+  for (const Case& c : cases) {
+    sirftest::Recorder r;
+    EXPECT_TRUE(r.Feed(Cat({c.bad, F2, c.bad, kAck, Bytes{0}}))) << c.name;
+    Events expected = c.errors;
+    expected.insert(expected.end(), kNavigationEvents.begin(), kNavigationEvents.end());
+    expected.insert(expected.end(), c.errors.begin(), c.errors.end());
+    expected.insert(expected.end(), {"ProtocolOk", "SiRF_Event(11)", "CommandAck(128)",
+                                     "Development:SiRF(Ack): MID_SetNaviInit(0x80)"});
+    EXPECT_EQ(r.Take(), expected) << c.name;
+    EXPECT_EQ(r.sirf.ErrorStr(), c.errors.back().substr(6)) << c.name;
+    EXPECT_TRUE(r.sirf.Valid()) << c.name;
+    EXPECT_EQ(r.sirf.BufferedBytes(), 1u) << c.name;
+  }
 }
 
 TEST(SiRFReceive, FalseStartInsideNoiseLosesNoFrame) {
@@ -227,11 +233,11 @@ TEST(SiRFReceive, DisableMsgSilencesErrorsButNotSynchronisation) {
   r.sirf.SetDisableMsg(true);
   Bytes bad = F2;
   bad[F2.size() - 3] ^= 0x01;
-  r.Feed(Cat({bad, F2, Bytes{0}}));
+  r.Feed(Cat({bad, Bytes{0}}));
   EXPECT_TRUE(r.Take().empty());
   EXPECT_EQ(r.sirf.ErrorStr(), "SiRF: Message Checksum Error.");
   EXPECT_FALSE(r.sirf.Valid());
-  r.Feed({0});
+  r.Feed(Cat({F2, Bytes{0}}));
   EXPECT_EQ(r.Take(), (Events{"ProtocolOk", "SiRF_Event(2)"}));
   r.Feed(Bytes(11, 0));
   EXPECT_EQ(r.Take(), (Events{"ProtocolFail"}));
