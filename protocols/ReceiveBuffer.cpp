@@ -1,8 +1,7 @@
 #include "protocols/ReceiveBuffer.h"
 
-#include <algorithm>
 
-size_t AppendKeepingNewest(std::vector<uint8_t>& buffer, const uint8_t* bytes, size_t count, size_t cap) {
+size_t AppendDroppingOldest(std::vector<uint8_t>& buffer, const uint8_t* bytes, size_t count, size_t cap) {
   size_t dropped = 0;
   if (count >= cap) {
     dropped = buffer.size() + count - cap;

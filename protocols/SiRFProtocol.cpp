@@ -96,7 +96,13 @@ bool TSiRFProtocol::FindSync() {
   const size_t last = bound - kSiRFFrameOverhead;
   const uint8_t* buf = FRxBuffer.data();
   for (size_t i = FOffset; i <= last; ++i) {
-    if (buf[i] != kSiRFStart1 || buf[i + 1] != kSiRFStart2) continue;
+    if (buf[i] != kSiRFStart1) {
+      // Noise between frames (and text before the first) is skipped a block at a time.
+      const void* start = std::memchr(buf + i + 1, kSiRFStart1, last - i);
+      if (start == nullptr) break;
+      i = static_cast<size_t>(static_cast<const uint8_t*>(start) - buf);
+    }
+    if (buf[i + 1] != kSiRFStart2) continue;
     // An implausible length means these two bytes are not a start sequence: search on.
     if (!PlausibleLength(BE16(buf + i + 2))) continue;
     FOffset = i;

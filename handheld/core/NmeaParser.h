@@ -98,6 +98,7 @@ class NmeaParser {
   void DecodeRMC();
   void DecodeVTG();
   void CompactBuffer();
+  void ReportDroppedChunk(size_t count);
 
   bool validated_ = false;
   bool sentenceFlag_ = false;

@@ -25,17 +25,20 @@ constexpr size_t kByteReplyLength = 2;
 }  // namespace
 
 bool SirfParser::AddData(const uint8_t* bytes, size_t count) {
-  if (count >= kBufferSize - length_) {
-    // The parser has no error slot of its own; the development list is where the user sees it.
-    if (OnDevelopment) {
-      const std::string text = "SiRF: Receive buffer full, " + std::to_string(count) + " bytes dropped.";
-      OnDevelopment(*this, text);
-    }
+  if (count >= kBufferSize - length_) [[unlikely]] {
+    ReportDroppedChunk(count);
     return false;
   }
   if (count > 0) std::memcpy(buffer_.data() + length_, bytes, count);
   length_ += count;
   return true;
+}
+
+// The parser has no error slot of its own; the development list is where the user sees it.
+void SirfParser::ReportDroppedChunk(size_t count) {
+  if (!OnDevelopment) return;
+  const std::string text = "SiRF: Receive buffer full, " + std::to_string(count) + " bytes dropped.";
+  OnDevelopment(*this, text);
 }
 
 bool SirfParser::Decode() {

@@ -87,6 +87,7 @@ class SirfParser {
   void DecodeTrackerData(const uint8_t* p);
   void DecodeClockStatus(const uint8_t* p);
   void CompactBuffer();
+  void ReportDroppedChunk(size_t count);
 
   bool validated_ = false;
   bool frameFlag_ = false;
