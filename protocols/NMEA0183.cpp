@@ -136,7 +136,23 @@ void TNMEA0183::DecodeStep() {
 namespace {
 
 // A byte that may stand inside a sentence: printable ASCII. "$" only ever begins one.
-bool IsSentenceByte(uint8_t c) { return c >= 0x20 && c <= 0x7E && c != '$'; }
+bool IsSentenceByte(uint8_t c) { return (static_cast<uint8_t>(c - 0x20) <= 0x5E) & (c != '$'); }
+
+// The index of the first of s[1..n) that is not a sentence byte, n when there is none. Every
+// received byte passes through here: the CR is found with memchr and the bytes before it are
+// checked in one pass without branches, which the compiler vectorises; only a sentence that holds a
+// bad byte is searched again, byte by byte.
+size_t FirstNonSentenceByte(const uint8_t* s, size_t n) {
+  const void* cr = n > 1 ? std::memchr(s + 1, '\r', n - 1) : nullptr;
+  const size_t stop = cr != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - s) : n;
+  uint8_t bad = 0;
+  for (size_t i = 1; i < stop; ++i)
+    bad |= static_cast<uint8_t>((static_cast<uint8_t>(s[i] - 0x20) > 0x5E) | (s[i] == '$'));
+  if (bad == 0) return stop;
+  size_t i = 1;
+  while (IsSentenceByte(s[i])) ++i;
+  return i;
+}
 
 }  // namespace
 
@@ -146,22 +162,20 @@ void TNMEA0183::ExtractSentence() {
   const size_t held = FBuffer.size() - static_cast<size_t>(FOffset);
   const size_t limit = std::min(held, kMaxSentence);
   size_t end = 0;  // where the CR of the line end stands
-  for (size_t i = 1; i < limit; ++i) {
-    const uint8_t c = s[i];
-    if (IsSentenceByte(c)) continue;
-    if (c == '\r' && i + 1 == limit) break;  // its LF has not come yet, or comes too late
-    if (c == '\r' && s[i + 1] == '\n') {
-      end = i;
-      break;
+  const size_t i = FirstNonSentenceByte(s, limit);
+  // A CR as the last byte looked at: its LF has not come yet, or comes too late.
+  if (i < limit && !(s[i] == '\r' && i + 1 == limit)) {
+    if (s[i] != '\r' || s[i + 1] != '\n') {
+      // A byte no sentence can hold (a line error, noise at the wrong rate, a line end of the
+      // wrong kind) makes the sentence invalid, and a "$" means it was cut short and the next one
+      // begins: this sentence is lost, the ones after it are not. A checksum cannot tell: a 0
+      // byte, or two equal bytes, leave it as it was.
+      FOffset += static_cast<int32_t>(s[i] == '$' ? i : i + 1);
+      FSkipped = true;
+      Fail(kStartSymbolError);
+      return;
     }
-    // A byte no sentence can hold (a line error, noise at the wrong rate, a line end of the wrong
-    // kind) makes the sentence invalid, and a "$" means it was cut short and the next one begins:
-    // this sentence is lost, the ones after it are not. A checksum cannot tell: a 0 byte, or two
-    // equal bytes, leave it as it was.
-    FOffset += static_cast<int32_t>(c == '$' ? i : i + 1);
-    FSkipped = true;
-    Fail(kStartSymbolError);
-    return;
+    end = i;
   }
   if (end == 0) {
     // A line end may still come, unless the sentence is already longer than any sentence can be:
