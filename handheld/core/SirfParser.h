@@ -53,7 +53,7 @@ class SirfParser {
 
   // Forgets every buffered byte (the serial link calls it when the port opens or its rate changes).
   void ClearBuffer();
-  size_t Buffered() const { return length_; }
+  size_t Buffered() const { return length_ - start_; }
 
   // True when the PRN is among the channel PRNs of the last navigation record; 0 never is.
   bool IsSVUsed(int prn) const;
@@ -92,7 +92,8 @@ class SirfParser {
   bool validated_ = false;
   bool frameFlag_ = false;
   std::array<uint8_t, kBufferSize> buffer_ = {};
-  size_t length_ = 0;
+  size_t length_ = 0;  // end of the received bytes in buffer_
+  size_t start_ = 0;   // first of them not yet consumed; the ones before wait to be moved out
   size_t pos_ = 0;
   NavigationRecord navigation_;
 };

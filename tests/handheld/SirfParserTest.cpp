@@ -272,3 +272,22 @@ TEST_F(SirfParserTest, BufferDropsChunksThatDoNotFitAndSaysSo) {
   EXPECT_EQ(parser.Buffered(), 4095u);
   EXPECT_EQ(rec.events.size(), 1u);
 }
+
+// Bytes already decoded make room for the next chunk, however many of them the buffer held.
+TEST_F(SirfParserTest, DecodedBytesLeaveRoomForTheNextChunk) {
+  Bytes many;
+  while (many.size() < 3900) many.insert(many.end(), kNav.begin(), kNav.end());
+  const size_t frames = many.size() / kNav.size();
+  many.insert(many.end(), kNav.begin(), kNav.begin() + 20);
+  EXPECT_TRUE(Feed(many));
+  EXPECT_EQ(parser.Buffered(), 20u);
+  Bytes rest(kNav.begin() + 20, kNav.end());
+  rest.resize(SirfParser::kBufferSize - 1 - 20, 0x55);
+  EXPECT_TRUE(parser.AddData(rest.data(), rest.size()));
+  EXPECT_EQ(parser.Buffered(), SirfParser::kBufferSize - 1);
+  EXPECT_FALSE(parser.AddData(rest.data(), 1));
+  EXPECT_TRUE(parser.Decode());
+  EXPECT_EQ(rec.nav.size(), frames + 1);
+  EXPECT_EQ(rec.events.back(), "Fail");
+  EXPECT_EQ(parser.Buffered(), 0u);
+}
