@@ -7,8 +7,8 @@
 // sanitizers' checks, the two runs must fire the same message events in the same order: how the
 // bytes happened to be cut up by the port must never lose, add or change a message.
 //
-// The decoders may hold a message back until more bytes come (a decode pass stops at a bad frame;
-// the handheld parsers wait for a few bytes before they look). That is latency, not loss, so both
+// The decoders may hold a message back until more bytes come (a frame or sentence waits whole for
+// its end; the decoders wait for a few bytes before they look). That is latency, not loss, so both
 // runs end with a quiet line (FinishStream) before their events are compared.
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "protocols/ReceiveBuffer.h"
+
 namespace {
 
 constexpr char kNotAvailable[] = "NMEA: Not Message Available.";
@@ -52,23 +54,22 @@ void TNMEA0183::SetLog(bool Value) {
 
 void TNMEA0183::AddData(const void* Data, int32_t Count) {
   if (Comm == nullptr || !Comm->Connected() || Count <= 0) return;
-  auto bytes = static_cast<const uint8_t*>(Data);
-  size_t count = static_cast<size_t>(Count);
+  const auto bytes = static_cast<const uint8_t*>(Data);
+  const size_t count = static_cast<size_t>(Count);
+  size_t dropped = 0;
   if (FDecoding) {
     // The bytes being decoded cannot move; what does not fit is dropped.
-    count = std::min(count, kMaxBuffer - std::min(kMaxBuffer, FBuffer.size()));
-  } else if (FBuffer.size() + count > kMaxBuffer) {
-    // Only a caller that appends without decoding gets here: keep the newest bytes.
-    if (count >= kMaxBuffer) {
-      bytes += count - kMaxBuffer;
-      count = kMaxBuffer;
-      FBuffer.clear();
-    } else {
-      FBuffer.erase(FBuffer.begin(),
-                    FBuffer.begin() + static_cast<std::ptrdiff_t>(FBuffer.size() + count - kMaxBuffer));
-    }
+    const size_t room = kMaxBuffer - std::min(kMaxBuffer, FBuffer.size());
+    const size_t taken = std::min(count, room);
+    FBuffer.insert(FBuffer.end(), bytes, bytes + taken);
+    dropped = count - taken;
+  } else {
+    dropped = AppendKeepingNewest(FBuffer, bytes, count, kMaxBuffer);
   }
-  FBuffer.insert(FBuffer.end(), bytes, bytes + count);
+  if (dropped != 0) {
+    FErrorStr = ReceiveBufferFullText("NMEA", dropped);
+    if (OnError) OnError(this, FErrorStr);
+  }
 }
 
 bool TNMEA0183::Decode() {
@@ -123,8 +124,8 @@ void TNMEA0183::DecodeStep() {
   const auto begin = FBuffer.begin() + FOffset;
   const auto dollar = std::find(begin, FBuffer.end(), static_cast<uint8_t>('$'));
   if (dollar == FBuffer.end()) {
-    FBuffer.clear();
-    FOffset = 0;
+    // Nothing here can begin a sentence; the bytes go with the compaction at the end of the pass.
+    FOffset = static_cast<int32_t>(FBuffer.size());
     Fail(kStartSymbolError);
     return;
   }
@@ -132,24 +133,51 @@ void TNMEA0183::DecodeStep() {
   ExtractSentence();
 }
 
+namespace {
+
+// A byte that may stand inside a sentence: printable ASCII. "$" only ever begins one.
+bool IsSentenceByte(uint8_t c) { return (static_cast<uint8_t>(c - 0x20) <= 0x5E) & (c != '$'); }
+
+// The index of the first of s[1..n) that is not a sentence byte, n when there is none. Every
+// received byte passes through here: the CR is found with memchr and the bytes before it are
+// checked in one pass without branches, which the compiler vectorises; only a sentence that holds a
+// bad byte is searched again, byte by byte.
+size_t FirstNonSentenceByte(const uint8_t* s, size_t n) {
+  const void* cr = n > 1 ? std::memchr(s + 1, '\r', n - 1) : nullptr;
+  const size_t stop = cr != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - s) : n;
+  uint8_t bad = 0;
+  for (size_t i = 1; i < stop; ++i)
+    bad |= static_cast<uint8_t>((static_cast<uint8_t>(s[i] - 0x20) > 0x5E) | (s[i] == '$'));
+  if (bad == 0) return stop;
+  size_t i = 1;
+  while (IsSentenceByte(s[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
 void TNMEA0183::ExtractSentence() {
   FValid = false;
   const uint8_t* s = FBuffer.data() + FOffset;
   const size_t held = FBuffer.size() - static_cast<size_t>(FOffset);
   const size_t limit = std::min(held, kMaxSentence);
-  size_t i = 1;
-  for (; i < limit; ++i) {
-    if (s[i - 1] == '\r' && s[i] == '\n') break;
-    if (s[i] >= 0x80) {
-      // A byte no sentence can hold (a line error, or noise at the wrong rate): this sentence is
-      // lost, but the sentences after it in the same block are not.
-      FOffset += static_cast<int32_t>(i + 1);
+  size_t end = 0;  // where the CR of the line end stands
+  const size_t i = FirstNonSentenceByte(s, limit);
+  // A CR as the last byte looked at: its LF has not come yet, or comes too late.
+  if (i < limit && !(s[i] == '\r' && i + 1 == limit)) {
+    if (s[i] != '\r' || s[i + 1] != '\n') {
+      // A byte no sentence can hold (a line error, noise at the wrong rate, a line end of the
+      // wrong kind) makes the sentence invalid, and a "$" means it was cut short and the next one
+      // begins: this sentence is lost, the ones after it are not. A checksum cannot tell: a 0
+      // byte, or two equal bytes, leave it as it was.
+      FOffset += static_cast<int32_t>(s[i] == '$' ? i : i + 1);
       FSkipped = true;
       Fail(kStartSymbolError);
       return;
     }
+    end = i;
   }
-  if (i == limit) {
+  if (end == 0) {
     // A line end may still come, unless the sentence is already longer than any sentence can be:
     // then this start is given up, so that an endless line cannot hold the buffer.
     if (held >= kMaxSentence) {
@@ -161,10 +189,10 @@ void TNMEA0183::ExtractSentence() {
   }
 
   FValid = true;
-  FSentence.assign(reinterpret_cast<const char*>(s), i - 1);
+  FSentence.assign(reinterpret_cast<const char*>(s), end);
   // The sentence is taken off the buffer before any handler runs, so that a handler that raises
   // cannot make it be decoded twice.
-  FOffset += static_cast<int32_t>(i + 1);
+  FOffset += static_cast<int32_t>(end + 2);
 
   if (OnDevelopment && !DisableMsg) {
     if (FLog) {

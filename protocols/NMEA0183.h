@@ -56,7 +56,8 @@ class TNMEA0183 {
   TDevelopmentEvent OnDevelopment;
   TNotifyEvent OnProtocolFail;
   TNotifyEvent OnProtocolOk;
-  // Reports a failure of a handler of a sentence event; the sentence is then given up.
+  // Reports a failure of a handler of a sentence event (the sentence is then given up), and received
+  // bytes dropped because the receive buffer was full.
   TErrorEvent OnError;
   TGGAEvent OnGGA;
   TGLLEvent OnGLL;
@@ -80,10 +81,13 @@ class TNMEA0183 {
   // cannot be created.
   void SetLog(bool Value);
 
-  // Appends received bytes while Comm is assigned and connected; drops them otherwise.
+  // Appends received bytes while Comm is assigned and connected; drops them otherwise. The buffer
+  // keeps at most kMaxBuffer bytes, the newest (during a Decode, the ones being decoded); when bytes
+  // must go, ErrorStr and OnError say how many.
   void AddData(const void* Data, int32_t Count);
   // Decodes every complete sentence held, keeps the unfinished tail; True when at least one step
-  // found a complete sentence.
+  // found a complete sentence. A sentence holding a byte outside printable ASCII, or cut short by
+  // the "$" of the next one, is invalid: OnProtocolFail, and decoding goes on behind it.
   bool Decode();
   void ClearBuffer();
   // The bytes held, for inspection.

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "protocols/ReceiveBuffer.h"
 #include "protocols/SiRFFrame.h"
 
 namespace {
@@ -41,21 +42,15 @@ TSiRFProtocol::~TSiRFProtocol() {
 void TSiRFProtocol::AddData(const void* Data, int32_t Count) {
   if (!Connected()) return;
   if (Count <= 0 || Data == nullptr) return;
-  const auto* bytes = static_cast<const uint8_t*>(Data);
-  size_t count = static_cast<size_t>(Count);
-  // Keep the newest bytes when a caller appends without decoding: the oldest are the ones that could
-  // not be parsed anyway, and the parse bound cannot count further.
-  if (count >= kMaxRxBuffer) {
-    FRxBuffer.clear();
-    bytes += count - kMaxRxBuffer;
-    count = kMaxRxBuffer;
-  } else if (FRxBuffer.size() + count > kMaxRxBuffer) {
-    FRxBuffer.erase(FRxBuffer.begin(), FRxBuffer.begin() + (FRxBuffer.size() + count - kMaxRxBuffer));
-  }
-  FRxBuffer.insert(FRxBuffer.end(), bytes, bytes + count);
+  const size_t dropped = AppendKeepingNewest(FRxBuffer, static_cast<const uint8_t*>(Data),
+                                             static_cast<size_t>(Count), kMaxRxBuffer);
   FMsgLength = static_cast<uint16_t>(FRxBuffer.size());
   // The parse position is left alone: Decode starts from the front anyway, and a handler that feeds
   // bytes in the middle of a Decode must not make it parse the frames before them again.
+  if (dropped != 0) {
+    FErrorStr = ReceiveBufferFullText("SiRF", dropped);
+    DeliverError(FErrorStr);
+  }
 }
 
 // MsgLength is writable and is not lowered by the compaction, so the parse never trusts it beyond
@@ -68,7 +63,8 @@ bool TSiRFProtocol::Decode() {
     FErrorStr = kNoDataText;
     return false;
   }
-  // The unparsed tail is kept even when a handler throws, so the same frame is not delivered again.
+  // The parsed bytes are dropped once, at the end of the pass, and the unparsed tail is kept even
+  // when a handler throws, so the same frame is not delivered again.
   struct Compactor {
     TSiRFProtocol* self;
     ~Compactor() { self->CompactBuffer(); }
@@ -76,22 +72,22 @@ bool TSiRFProtocol::Decode() {
 
   FOffset = 0;
   bool result = false;
+  // A bad frame costs only itself: the frames behind it are parsed in the same pass, so that a noisy
+  // line cannot pile up a backlog.
   while (FOffset + kMinParse < ParseBound()) {
-    DecodeStep();
-    if (!FValid) break;
-    result = true;
+    const TStepResult step = DecodeStep();
+    if (step == TStepResult::Stop) break;
+    if (step == TStepResult::Good) result = true;
   }
   return result;
 }
 
-void TSiRFProtocol::DecodeStep() {
-  if (FindSync()) {
-    CheckFrame();
-    return;
-  }
+TSiRFProtocol::TStepResult TSiRFProtocol::DecodeStep() {
+  if (FindSync()) return CheckFrame();
   if (OnProtocolFail) OnProtocolFail(this);
   FValid = false;
   LoseSync();
+  return TStepResult::Stop;
 }
 
 bool TSiRFProtocol::FindSync() {
@@ -100,7 +96,13 @@ bool TSiRFProtocol::FindSync() {
   const size_t last = bound - kSiRFFrameOverhead;
   const uint8_t* buf = FRxBuffer.data();
   for (size_t i = FOffset; i <= last; ++i) {
-    if (buf[i] != kSiRFStart1 || buf[i + 1] != kSiRFStart2) continue;
+    if (buf[i] != kSiRFStart1) {
+      // Noise between frames (and text before the first) is skipped a block at a time.
+      const void* start = std::memchr(buf + i + 1, kSiRFStart1, last - i);
+      if (start == nullptr) break;
+      i = static_cast<size_t>(static_cast<const uint8_t*>(start) - buf);
+    }
+    if (buf[i + 1] != kSiRFStart2) continue;
     // An implausible length means these two bytes are not a start sequence: search on.
     if (!PlausibleLength(BE16(buf + i + 2))) continue;
     FOffset = i;
@@ -109,9 +111,9 @@ bool TSiRFProtocol::FindSync() {
   return false;
 }
 
-// No start sequence in the scanned range: drop the noise. A start sequence may already have begun
-// in the last bytes, which the scan does not reach; those are kept so that the frame behind them is
-// not lost with the noise.
+// No start sequence in the scanned range: the noise goes with the next compaction. A start sequence
+// may already have begun in the last bytes, which the scan does not reach; those are kept so that
+// the frame behind them is not lost with the noise.
 void TSiRFProtocol::LoseSync() {
   const size_t bound = ParseBound();
   size_t keep = bound;
@@ -122,11 +124,10 @@ void TSiRFProtocol::LoseSync() {
       break;
     }
   }
-  FRxBuffer.erase(FRxBuffer.begin(), FRxBuffer.begin() + keep);
-  FOffset = 0;
+  FOffset = keep;
 }
 
-void TSiRFProtocol::CheckFrame() {
+TSiRFProtocol::TStepResult TSiRFProtocol::CheckFrame() {
   FValid = true;
   const size_t bound = ParseBound();
   FPayloadLength = BE16(FRxBuffer.data() + FOffset + 2);
@@ -134,7 +135,7 @@ void TSiRFProtocol::CheckFrame() {
     // Incomplete: keep it whole, from its start sequence, for the next chunk.
     FValid = false;
     FErrorStr = kLengthErrorText;
-    return;
+    return TStepResult::Stop;
   }
   FPayload = FOffset + 4;
   const uint8_t* payload = FRxBuffer.data() + FPayload;
@@ -158,10 +159,11 @@ void TSiRFProtocol::CheckFrame() {
     // frames inside the span it claimed are real. Search on from the byte after it.
     FOffset += 1;
   }
-  if (!FValid) return;
+  if (!FValid) return TStepResult::Bad;
   if (OnProtocolOk) OnProtocolOk(this);
   FMessage.assign(payload, tail);
   DecodeMessage();
+  return TStepResult::Good;
 }
 
 void TSiRFProtocol::CompactBuffer() {

@@ -104,7 +104,8 @@ class TSiRFProtocol {
   // ---- events (fire only when bound)
   TNotifyEvent OnProtocolOk;    // every good frame, before its message
   TNotifyEvent OnProtocolFail;  // no start sequence found
-  TSiRFErrorEvent OnError;      // checksum and end-sequence errors, receiver error messages
+  // Checksum and end-sequence errors, a full receive buffer, receiver error messages.
+  TSiRFErrorEvent OnError;
   TSiRF_Event OnSiRF_Event;     // message ID of every good frame
   TCommandAckEvent OnCommandAck;
   TCommandAckEvent OnCommandNak;
@@ -141,9 +142,11 @@ class TSiRFProtocol {
   TZelkoriEnvEvent OnZelkoriEnv;
 
   // ---- receiving
-  // Appends Count received bytes; dropped while the port is not connected.
+  // Appends Count received bytes; dropped while the port is not connected. The buffer keeps at most
+  // kMaxRxBuffer bytes, the newest; when older ones must go, ErrorStr and OnError say how many.
   void AddData(const void* Data, int32_t Count);
-  // Parses the buffer; true when at least one good frame was handed on during this call.
+  // Parses the buffer; true when at least one good frame was handed on during this call. A frame
+  // with a bad checksum or end sequence is reported on OnError and the pass goes on behind it.
   bool Decode();
   // Recognises the rate of a receiver sending SiRF binary from the start of a chunk received at
   // 19200 baud. On false, Baud is left alone. The chunk is not buffered.
@@ -166,11 +169,15 @@ class TSiRFProtocol {
   void SendFrame(const uint8_t* Payload, uint16_t Count);
 
  private:
+  // What one parse step leaves: a good frame, a bad one (the pass goes on behind it), or nothing more
+  // to parse in this pass (an incomplete frame, or no start sequence).
+  enum class TStepResult { Good, Bad, Stop };
+
   bool Connected() const { return FComm != nullptr && FComm->Connected(); }
   size_t ParseBound() const;
-  void DecodeStep();
+  TStepResult DecodeStep();
   bool FindSync();
-  void CheckFrame();
+  TStepResult CheckFrame();
   void CompactBuffer();
   void LoseSync();
 

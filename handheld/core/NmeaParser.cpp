@@ -1,6 +1,7 @@
 #include "handheld/core/NmeaParser.h"
 
 #include <cstring>
+#include <string>
 
 #include "handheld/core/SentenceTokenizer.h"
 #include "handheld/core/TextNumber.h"
@@ -35,10 +36,18 @@ enum class Address { kNone, kGGA, kGLL, kGSA, kGSV, kRMC, kVTG };
 bool VerifyNmeaChecksum(std::string_view text) {
   const size_t n = text.size();
   if (n < 6 || text[0] != '$') return false;
-  // A 0 byte XORs as nothing, so a sentence cut short by one could still pass: refuse it.
-  if (text.find('\0') != std::string_view::npos) return false;
-  unsigned x = 0;
-  for (size_t i = 1; i + 6 <= n; ++i) x ^= static_cast<unsigned char>(text[i]);
+  // A 0 byte XORs as nothing and two equal bytes cancel out, so the checksum cannot tell such a
+  // sentence from a good one: a byte outside printable ASCII before the line end refuses it.
+  uint8_t x = 0;
+  uint8_t unprintable = 0;
+  for (size_t i = 1; i + 6 <= n; ++i) {
+    const auto c = static_cast<uint8_t>(text[i]);
+    x ^= c;
+    unprintable |= static_cast<uint8_t>(static_cast<uint8_t>(c - 0x20) > 0x5E);
+  }
+  for (size_t i = n - 5; i + 2 < n; ++i)
+    unprintable |= static_cast<uint8_t>(static_cast<uint8_t>(text[i] - 0x20) > 0x5E);
+  if (unprintable != 0) return false;
   const int hi = HexValue(static_cast<unsigned char>(text[n - 4]));
   const int lo = HexValue(static_cast<unsigned char>(text[n - 3]));
   if (hi < 0 || lo < 0) return false;
@@ -69,10 +78,20 @@ bool ParseNmeaDate(std::string_view t, uint8_t& year, uint8_t& month, uint8_t& d
 NmeaParser::NmeaParser() { fields_.reserve(32); }
 
 bool NmeaParser::AddData(const uint8_t* bytes, size_t count) {
-  if (count >= kBufferSize - length_) return false;
+  if (count >= kBufferSize - length_) [[unlikely]] {
+    ReportDroppedChunk(count);
+    return false;
+  }
   if (count > 0) std::memcpy(buffer_.data() + length_, bytes, count);
   length_ += count;
   return true;
+}
+
+// The parser has no error slot of its own; the development list is where the user sees it.
+void NmeaParser::ReportDroppedChunk(size_t count) {
+  if (!OnDevelopment) return;
+  const std::string text = "NMEA: Receive buffer full, " + std::to_string(count) + " bytes dropped.";
+  OnDevelopment(*this, text);
 }
 
 bool NmeaParser::Decode() {
@@ -116,7 +135,14 @@ bool NmeaParser::FindStart() {
 void NmeaParser::ExtractSentence() {
   sentenceFlag_ = false;
   size_t start = pos_;
-  for (size_t i = start + 1; i < length_; ++i) {
+  size_t i = start + 1;
+  while (i < length_) {
+    // Runs of ordinary bytes are skipped in one tight loop; only a line feed, a "$" or the last
+    // place a line feed may stand (kMaxSentence bytes from the "$") need a look.
+    const size_t last = start + kMaxSentence - 1;
+    const size_t stop = last < length_ ? last : length_;
+    while (i < stop && buffer_[i] != '\n' && buffer_[i] != '$') ++i;
+    if (i == length_) break;
     const uint8_t c = buffer_[i];
     if (c == '\n') {
       sentenceFlag_ = true;
@@ -128,19 +154,19 @@ void NmeaParser::ExtractSentence() {
     }
     if (c == '$') {
       // "$" never occurs inside a sentence: the one before was cut off, this one starts anew.
-      start = i;
-    } else if (i - start + 1 >= kMaxSentence) {
-      // No line end in time: this "$" was noise. Search on from here.
-      size_t next = i + 1;
-      while (next < length_ && buffer_[next] != '$') ++next;
-      if (next == length_) {
-        if (OnProtocolFail) OnProtocolFail(*this);
-        ClearBuffer();
-        return;
-      }
-      start = next;
-      i = next;
+      start = i++;
+      continue;
     }
+    // No line end in time: this "$" was noise. Search on from here.
+    size_t next = i + 1;
+    while (next < length_ && buffer_[next] != '$') ++next;
+    if (next == length_) {
+      if (OnProtocolFail) OnProtocolFail(*this);
+      ClearBuffer();
+      return;
+    }
+    start = next;
+    i = next + 1;
   }
   pos_ = start;  // incomplete: kept from its "$" for the next call
 }

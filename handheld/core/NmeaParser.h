@@ -7,18 +7,20 @@
 // sentence's slot. The parser also keeps the fix state (GGA quality, GLL and RMC status; the last one
 // received decides) and reports its changes.
 //
-// Callbacks run synchronously inside Decode, on the caller's thread, with the parser as their first
-// argument; an empty slot is skipped. Set the slots once, before the reader thread starts. A
-// callback must not call AddData or Decode; a callback that hands work to another thread copies
-// what it needs (texts passed as string_view live only for the call).
+// Callbacks run synchronously inside Decode (OnDevelopment also inside AddData), on the caller's
+// thread, with the parser as their first argument; an empty slot is skipped. Set the slots once,
+// before the reader thread starts. A callback must not call AddData or Decode; a callback that
+// hands work to another thread copies what it needs (texts passed as string_view live only for the
+// call).
 //
 // Thread use: none of its own. The serial link calls AddData, Decode and ClearBuffer from its reader
 // thread under its receive lock; nothing else touches the object while that thread runs.
 //
 // Robustness: the receive buffer is fixed (at most 4095 bytes); a chunk that does not fit is dropped
-// whole. A "$" without a line feed within kMaxSentence bytes is given up, so the buffer never stays
-// full; a new "$" before the line feed starts the sentence afresh (the broken fragment before it is
-// discarded); a sentence holding a 0 byte fails its checksum.
+// whole, and said so on OnDevelopment. A "$" without a line feed within kMaxSentence bytes is given
+// up, so the buffer never stays full; a new "$" before the line feed starts the sentence afresh (the
+// broken fragment before it is discarded); a sentence holding a byte outside printable ASCII fails
+// its checksum.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +42,8 @@ class NmeaParser {
   NmeaParser(const NmeaParser&) = delete;
   NmeaParser& operator=(const NmeaParser&) = delete;
 
-  // Appends a received chunk; returns false when it did not fit and was dropped whole.
+  // Appends a received chunk; returns false when it did not fit and was dropped whole, which
+  // OnDevelopment reports with the number of bytes dropped.
   bool AddData(const uint8_t* bytes, size_t count);
   bool AddData(std::string_view bytes) {
     return AddData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -72,7 +75,8 @@ class NmeaParser {
   std::function<void(NmeaParser&, VtgRecord)> OnVTG;
   // When a GGA, GLL or RMC changes the fix state; before that sentence's own slot.
   std::function<void(NmeaParser&, bool)> OnValidatedChange;
-  // Every sentence cut out, before any check: "$" up to and including the line feed.
+  // Every sentence cut out, before any check: "$" up to and including the line feed. Also a chunk
+  // dropped because the buffer was full: "NMEA: Receive buffer full, <n> bytes dropped."
   std::function<void(NmeaParser&, std::string_view)> OnDevelopment;
   // No "$" left in the buffer; the buffer is then emptied.
   std::function<void(NmeaParser&)> OnProtocolFail;
@@ -94,6 +98,7 @@ class NmeaParser {
   void DecodeRMC();
   void DecodeVTG();
   void CompactBuffer();
+  void ReportDroppedChunk(size_t count);
 
   bool validated_ = false;
   bool sentenceFlag_ = false;
@@ -112,7 +117,7 @@ class NmeaParser {
 
 // The checksum test of a cut sentence (ending in its line feed): the XOR of the characters between
 // "$" and the last five, against the two hexadecimal digits (either case) four and three places from
-// the end. Non-hex digits and 0 bytes make it fail.
+// the end. Non-hex digits, and a byte outside printable ASCII before the last two, make it fail.
 bool VerifyNmeaChecksum(std::string_view text);
 
 // hhmmss.sss: false (nothing written) when shorter than 8 characters or without "." at index 6;

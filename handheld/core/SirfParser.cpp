@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace handheld {
 
@@ -24,27 +25,34 @@ constexpr size_t kByteReplyLength = 2;
 }  // namespace
 
 bool SirfParser::AddData(const uint8_t* bytes, size_t count) {
-  if (count >= kBufferSize - length_) return false;
+  if (count >= kBufferSize - Buffered()) [[unlikely]] {
+    ReportDroppedChunk(count);
+    return false;
+  }
+  if (count >= kBufferSize - length_) CompactBuffer();
   if (count > 0) std::memcpy(buffer_.data() + length_, bytes, count);
   length_ += count;
   return true;
 }
 
 bool SirfParser::Decode() {
-  if (length_ == 0) {
+  if (Buffered() == 0) {
     frameFlag_ = false;
     return false;
   }
-  pos_ = 0;
+  pos_ = start_;
   bool result = false;
-  if (length_ >= 10) {
+  if (Buffered() >= 10) {
     do {
       DecodeStep();
       if (!frameFlag_) break;
       result = true;
     } while (pos_ + 9 < length_);
   }
-  CompactBuffer();
+  // The bytes before the scan position are done with; they are moved out of the buffer only when
+  // a chunk needs the room, not after every pass.
+  start_ = pos_ < length_ ? pos_ : length_;
+  if (start_ == length_) length_ = start_ = 0;
   return result;
 }
 
@@ -172,6 +180,10 @@ void SirfParser::DecodeTrackerData(const uint8_t* p) {
   r.gpsWeek = Be16(p + 1);
   r.gpsTow = static_cast<float>(Be32(p + 3)) * 0.01f;
   r.channels = p[7];
+  // The satellites of the last solution, looked up by PRN rather than searched for each channel.
+  std::array<bool, 256> used{};
+  for (uint8_t prn : navigation_.prn) used[prn] = true;
+  used[0] = false;
   for (size_t c = 0; c < r.channel.size(); ++c) {
     const uint8_t* b = p + 8 + 15 * c;
     TrackerChannel& ch = r.channel[c];
@@ -179,17 +191,17 @@ void SirfParser::DecodeTrackerData(const uint8_t* p) {
     ch.azimuth = static_cast<float>(b[1]) * 1.5f;
     ch.elevation = static_cast<float>(b[2]) * 0.5f;
     ch.state = Be16(b + 3);
+    // The average of the values that are not 0: a 0 adds nothing to the sum, so only the count
+    // needs the test, and no branch depends on the signal.
     unsigned sum = 0;
     unsigned count = 0;
     for (size_t i = 0; i < ch.cno.size(); ++i) {
       ch.cno[i] = b[5 + i];
-      if (ch.cno[i] != 0) {
-        sum += ch.cno[i];
-        ++count;
-      }
+      sum += ch.cno[i];
+      count += ch.cno[i] != 0;
     }
     ch.averageCno = static_cast<uint8_t>(count == 0 ? 0 : sum / count);
-    ch.status = IsSVUsed(ch.prn) ? ssUsed : ch.averageCno > 15 ? ssTracked : ssWeak;
+    ch.status = used[ch.prn] ? ssUsed : ch.averageCno > 15 ? ssTracked : ssWeak;
   }
   OnTrackerData(*this, r);
 }
@@ -215,17 +227,25 @@ bool SirfParser::IsSVUsed(int prn) const {
 }
 
 void SirfParser::ClearBuffer() {
-  if (length_ == 0) return;
+  if (Buffered() == 0) return;
   length_ = 0;
+  start_ = 0;
   pos_ = 0;
   frameFlag_ = false;
 }
 
 void SirfParser::CompactBuffer() {
-  if (pos_ == 0) return;
-  if (pos_ < length_) std::memmove(buffer_.data(), buffer_.data() + pos_, length_ - pos_);
-  length_ = pos_ < length_ ? length_ - pos_ : 0;
-  pos_ = 0;
+  if (start_ == 0) return;
+  std::memmove(buffer_.data(), buffer_.data() + start_, length_ - start_);
+  length_ -= start_;
+  start_ = 0;
+}
+
+// The parser has no error slot of its own; the development list is where the user sees it.
+void SirfParser::ReportDroppedChunk(size_t count) {
+  if (!OnDevelopment) return;
+  const std::string text = "SiRF: Receive buffer full, " + std::to_string(count) + " bytes dropped.";
+  OnDevelopment(*this, text);
 }
 
 }  // namespace handheld

@@ -6,18 +6,19 @@
 // OnProtocolOk and decodes messages 2, 4, 6, 7, 11, 12, 18 and 255, each only while its slot is set
 // (with OnNavigation empty, message 2 moves neither the last navigation record nor the fix state).
 //
-// Callbacks run synchronously inside Decode, on the caller's thread, with the parser as their first
-// argument; an empty slot is skipped. Set the slots once, before the reader thread starts. A
-// callback must not call AddData or Decode; texts passed as string_view live only for the call.
+// Callbacks run synchronously inside Decode (OnDevelopment also inside AddData), on the caller's
+// thread, with the parser as their first argument; an empty slot is skipped. Set the slots once,
+// before the reader thread starts. A callback must not call AddData or Decode; texts passed as
+// string_view live only for the call.
 //
 // Thread use: none of its own. The serial link calls AddData, Decode and ClearBuffer from its reader
 // thread under its receive lock; nothing else touches the object while that thread runs.
 //
 // Robustness: the receive buffer is fixed (at most 4095 bytes); a chunk that does not fit is dropped
-// whole. A start whose length is 0 or makes the frame longer than kMaxFrame, or whose frame does not
-// end in B0 B3, was noise: the search goes on from the next byte, so a false start can neither block
-// the buffer nor swallow the good frames behind it. A message shorter than its layout is counted as
-// good but not decoded.
+// whole, and said so on OnDevelopment. A start whose length is 0 or makes the frame longer than
+// kMaxFrame, or whose frame does not end in B0 B3, was noise: the search goes on from the next
+// byte, so a false start can neither block the buffer nor swallow the good frames behind it. A
+// message shorter than its layout is counted as good but not decoded.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +42,8 @@ class SirfParser {
   SirfParser(const SirfParser&) = delete;
   SirfParser& operator=(const SirfParser&) = delete;
 
-  // Appends a received chunk; returns false when it did not fit and was dropped whole.
+  // Appends a received chunk; returns false when it did not fit and was dropped whole, which
+  // OnDevelopment reports with the number of bytes dropped.
   bool AddData(const uint8_t* bytes, size_t count);
 
   // Consumes every complete frame in the buffer, firing the callbacks. True when at least one
@@ -51,7 +53,7 @@ class SirfParser {
 
   // Forgets every buffered byte (the serial link calls it when the port opens or its rate changes).
   void ClearBuffer();
-  size_t Buffered() const { return length_; }
+  size_t Buffered() const { return length_ - start_; }
 
   // True when the PRN is among the channel PRNs of the last navigation record; 0 never is.
   bool IsSVUsed(int prn) const;
@@ -60,7 +62,8 @@ class SirfParser {
 
   // When a message 2 changes the fix state; before OnNavigation.
   std::function<void(SirfParser&, bool)> OnValidatedChange;
-  // Message 255: its text up to the first 0 byte, at most kMaxDevelopmentText characters.
+  // Message 255: its text up to the first 0 byte, at most kMaxDevelopmentText characters. Also a
+  // chunk dropped because the buffer was full: "SiRF: Receive buffer full, <n> bytes dropped."
   std::function<void(SirfParser&, std::string_view)> OnDevelopment;
   // No A0 A2 left in the buffer; the buffer is then emptied (but for a last A0, which may begin
   // the next frame).
@@ -84,11 +87,13 @@ class SirfParser {
   void DecodeTrackerData(const uint8_t* p);
   void DecodeClockStatus(const uint8_t* p);
   void CompactBuffer();
+  void ReportDroppedChunk(size_t count);
 
   bool validated_ = false;
   bool frameFlag_ = false;
   std::array<uint8_t, kBufferSize> buffer_ = {};
-  size_t length_ = 0;
+  size_t length_ = 0;  // end of the received bytes in buffer_
+  size_t start_ = 0;   // first of them not yet consumed; the ones before wait to be moved out
   size_t pos_ = 0;
   NavigationRecord navigation_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -98,12 +99,14 @@ TEST_F(NmeaParserTest, ChecksumDigitsInEitherCase) {
   EXPECT_FALSE(VerifyNmeaChecksum("$00\r\n"));
 }
 
-TEST_F(NmeaParserTest, BufferDropsChunksThatDoNotFit) {
+TEST_F(NmeaParserTest, BufferDropsChunksThatDoNotFitAndSaysSo) {
   EXPECT_TRUE(parser.AddData(std::string(4000, 'x')));
   EXPECT_FALSE(parser.AddData(std::string(96, 'x')));
   EXPECT_EQ(parser.Buffered(), 4000u);
+  EXPECT_EQ(rec.events, (Events{"Dev:NMEA: Receive buffer full, 96 bytes dropped."}));
   EXPECT_TRUE(parser.AddData(std::string(95, 'x')));
   EXPECT_EQ(parser.Buffered(), 4095u);
+  EXPECT_EQ(rec.events.size(), 1u);
 }
 
 TEST_F(NmeaParserTest, SentenceSplitOverChunksIsDecodedOnce) {
@@ -133,6 +136,31 @@ TEST_F(NmeaParserTest, StartInTheLastByteIsKeptForTheRestOfItsSentence) {
 TEST_F(NmeaParserTest, BrokenSentenceDoesNotSwallowTheNextOne) {
   EXPECT_TRUE(Feed("$GPGGA,1235" + kGga));
   EXPECT_EQ(rec.events, (Events{"Dev:" + kGga, "Fix:1", "GGA", "Ok"}));
+}
+
+// A checksum cannot see a 0 byte, or two equal bytes; nor can it see a byte that was sent with its
+// own checksum by a faulty line. A byte outside printable ASCII is never part of a sentence.
+TEST_F(NmeaParserTest, SentenceWithAByteOutsidePrintableAsciiIsRefused) {
+  const std::string body = "GPGGA,123519.000,4807.0380,N,01131.0000,E,1,08,0.9,545.4,M,46.9,M,,0000";
+  const std::string odd[] = {std::string(1, '\0'), "\x01\x01", "\t", "\x7F", "\xB3", "\r"};
+  for (const std::string& bytes : odd) {
+    NmeaParser p;
+    NmeaRecorder r(p);
+    std::string sentence = body.substr(0, 6) + bytes + body.substr(6);
+    unsigned x = 0;
+    for (unsigned char c : sentence) x ^= c;
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", x);
+    sentence = "$" + sentence + "*" + digits + "\r\n";
+    p.AddData(sentence + kGsa);
+    EXPECT_TRUE(p.Decode());
+    // Seen on the development list, then refused; the next sentence is decoded.
+    ASSERT_EQ(r.events.size(), 4u) << static_cast<int>(static_cast<unsigned char>(bytes[0]));
+    EXPECT_EQ(r.events[0].substr(0, 10), "Dev:$GPGGA");
+    EXPECT_EQ(r.events[1], "Dev:" + kGsa);
+    EXPECT_EQ(r.events[2], "GSA");
+    EXPECT_EQ(r.events[3], "Ok");
+  }
 }
 
 TEST_F(NmeaParserTest, StartWithoutLineEndNeverBlocksReception) {

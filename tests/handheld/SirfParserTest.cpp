@@ -237,10 +237,32 @@ TEST_F(SirfParserTest, LengthsThatCanNeverBeAFrameDoNotBlock) {
   EXPECT_EQ(rec.events.at(0), "Ok");
 }
 
-TEST_F(SirfParserTest, BufferDropsChunksThatDoNotFit) {
+TEST_F(SirfParserTest, BufferDropsChunksThatDoNotFitAndSaysSo) {
   Bytes big(4000, 0x55);
   EXPECT_TRUE(parser.AddData(big.data(), big.size()));
   EXPECT_FALSE(parser.AddData(big.data(), 96));
+  EXPECT_EQ(parser.Buffered(), 4000u);
+  EXPECT_EQ(rec.events, (Events{"Dev:SiRF: Receive buffer full, 96 bytes dropped."}));
   EXPECT_TRUE(parser.AddData(big.data(), 95));
   EXPECT_EQ(parser.Buffered(), 4095u);
+  EXPECT_EQ(rec.events.size(), 1u);
+}
+
+// Bytes already decoded make room for the next chunk, however many of them the buffer held.
+TEST_F(SirfParserTest, DecodedBytesLeaveRoomForTheNextChunk) {
+  Bytes many;
+  while (many.size() < 3900) many.insert(many.end(), kNav.begin(), kNav.end());
+  const size_t frames = many.size() / kNav.size();
+  many.insert(many.end(), kNav.begin(), kNav.begin() + 20);
+  EXPECT_TRUE(Feed(many));
+  EXPECT_EQ(parser.Buffered(), 20u);
+  Bytes rest(kNav.begin() + 20, kNav.end());
+  rest.resize(SirfParser::kBufferSize - 1 - 20, 0x55);
+  EXPECT_TRUE(parser.AddData(rest.data(), rest.size()));
+  EXPECT_EQ(parser.Buffered(), SirfParser::kBufferSize - 1);
+  EXPECT_FALSE(parser.AddData(rest.data(), 1));
+  EXPECT_TRUE(parser.Decode());
+  EXPECT_EQ(rec.nav.size(), frames + 1);
+  EXPECT_EQ(rec.events.back(), "Fail");
+  EXPECT_EQ(parser.Buffered(), 0u);
 }

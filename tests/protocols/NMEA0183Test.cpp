@@ -93,11 +93,56 @@ INSTANTIATE_TEST_SUITE_P(
                     ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NMEA0183Reception, LineFeedAloneDoesNotEndASentence) {
+// "$" + body + "*" + the checksum of body: the checksum passes whatever bytes the body holds.
+std::string WithChecksum(const std::string& body) {
+  uint8_t x = 0;
+  for (unsigned char c : body) x ^= c;
+  char digits[3];
+  std::snprintf(digits, sizeof digits, "%02X", x);
+  return "$" + body + "*" + digits;
+}
+
+// A sentence holding a byte outside printable ASCII is invalid even when its checksum passes (a 0
+// byte, or two equal bytes, leave the checksum as it was), and a sentence cut short by the "$" of
+// the next one is invalid too. Each costs only itself: the sentence after it is decoded.
+TEST(NMEA0183Reception, InvalidSentenceCostsOnlyItself) {
+  const std::string rmc = "GPRMC,002154.000,A,2503.1234,N,12136.5678,E,0.13,309.62,211201,,";
+  const std::string crlf = "\r\n";
+  struct Case {
+    const char* name;
+    std::string bad;
+  } cases[] = {
+      {"NUL in the time", WithChecksum("GPRMC," + std::string(6, '\0') + ".000" + rmc.substr(16)) + crlf},
+      {"NUL after the address", WithChecksum(rmc.substr(0, 6) + std::string(1, '\0') + rmc.substr(6)) + crlf},
+      {"two equal control bytes", WithChecksum(rmc.substr(0, 20) + "\x01\x01" + rmc.substr(20)) + crlf},
+      {"tab", WithChecksum(rmc.substr(0, 20) + "\t" + rmc.substr(20)) + crlf},
+      {"delete", WithChecksum(rmc.substr(0, 20) + "\x7F" + rmc.substr(20)) + crlf},
+      {"high byte", WithChecksum(rmc.substr(0, 20) + "\xF8" + rmc.substr(20)) + crlf},
+      {"carriage return alone", WithChecksum(rmc.substr(0, 20) + "\r" + rmc.substr(20)) + crlf},
+      {"line feed alone", S3 + "\n"},
+      {"cut short", "$GPRMC,12345"},
+  };
+  for (const Case& c : cases) {
+    NMEARecorder r;
+    EXPECT_TRUE(r.Feed(c.bad + S2 + crlf)) << c.name;
+    EXPECT_EQ(r.events, (Events{"ProtocolFail", "Development:" + S2, "GLL", "ProtocolOk"})) << c.name;
+    EXPECT_EQ(r.nmea.ErrorStr(), "NMEA: Start Symbol Error.") << c.name;
+    EXPECT_TRUE(r.rmc.empty()) << c.name;
+    EXPECT_EQ(r.BufferText(), "") << c.name;
+  }
+}
+
+// The same whatever way the line cuts the bytes: a cut sentence is known as soon as the next "$"
+// arrives.
+TEST(NMEA0183Reception, CutSentenceFoundAcrossChunks) {
   NMEARecorder r;
-  EXPECT_TRUE(r.Feed(S2 + "\n" + S1 + "\r\n"));
-  // Both lines make one text, which no sentence decodes; the line still counts as NMEA.
-  EXPECT_EQ(r.events, (Events{"Development:" + S2 + "\n" + S1, "ProtocolOk"}));
+  EXPECT_FALSE(r.Feed("$GPGGA,12345"));
+  EXPECT_TRUE(r.events.empty());
+  EXPECT_FALSE(r.Feed("$GPR"));
+  EXPECT_EQ(r.events, (Events{"ProtocolFail"}));
+  EXPECT_EQ(r.BufferText(), "$GPR");
+  EXPECT_TRUE(r.Feed(S3.substr(4) + "\r\n"));
+  EXPECT_EQ(r.MessageEvents(), (Events{"ProtocolFail", "RMC"}));
 }
 
 TEST(NMEA0183Reception, DisabledMessagesAreStillDecoded) {
@@ -142,17 +187,44 @@ TEST(NMEA0183Reception, LongestSentenceIsStillTaken) {
   EXPECT_EQ(r.events, (Events{"Development:" + text, "ProtocolOk"}));
 }
 
-TEST(NMEA0183Reception, BufferIsCappedWhenNotDecoded) {
+// The buffer holds at most kMaxBuffer bytes, the newest; the bytes that had to go are reported with
+// their number.
+TEST(NMEA0183Reception, FullBufferSaysHowManyBytesItDropped) {
   NMEARecorder r;
   const std::string block(40000, 'x');
   r.nmea.AddData(block.data(), static_cast<int32_t>(block.size()));
+  EXPECT_TRUE(r.events.empty());
   r.nmea.AddData(block.data(), static_cast<int32_t>(block.size()));
   EXPECT_EQ(r.nmea.Buffer().size(), TNMEA0183::kMaxBuffer);
+  EXPECT_EQ(r.events, (Events{"Error:NMEA: Receive buffer full, 14465 bytes dropped."}));
+  EXPECT_EQ(r.nmea.ErrorStr(), "NMEA: Receive buffer full, 14465 bytes dropped.");
   const std::string tail = S2 + "\r\n";
   r.nmea.AddData(tail.data(), static_cast<int32_t>(tail.size()));
   EXPECT_EQ(r.nmea.Buffer().size(), TNMEA0183::kMaxBuffer);
   // The newest bytes are the ones kept.
   EXPECT_EQ(r.BufferText().substr(TNMEA0183::kMaxBuffer - tail.size()), tail);
+
+  // One block larger than the buffer: its oldest bytes go.
+  NMEARecorder big;
+  const std::string huge = std::string(70000, 'x') + tail;
+  EXPECT_TRUE(big.Feed(huge));
+  EXPECT_EQ(big.events, (Events{"Error:NMEA: Receive buffer full, " + std::to_string(huge.size() - 65535) +
+                                    " bytes dropped.",
+                                "Development:" + S2, "GLL", "ProtocolOk"}));
+
+  // Bytes a handler feeds while the buffer is being decoded: what does not fit is dropped, and said.
+  NMEARecorder nested;
+  nested.nmea.OnGLL = [&](TNMEA0183* sender, const TGLLMsg&) {
+    nested.events.push_back("GLL");
+    sender->AddData(block.data(), static_cast<int32_t>(block.size()));
+    sender->AddData(block.data(), static_cast<int32_t>(block.size()));
+  };
+  EXPECT_TRUE(nested.Feed(tail));
+  EXPECT_EQ(nested.MessageEvents(),
+            (Events{"GLL",
+                    "Error:NMEA: Receive buffer full, " + std::to_string(80000 + tail.size() - 65535) +
+                        " bytes dropped.",
+                    "ProtocolFail"}));
 }
 
 TEST(NMEA0183Reception, ClearBufferDropsTheTail) {
@@ -286,7 +358,8 @@ TEST(NMEA0183Log, UncreatableFileIsReported) {
 TEST(NMEA0183Reception, SameEventsWhateverTheChunking) {
   TRELVISOR_REQUIRE_FIXTURE(raw, "gpslim236.log");
   std::vector<uint8_t> bytes = testutil::WithCrLf(raw);
-  // Some trouble on the line too: noise, a bad checksum, a bad number, a sentence cut short.
+  // Some trouble on the line too: noise, a bad checksum, a bad number, a sentence cut short (the one
+  // failure the line reports: the others are sentences that the parser gives up).
   const std::string trouble =
       "noise\r\n" + S1.substr(0, S1.size() - 1) + "C\r\n" +
       "$GPGGA,1a3519.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*3A\r\n" + S2 +
@@ -317,7 +390,8 @@ TEST(NMEA0183Reception, SameEventsWhateverTheChunking) {
   };
   EXPECT_EQ(without(single.events), without(whole.events));
   EXPECT_EQ(without(random.events), without(whole.events));
-  EXPECT_EQ(std::count(whole.events.begin(), whole.events.end(), "ProtocolFail"), 0);
+  EXPECT_EQ(std::count(whole.events.begin(), whole.events.end(), "ProtocolFail"), 1);
+  EXPECT_EQ(std::count(whole.events.begin(), whole.events.end(), "Development:" + S3), 1);
 }
 
 }  // namespace

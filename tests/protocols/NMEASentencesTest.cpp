@@ -63,9 +63,9 @@ TEST(NMEASentences, ABadSentenceCostsOnlyItself) {
       Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,99999999999,0.9,545.4,M,46.9,M,,"),
       // a comma as decimal separator makes one item too many at the wrong place
       Sentence("GPGGA,123519,4807,038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,"),
-      // a checksum that is not a hexadecimal number
-      "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*$3\r\n",
+      // a checksum that is not a hexadecimal number ("$" in it would begin the next sentence)
       "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*XY\r\n",
+      "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*+3\r\n",
       // an empty fix type
       Sentence("GPGSA,A,,07,02,26,27,,,,,,,,,3.1,1.8,2.5"),
       // another talker

@@ -113,6 +113,57 @@ TEST_P(SiRFCaptureChunking, SameEventsWhateverTheChunking) {
 INSTANTIATE_TEST_SUITE_P(Captures, SiRFCaptureChunking,
                          ::testing::Values("bu303-moving.log", "bu303-nofix.log", "gpslim236.log", "bu353s4.log"));
 
+// The bytes, followed by eleven quiet bytes so that the last frame is not left waiting, in blocks
+// of `block` with one Decode each, as the program reads the line: the events with their records,
+// and no catching up afterwards.
+Events RunInBlocks(Bytes bytes, size_t block) {
+  bytes.insert(bytes.end(), 11, 0);
+  DetailRecorder r;
+  for (size_t pos = 0; pos < bytes.size(); pos += block) {
+    const size_t n = std::min(block, bytes.size() - pos);
+    r.sirf.AddData(bytes.data() + pos, static_cast<int32_t>(n));
+    r.sirf.Decode();
+  }
+  return WithoutProtocolFail(r.events);
+}
+
+// A bad frame costs only itself, whatever the size of the blocks the line is read in: the frames
+// behind it are decoded in the same pass and never pile up into a backlog.
+TEST(SiRFCapture, BadFramesCostTheSameWhateverTheBlockSize) {
+  TRELVISOR_REQUIRE_FIXTURE(capture, "bu303-moving.log");
+  const Events clean = RunInBlocks(capture, capture.size() + 11);
+  const size_t frames = Count(clean, "ProtocolOk");
+  ASSERT_GT(frames, 50u);
+
+  // One frame corrupted: that frame alone is lost, the capture fed whole or in pieces.
+  Bytes one = capture;
+  size_t sixth = 0;
+  while (sixth + 1 < one.size() && !(one[sixth] == 0xA0 && one[sixth + 1] == 0xA2)) ++sixth;
+  for (int n = 1; n < 6; ++n) sixth += ((size_t{one.at(sixth + 2)} << 8) | one.at(sixth + 3)) + 8;
+  ASSERT_EQ(one.at(sixth + 1), 0xA2);
+  one.at(sixth + 6) ^= 0x10;  // a payload byte: the checksum no longer matches
+  for (size_t block : {one.size() + 11, size_t{4096}, size_t{1}}) {
+    const Events e = RunInBlocks(one, block);
+    EXPECT_EQ(Count(e, "ProtocolOk"), frames - 1) << block;
+    EXPECT_EQ(Count(e, "Error:SiRF: Message Checksum Error."), 1u) << block;
+  }
+
+  // A noisy line: about one byte in 400 has a bit flipped, over a long stream.
+  Bytes noisy;
+  while (noisy.size() < 200000) noisy.insert(noisy.end(), capture.begin(), capture.end());
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> hit(0, 399);
+  std::uniform_int_distribution<int> bit(0, 7);
+  for (uint8_t& b : noisy)
+    if (hit(rng) == 0) b ^= static_cast<uint8_t>(1u << bit(rng));
+  const Events byByte = RunInBlocks(noisy, 1);
+  EXPECT_GT(Count(byByte, "ProtocolOk"), 30 * frames / 2);
+  EXPECT_GT(Count(byByte, "Error:SiRF"), 0u);
+  const Events byBlock = RunInBlocks(noisy, 4096);
+  EXPECT_EQ(Count(byBlock, "ProtocolOk"), Count(byByte, "ProtocolOk"));
+  EXPECT_TRUE(byBlock == byByte);
+}
+
 // Numbers of one key in a line of the .chk reference ("ecefx":4360953.0000).
 std::vector<double> Values(const std::string& line, const std::string& key) {
   std::vector<double> out;

@@ -95,34 +95,40 @@ TEST(SiRFReceive, StartSequenceAtTheVeryEndOfNoiseIsKept) {
   }
 }
 
-TEST(SiRFReceive, ChecksumErrorSkipsTheFrame) {
-  sirftest::Recorder r;
-  Bytes bad = F2;
-  bad[F2.size() - 3] ^= 0x01;
-  EXPECT_FALSE(r.Feed(Cat({bad, F2})));
-  EXPECT_EQ(r.Take(), (Events{"Error:SiRF: Message Checksum Error."}));
-  EXPECT_EQ(r.sirf.ErrorStr(), "SiRF: Message Checksum Error.");
-  EXPECT_EQ(r.sirf.BufferedBytes(), F2.size());
-  EXPECT_TRUE(r.Feed({0}));
-  EXPECT_EQ(r.Take(), kNavigationEvents);
-}
-
-TEST(SiRFReceive, EndSequenceErrorCostsOnlyItsStart) {
-  sirftest::Recorder r;
-  Bytes bad = F2;
-  bad[F2.size() - 1] = 0x00;
-  EXPECT_FALSE(r.Feed(Cat({bad, F2})));
-  EXPECT_EQ(r.Take(), (Events{"Error:SiRF: End Sequence Error."}));
-  EXPECT_EQ(r.sirf.ErrorStr(), "SiRF: End Sequence Error.");
-  EXPECT_TRUE(r.Feed({0}));
-  EXPECT_EQ(r.Take(), kNavigationEvents);
-
-  // Checksum and end sequence both wrong: two errors, the end-sequence text last.
-  sirftest::Recorder both;
-  bad[F2.size() - 3] ^= 0x01;
-  both.Feed(Cat({bad, Bytes(4, 0)}));
-  EXPECT_EQ(both.Take(), (Events{"Error:SiRF: Message Checksum Error.", "Error:SiRF: End Sequence Error."}));
-  EXPECT_EQ(both.sirf.ErrorStr(), "SiRF: End Sequence Error.");
+// A bad frame costs only itself: it is reported, and the frames behind it are decoded in the same
+// pass.
+TEST(SiRFReceive, BadFramesAreReportedAndTheFramesBehindThemDecoded) {
+  Bytes badChecksum = F2;
+  badChecksum[F2.size() - 3] ^= 0x01;
+  Bytes badEnd = F2;
+  badEnd[F2.size() - 1] = 0x00;
+  Bytes badBoth = badEnd;
+  badBoth[F2.size() - 3] ^= 0x01;
+  const std::string checksumError = "Error:SiRF: Message Checksum Error.";
+  const std::string endError = "Error:SiRF: End Sequence Error.";
+  struct Case {
+    const char* name;
+    Bytes bad;
+    Events errors;
+  } cases[] = {
+      {"checksum", badChecksum, {checksumError}},
+      {"end sequence", badEnd, {endError}},
+      // Both wrong: two errors, the end-sequence text last.
+      {"checksum and end sequence", badBoth, {checksumError, endError}},
+  };
+  for (const Case& c : cases) {
+    sirftest::Recorder r;
+    EXPECT_TRUE(r.Feed(Cat({c.bad, F2, c.bad, kAck, Bytes{0}}))) << c.name;
+    Events expected = c.errors;
+    expected.insert(expected.end(), kNavigationEvents.begin(), kNavigationEvents.end());
+    expected.insert(expected.end(), c.errors.begin(), c.errors.end());
+    expected.insert(expected.end(), {"ProtocolOk", "SiRF_Event(11)", "CommandAck(128)",
+                                     "Development:SiRF(Ack): MID_SetNaviInit(0x80)"});
+    EXPECT_EQ(r.Take(), expected) << c.name;
+    EXPECT_EQ(r.sirf.ErrorStr(), c.errors.back().substr(6)) << c.name;
+    EXPECT_TRUE(r.sirf.Valid()) << c.name;
+    EXPECT_EQ(r.sirf.BufferedBytes(), 1u) << c.name;
+  }
 }
 
 TEST(SiRFReceive, FalseStartInsideNoiseLosesNoFrame) {
@@ -194,16 +200,32 @@ TEST(SiRFReceive, DecodeAgainWithoutNewDataStaysInsideTheBuffer) {
   EXPECT_EQ(r.Take(), kNavigationEvents);
 }
 
-TEST(SiRFReceive, BufferIsCappedWhenNothingDecodes) {
+// The buffer holds at most kMaxRxBuffer bytes, the newest; the bytes that had to go are reported
+// with their number.
+TEST(SiRFReceive, FullBufferSaysHowManyBytesItDropped) {
   sirftest::Recorder r;
   const Bytes noise(40000, 0x42);
-  for (int i = 0; i < 5; ++i) r.sirf.AddData(noise.data(), static_cast<int32_t>(noise.size()));
+  for (int i = 0; i < 3; ++i) r.sirf.AddData(noise.data(), static_cast<int32_t>(noise.size()));
   EXPECT_EQ(r.sirf.BufferedBytes(), TSiRFProtocol::kMaxRxBuffer);
   EXPECT_EQ(r.sirf.MsgLength(), TSiRFProtocol::kMaxRxBuffer);
+  EXPECT_EQ(r.Take(), (Events{"Error:SiRF: Receive buffer full, 14465 bytes dropped.",
+                              "Error:SiRF: Receive buffer full, 40000 bytes dropped."}));
+  EXPECT_EQ(r.sirf.ErrorStr(), "SiRF: Receive buffer full, 40000 bytes dropped.");
+
+  // One block larger than the buffer: its oldest bytes go, the frame at its end is decoded.
+  sirftest::Recorder big;
   Bytes huge(100000, 0x42);
   std::copy(F2.begin(), F2.end(), huge.end() - 60);
-  EXPECT_TRUE(r.Feed(huge));
-  EXPECT_EQ(r.Take(), (Events{"ProtocolOk", "SiRF_Event(2)", "Navigation", "ProtocolFail"}));
+  EXPECT_TRUE(big.Feed(huge));
+  EXPECT_EQ(big.Take(), (Events{"Error:SiRF: Receive buffer full, 34465 bytes dropped.", "ProtocolOk",
+                                "SiRF_Event(2)", "Navigation", "ProtocolFail"}));
+
+  // With DisableMsg the event is silent, but the text still tells.
+  sirftest::Recorder quiet;
+  quiet.sirf.SetDisableMsg(true);
+  quiet.sirf.AddData(huge.data(), static_cast<int32_t>(huge.size()));
+  EXPECT_TRUE(quiet.Take().empty());
+  EXPECT_EQ(quiet.sirf.ErrorStr(), "SiRF: Receive buffer full, 34465 bytes dropped.");
 }
 
 TEST(SiRFReceive, DisableMsgSilencesErrorsButNotSynchronisation) {
@@ -211,11 +233,11 @@ TEST(SiRFReceive, DisableMsgSilencesErrorsButNotSynchronisation) {
   r.sirf.SetDisableMsg(true);
   Bytes bad = F2;
   bad[F2.size() - 3] ^= 0x01;
-  r.Feed(Cat({bad, F2, Bytes{0}}));
+  r.Feed(Cat({bad, Bytes{0}}));
   EXPECT_TRUE(r.Take().empty());
   EXPECT_EQ(r.sirf.ErrorStr(), "SiRF: Message Checksum Error.");
   EXPECT_FALSE(r.sirf.Valid());
-  r.Feed({0});
+  r.Feed(Cat({F2, Bytes{0}}));
   EXPECT_EQ(r.Take(), (Events{"ProtocolOk", "SiRF_Event(2)"}));
   r.Feed(Bytes(11, 0));
   EXPECT_EQ(r.Take(), (Events{"ProtocolFail"}));
