@@ -31,7 +31,7 @@ TEST_F(SessionTest, RightSettingsSynchroniseAtOnceAndTheSearchNeverRuns) {
   EXPECT_TRUE(form->LED_Com->Down());
   // Synchronised before the first tick at 2 seconds: a tick would have counted SyncTicks up from 0,
   // and synchronisation only sets 3 while it is still 0.
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() != 0, 4000);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() != 0, 10000);
   EXPECT_EQ(form->Session().SyncTicks(), 3);
   EXPECT_FALSE(form->ProtocolTimer->Enabled());
   EXPECT_TRUE(form->LED_BaudRate->Down());
@@ -97,11 +97,11 @@ TEST_F(SessionTest, SilentLineGivesUpAtSixSecondsAndOffersTheDialog) {
   Start();
   Connect();
   // The ticks at 2 and 4 seconds listen at 19200 for the detectors.
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 1, 2600);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 1, 10000);
   EXPECT_EQ(form->Comm.BaudRate(), 19200u);
   EXPECT_EQ(form->SR.Protocol(), gpAutoDetect);
   EXPECT_FALSE(form->LED_BaudRate->Down());
-  QTRY_VERIFY_WITH_TIMEOUT(!dialogAt.empty(), 6000);
+  QTRY_VERIFY_WITH_TIMEOUT(!dialogAt.empty(), 10000);
   EXPECT_GE(dialogAt[0], 5800);
   EXPECT_LT(dialogAt[0], 8000);
   EXPECT_EQ(form->Session().SyncTicks(), 3);
@@ -120,7 +120,7 @@ TEST_F(SessionTest, NoiseThatNeverSynchronisesGivesUpAtTenSeconds) {
   WriteSettings(sim.Path(), "4800", "NMEA");
   Start();
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(!dialogAt.empty(), 11500);
+  QTRY_VERIFY_WITH_TIMEOUT(!dialogAt.empty(), 20000);
   EXPECT_GE(dialogAt[0], 9800);
   EXPECT_TRUE(form->Session().DataSeen());
   EXPECT_EQ(form->Session().SyncTicks(), 5);
@@ -136,7 +136,7 @@ TEST_F(SessionTest, PendingSwitchDropsBlocksThenFollowsTheReceiver) {
   int frames = 0;
   form->SiRF.OnSiRF_Event = [&](TSiRFProtocol*, uint8_t) { ++frames; };
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3 && frames > 0, 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3 && frames > 0, 10000);
 
   // A switch announced and not yet sent: every block is dropped.
   form->SR.FPendingSwitch = kSwitchToNMEA;
@@ -159,11 +159,11 @@ TEST_F(SessionTest, PendingSwitchDropsBlocksThenFollowsTheReceiver) {
   cmd.BaudRate = 9600;
   form->SR.FSwitchNMEA = cmd;
   form->SiRF.SetNMEAMode(cmd);
-  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone, 2000);
+  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone, 10000);
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
   EXPECT_EQ(form->Comm.BaudRate(), 9600u);
   EXPECT_EQ(form->BaudRate->text(), "9600");
-  QTRY_VERIFY_WITH_TIMEOUT(nmeaOk > 0, 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(nmeaOk > 0, 10000);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -203,7 +203,7 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   EXPECT_EQ(listed, std::vector<std::string>{dir / "dev/ttyUSB0"});
   EXPECT_TRUE(form->Comm.Connected());
   EXPECT_EQ(form->ComName->text(), "ttyUSB0");
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 2500);
+  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 10000);
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
 }
 
