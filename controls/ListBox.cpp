@@ -43,6 +43,21 @@ void TListBox::SetIntegralHeight(bool value) {
   UpdateRows();
 }
 
+void TListBox::AppendKeepingLast(QStringList lines, int maxCount) {
+  if (maxCount <= 0) {
+    clear();
+    return;
+  }
+  if (lines.size() > maxCount) lines.remove(0, lines.size() - maxCount);
+  const int excess = count() + static_cast<int>(lines.size()) - maxCount;
+  setUpdatesEnabled(false);
+  if (excess > 0) model()->removeRows(0, excess);
+  addItems(lines);
+  if (count() > 0) setCurrentRow(count() - 1);
+  setUpdatesEnabled(true);
+  scrollToBottom();
+}
+
 void TListBox::resizeEvent(QResizeEvent* event) {
   QListWidget::resizeEvent(event);
   UpdateRows();

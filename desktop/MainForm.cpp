@@ -28,6 +28,7 @@
 #include "controls/TextFit.h"
 #include "controls/UVMeter.h"
 #include "desktop/Image.h"
+#include "desktop/ListFeed.h"
 #include "desktop/Skin.h"
 #include "desktop/Timer.h"
 #include "platform/Format.h"
@@ -41,6 +42,11 @@ namespace {
 // The fonts the panel was drawn for are Windows fonts; DejaVu takes their place at the same pixel size.
 constexpr const char* kSansFont = "DejaVu Sans";   // for "MS Sans Serif" and "Arial"
 constexpr const char* kSerifFont = "DejaVu Serif";  // for "Times New Roman"
+
+// How often the received-data list takes in the lines that arrived since its last batch: a few
+// times a second keeps what the user sees current, and a line stream of hundreds a second costs
+// the list no more than that.
+constexpr std::chrono::milliseconds kDataViewBatchInterval{250};
 
 QFont PixelFont(const char* family, int pixels, bool bold = false, bool italic = false) {
   QFont font(family);
@@ -362,6 +368,7 @@ void TMainForm::ApplySkin() {
 
 void TMainForm::FormCreate(QObject*) {
   FMaxLineCount = 200;
+  dataFeed_ = new TListFeed(static_cast<TListBox*>(DataView), FMaxLineCount, kDataViewBatchInterval, this);
 
   setGeometry(x(), y(), 800, 600);
   setFixedSize(800, 600);

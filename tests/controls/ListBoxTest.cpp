@@ -4,6 +4,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace {
 
 QFont Sans(int pixels) {
@@ -59,6 +61,31 @@ TEST(ListBox, IntegralHeightShowsWholeRowsOnly) {
     if (row.bottom() < 0 || row.top() >= 84) continue;
     EXPECT_GE(row.top(), 0) << i;
     EXPECT_LE(row.bottom(), 83) << i;
+  }
+}
+
+// Batches of any size keep the newest lines in order, the last one selected and in view at the
+// bottom, as if each line had been added on its own.
+TEST(ListBox, AppendKeepingLastKeepsTheNewestLinesInOrder) {
+  TListBox list;
+  list.setFrameShape(QFrame::NoFrame);
+  list.setFont(Sans(10));
+  list.SetItemHeight(12);
+  list.SetIntegralHeight(true);
+  list.setGeometry(0, 0, 377, 90);
+  list.show();
+  int sent = 0;
+  for (const int batch : {3, 10, 1, 25, 0, 40}) {
+    QStringList lines;
+    for (int n = 0; n < batch; ++n) lines << QString("line %1").arg(++sent);
+    list.AppendKeepingLast(lines, 20);
+    const int first = std::max(1, sent - 19);
+    ASSERT_EQ(list.count(), sent - first + 1) << "after " << sent;
+    for (int row = 0; row < list.count(); ++row) EXPECT_EQ(list.item(row)->text(), QString("line %1").arg(first + row));
+    EXPECT_EQ(list.currentRow(), list.count() - 1);
+    EXPECT_EQ(list.selectedItems(), QList<QListWidgetItem*>{list.item(list.count() - 1)});
+    const int bottom = std::min(list.count(), 7) * 12 - 1;
+    EXPECT_EQ(list.visualItemRect(list.item(list.count() - 1)).bottom(), bottom) << "after " << sent;
   }
 }
 

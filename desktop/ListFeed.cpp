@@ -1,0 +1,38 @@
+#include "desktop/ListFeed.h"
+
+#include <algorithm>
+
+#include "controls/HandlerGuard.h"
+#include "controls/ListBox.h"
+
+TListFeed::TListFeed(TListBox* list, int maxLines, std::chrono::milliseconds interval, QObject* parent)
+    : QObject(parent), list_(list), maxLines_(maxLines), interval_(interval) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, [this] { CallGuarded(this, [this] { Flush(); }); });
+}
+
+void TListFeed::Add(const QString& line) {
+  waiting_.append(line);
+  if (waiting_.size() > maxLines_) waiting_.removeFirst();
+  Schedule();
+}
+
+void TListFeed::Schedule() {
+  if (timer_.isActive()) return;
+  const qint64 since = sinceBatch_.isValid() ? sinceBatch_.elapsed() : interval_.count();
+  timer_.start(static_cast<int>(std::max<qint64>(0, interval_.count() - since)));
+}
+
+void TListFeed::Flush() {
+  timer_.stop();
+  if (waiting_.isEmpty()) return;
+  QStringList batch;
+  batch.swap(waiting_);
+  list_->AppendKeepingLast(std::move(batch), maxLines_);
+  sinceBatch_.start();
+}
+
+void TListFeed::Clear() {
+  timer_.stop();
+  waiting_.clear();
+}
