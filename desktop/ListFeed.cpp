@@ -1,7 +1,5 @@
 #include "desktop/ListFeed.h"
 
-#include <algorithm>
-
 #include "controls/HandlerGuard.h"
 #include "controls/ListBox.h"
 
@@ -18,13 +16,27 @@ void TListFeed::Add(const QString& line) {
 }
 
 void TListFeed::Schedule() {
-  if (timer_.isActive()) return;
+  if (timer_.isActive() || flushPosted_) return;
   const qint64 since = sinceBatch_.isValid() ? sinceBatch_.elapsed() : interval_.count();
-  timer_.start(static_cast<int>(std::max<qint64>(0, interval_.count() - since)));
+  if (since < interval_.count()) {
+    timer_.start(static_cast<int>(interval_.count() - since));
+    return;
+  }
+  // Posted, it runs after the receive handler that is adding lines now, and before the window's
+  // repaint (a paint request waits behind every posted call).
+  flushPosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!flushPosted_) return;
+        CallGuarded(this, [this] { Flush(); });
+      },
+      Qt::QueuedConnection);
 }
 
 void TListFeed::Flush() {
   timer_.stop();
+  flushPosted_ = false;
   if (waiting_.isEmpty()) return;
   QStringList batch;
   batch.swap(waiting_);
@@ -34,5 +46,6 @@ void TListFeed::Flush() {
 
 void TListFeed::Clear() {
   timer_.stop();
+  flushPosted_ = false;
   waiting_.clear();
 }

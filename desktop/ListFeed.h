@@ -4,9 +4,10 @@
 // instead of one per line. The list keeps the newest maxLines lines in order, as if every line had
 // been added on its own.
 //
-// Pacing: a line that arrives after a quiet spell is shown as soon as the event loop runs again
-// (so a whole received block still appears at once); while lines keep coming, they are shown at
-// most `interval` after the previous batch. Nothing runs while no line is waiting.
+// Pacing: a line that arrives after a quiet spell is shown once the event that brought it is done
+// (so a whole received block appears at once, and in the same repaint as the rest of the window);
+// while lines keep coming, they are shown at most `interval` after the previous batch. Nothing
+// runs while no line is waiting.
 //
 //   TListFeed feed(list, 200, std::chrono::milliseconds(250));
 //   feed.Add("$GPGGA,...");   // shown with the next batch
@@ -45,5 +46,6 @@ class TListFeed : public QObject {
   std::chrono::milliseconds interval_;
   QStringList waiting_;
   QTimer timer_;              // single shot: the next batch
+  bool flushPosted_ = false;  // a batch is asked for as soon as the current event is done
   QElapsedTimer sinceBatch_;  // since the last batch; invalid before the first
 };

@@ -1,10 +1,15 @@
 #include "controls/ListBox.h"
+#include "controls/TextFit.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTest>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -87,6 +92,94 @@ TEST(ListBox, AppendKeepingLastKeepsTheNewestLinesInOrder) {
     const int bottom = std::min(list.count(), 7) * 12 - 1;
     EXPECT_EQ(list.visualItemRect(list.item(list.count() - 1)).bottom(), bottom) << "after " << sent;
   }
+}
+
+// The row height alone, with everything else as the style draws it: the list's look before it drew
+// its rows itself.
+class StyleRows : public QStyledItemDelegate {
+ public:
+  explicit StyleRows(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(height_);
+    return size;
+  }
+
+ private:
+  int height_;
+};
+
+// Pixels that differ between two pictures of one size; -1 for pictures of different sizes.
+int DifferentPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
+  return count;
+}
+
+// The list's picture, once with its own rows and once with the style's.
+std::pair<QImage, QImage> BothPictures(TListBox& list) {
+  QCoreApplication::processEvents();
+  const QImage own = list.grab().toImage();
+  QAbstractItemDelegate* rows = list.itemDelegate();
+  StyleRows style(list.ItemHeight(), &list);
+  list.setItemDelegate(&style);
+  QCoreApplication::processEvents();
+  const QImage styled = list.grab().toImage();
+  list.setItemDelegate(rows);
+  return {own, styled};
+}
+
+// The rows look exactly as the style draws them: text, margins, colours, the selected row, and the
+// focus frame of the current row; also where a line runs past the list's edge.
+TEST(ListBox, RowsLookAsTheStyleDrawsThem) {
+  // As the main window's received-data list.
+  TListBox list;
+  list.setFrameShape(QFrame::NoFrame);
+  list.setFont(FontForLineHeight(Sans(11), 12));
+  list.SetItemHeight(12);
+  list.SetIntegralHeight(true);
+  QPalette palette = list.palette();
+  palette.setColor(QPalette::Base, Qt::black);
+  palette.setColor(QPalette::Text, Qt::white);
+  list.setPalette(palette);
+  list.setGeometry(0, 0, 377, 90);
+  QStringList lines;
+  for (int i = 0; i < 40; ++i) {
+    lines << (i % 3 ? QString("$GPGSV,3,%1,12,17,72,207,32,28,59,095,31,06,35,347,25,01,29,132,23*7B").arg(i)
+                    : QString("$GPGGA,%1").arg(i));
+  }
+  list.AppendKeepingLast(lines, 200);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  {
+    SCOPED_TRACE("without focus");
+    list.clearFocus();
+    const auto [own, styled] = BothPictures(list);
+    EXPECT_EQ(DifferentPixels(own, styled), 0);
+  }
+  {
+    SCOPED_TRACE("with focus");
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    const auto [own, styled] = BothPictures(list);
+    EXPECT_EQ(DifferentPixels(own, styled), 0);
+  }
+
+  // A short list of many selected rows, as the command dialog has.
+  TListBox dialogList;
+  dialogList.SetItemHeight(25);
+  dialogList.setSelectionMode(QAbstractItemView::MultiSelection);
+  dialogList.addItems({"GGA", "GLL", "GSA", "GSV", "RMC", "VTG", "MSS", "USER8", "USER9", "USER10"});
+  dialogList.setGeometry(0, 0, 97, 2 * dialogList.frameWidth() + 250);
+  for (int row : {0, 3, 4, 9}) dialogList.item(row)->setSelected(true);
+  dialogList.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogList));
+  const auto [own, styled] = BothPictures(dialogList);
+  EXPECT_EQ(DifferentPixels(own, styled), 0);
 }
 
 }  // namespace
