@@ -24,6 +24,7 @@
 #include "controls/HHComp.h"
 #include "controls/ListBox.h"
 #include "controls/NoShapeBtn.h"
+#include "controls/PaintPacer.h"
 #include "controls/RoundNeedle.h"
 #include "controls/TextFit.h"
 #include "controls/UVMeter.h"
@@ -47,6 +48,12 @@ constexpr const char* kSerifFont = "DejaVu Serif";  // for "Times New Roman"
 // times a second keeps what the user sees current, and a line stream of hundreds a second costs
 // the list no more than that.
 constexpr std::chrono::milliseconds kDataViewBatchInterval{250};
+
+// Paint passes of the window: the few of a received block (its values, the data LED going out)
+// go at once; under a flood the window repaints at most this often, each pass showing the newest
+// values.
+constexpr int kPaintBurst = 4;
+constexpr double kPaintsPerSecond = 10.0;
 
 QFont PixelFont(const char* family, int pixels, bool bold = false, bool italic = false) {
   QFont font(family);
@@ -101,6 +108,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
   setFont(PixelFont(kSansFont, 11));
   // The skin covers the whole window; nothing needs erasing under it.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  new TPaintPacer(this, kPaintBurst, kPaintsPerSecond);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));  // clBtnFace
   setPalette(palette);

@@ -101,17 +101,17 @@ TEST_F(NavigationTest, SentencesThatChangeNothingRepaintNothing) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   FeedNMEA(sentences);
-  desktoptest::PaintNow();
+  ASSERT_TRUE(desktoptest::PaintNow(form.get()));
   {
     desktoptest::PaintCounter counter(form.get());
     FeedNMEA(sentences);
-    desktoptest::PaintNow();
+    ASSERT_TRUE(desktoptest::PaintNow(form.get()));
     EXPECT_TRUE(counter.Painted().empty()) << counter.Names();
   }
   // One second later only the time changes.
   desktoptest::PaintCounter counter(form.get());
   FeedNMEA(NMEASentence("GPGGA,233006.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
-  desktoptest::PaintNow();
+  ASSERT_TRUE(desktoptest::PaintNow(form.get()));
   EXPECT_TRUE(counter.Painted().count("TimeText")) << counter.Names();
   for (const char* other : {"Latitude", "Longitude", "DateText", "SpeedNeedle", "DirectionNeedle", "ValidateLED"}) {
     EXPECT_FALSE(counter.Painted().count(other)) << other;

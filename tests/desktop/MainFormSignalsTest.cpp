@@ -193,18 +193,18 @@ TEST_F(SignalsTest, ARecordThatChangesNothingRepaintsNothing) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   form->SiRFTrackerData(tracker);
-  desktoptest::PaintNow();
+  ASSERT_TRUE(desktoptest::PaintNow(form.get()));
   {
     desktoptest::PaintCounter counter(form.get());
     form->SiRFTrackerData(tracker);
-    desktoptest::PaintNow();
+    ASSERT_TRUE(desktoptest::PaintNow(form.get()));
     EXPECT_TRUE(counter.Painted().empty()) << counter.Names();
   }
   // A new value repaints its own channel, and no other.
   tracker.Channel[1].CNo.fill(33);
   desktoptest::PaintCounter counter(form.get());
   form->SiRFTrackerData(tracker);
-  desktoptest::PaintNow();
+  ASSERT_TRUE(desktoptest::PaintNow(form.get()));
   EXPECT_TRUE(counter.Painted().count("CNoText2")) << counter.Names();
   EXPECT_TRUE(counter.Painted().count("SignalBar2")) << counter.Names();
   for (const char* other : {"CNoText1", "CNoText3", "PRNLabel3", "CNoText12", "PRNLabel12", "SignalBar1"}) {

@@ -1,19 +1,22 @@
 #pragma once
 // Counts the paint events that the widgets of one window receive, by widget name, while it lives.
 //
-//   PaintNow();                       // what the window had to paint is painted
+//   PaintNow(form.get());             // what the window had to paint is painted
 //   PaintCounter counter(form.get());
 //   ... change something ...
-//   PaintNow();
+//   PaintNow(form.get());
 //   EXPECT_TRUE(counter.Painted().empty()) << counter.Names();
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTest>
 #include <QWidget>
 
 #include <map>
 #include <string>
+
+#include "controls/PaintPacer.h"
 
 namespace desktoptest {
 
@@ -49,10 +52,18 @@ class PaintCounter : public QObject {
   std::map<std::string, int> painted_;
 };
 
-// Runs every paint that the windows have asked for.
-inline void PaintNow() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
+// Runs the event loop until the window has painted everything asked of it (a paint pass its pacer
+// holds back included).
+inline bool PaintNow(const QWidget* window) {
+  const auto* pacer = window->findChild<TPaintPacer*>();
+  return QTest::qWaitFor(
+      [pacer] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();  // a pass the pacer has just let go
+        return !pacer || !pacer->Holding();
+      },
+      5000);
 }
 
 }  // namespace desktoptest
