@@ -107,7 +107,7 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
     }
 
     const TSkyPoint at = SkyPlotPosition(channel.Elevation, channel.Azimuth, sky);
-    icon->setProperty("Tag", static_cast<int>(channel.SVID));
+    if (icon->property("Tag").toInt() != channel.SVID) icon->setProperty("Tag", static_cast<int>(channel.SVID));
     const QSize size = STImageList[state].size();
     if (icon->x() + size.width() / 2 != at.X || icon->y() + size.height() / 2 != at.Y) {
       icon->setGeometry(at.X - size.width() / 2, at.Y - size.height() / 2, size.width(), size.height());
