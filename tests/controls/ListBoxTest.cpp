@@ -1,4 +1,5 @@
 #include "controls/ListBox.h"
+#include "common/qt/Pictures.h"
 #include "controls/TextFit.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,16 @@ QFont Sans(int pixels) {
   QFont font("DejaVu Sans");
   font.setPixelSize(pixels);
   return font;
+}
+
+// A list set up as the main window's received-data list: no frame, rows of 12 pixels, whole rows
+// only, 377 x 90.
+void LikeTheDataView(TListBox& list) {
+  list.setFrameShape(QFrame::NoFrame);
+  list.setFont(Sans(10));
+  list.SetItemHeight(12);
+  list.SetIntegralHeight(true);
+  list.setGeometry(0, 0, 377, 90);
 }
 
 // Rows are the item height whatever the font's line height, also when the height is set after the
@@ -48,11 +59,7 @@ TEST(ListBox, EveryRowIsTheItemHeight) {
 // the user scrolls it; and a line longer than the list brings no horizontal scroll bar.
 TEST(ListBox, IntegralHeightShowsWholeRowsOnly) {
   TListBox list;
-  list.setFrameShape(QFrame::NoFrame);
-  list.setFont(Sans(10));
-  list.SetItemHeight(12);
-  list.SetIntegralHeight(true);
-  list.setGeometry(0, 0, 377, 90);
+  LikeTheDataView(list);
   for (int i = 0; i < 200; ++i)
     list.addItem(QString("$GPGGA,%1,3747.0877,S,17518.8941,E,1,07,1.1,62.0,M,,,,0000*2A").arg(i));
   list.show();
@@ -73,11 +80,7 @@ TEST(ListBox, IntegralHeightShowsWholeRowsOnly) {
 // bottom, as if each line had been added on its own.
 TEST(ListBox, AppendKeepingLastKeepsTheNewestLinesInOrder) {
   TListBox list;
-  list.setFrameShape(QFrame::NoFrame);
-  list.setFont(Sans(10));
-  list.SetItemHeight(12);
-  list.SetIntegralHeight(true);
-  list.setGeometry(0, 0, 377, 90);
+  LikeTheDataView(list);
   list.show();
   int sent = 0;
   for (const int batch : {3, 10, 1, 25, 0, 40}) {
@@ -109,15 +112,6 @@ class StyleRows : public QStyledItemDelegate {
   int height_;
 };
 
-// Pixels that differ between two pictures of one size; -1 for pictures of different sizes.
-int DifferentPixels(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return -1;
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
-  return count;
-}
-
 // The list's picture, once with its own rows and once with the style's.
 std::pair<QImage, QImage> BothPictures(TListBox& list) {
   QCoreApplication::processEvents();
@@ -136,15 +130,12 @@ std::pair<QImage, QImage> BothPictures(TListBox& list) {
 TEST(ListBox, RowsLookAsTheStyleDrawsThem) {
   // As the main window's received-data list.
   TListBox list;
-  list.setFrameShape(QFrame::NoFrame);
+  LikeTheDataView(list);
   list.setFont(FontForLineHeight(Sans(11), 12));
-  list.SetItemHeight(12);
-  list.SetIntegralHeight(true);
   QPalette palette = list.palette();
   palette.setColor(QPalette::Base, Qt::black);
   palette.setColor(QPalette::Text, Qt::white);
   list.setPalette(palette);
-  list.setGeometry(0, 0, 377, 90);
   QStringList lines;
   for (int i = 0; i < 40; ++i) {
     lines << (i % 3 ? QString("$GPGSV,3,%1,12,17,72,207,32,28,59,095,31,06,35,347,25,01,29,132,23*7B").arg(i)
@@ -157,7 +148,7 @@ TEST(ListBox, RowsLookAsTheStyleDrawsThem) {
     SCOPED_TRACE("without focus");
     list.clearFocus();
     const auto [own, styled] = BothPictures(list);
-    EXPECT_EQ(DifferentPixels(own, styled), 0);
+    EXPECT_EQ(testutil::DifferentPixels(own, styled), 0);
   }
   {
     SCOPED_TRACE("with focus");
@@ -166,7 +157,7 @@ TEST(ListBox, RowsLookAsTheStyleDrawsThem) {
     list.setFocus();
     ASSERT_TRUE(list.hasFocus());
     const auto [own, styled] = BothPictures(list);
-    EXPECT_EQ(DifferentPixels(own, styled), 0);
+    EXPECT_EQ(testutil::DifferentPixels(own, styled), 0);
   }
 
   // A short list of many selected rows, as the command dialog has.
@@ -179,7 +170,7 @@ TEST(ListBox, RowsLookAsTheStyleDrawsThem) {
   dialogList.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogList));
   const auto [own, styled] = BothPictures(dialogList);
-  EXPECT_EQ(DifferentPixels(own, styled), 0);
+  EXPECT_EQ(testutil::DifferentPixels(own, styled), 0);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The window repaints only what changed, and at a bounded rate: the pixels it shows after a run of
 // changes painted piece by piece are the pixels of a full repaint.
-#include <QBackingStore>
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -8,25 +7,12 @@
 #include "DisplayFixture.h"
 #include "PaintCounter.h"
 #include "common/Fixtures.h"
+#include "common/qt/Pictures.h"
 #include "controls/NoShapeBtn.h"
 
 namespace {
 
 using desktoptest::DisplayTest;
-
-// What the window shows now: the pixels its paints left in its backing store.
-QImage Shown(QWidget& window) {
-  auto* image = dynamic_cast<QImage*>(window.backingStore()->paintDevice());
-  return image ? image->copy(window.rect()) : QImage();
-}
-
-int DifferentPixels(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return -1;
-  int count = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) count += a.pixel(x, y) != b.pixel(x, y);
-  return count;
-}
 
 class PaintTest : public DisplayTest {};
 
@@ -35,7 +21,7 @@ TEST_F(PaintTest, PiecewiseRepaintsLeaveNoStalePixels) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   ASSERT_TRUE(desktoptest::PaintNow(form.get()));
-  ASSERT_FALSE(Shown(*form).isNull()) << "no raster backing store";
+  ASSERT_FALSE(testutil::ShownPixels(*form).isNull()) << "no raster backing store";
 
   // The capture a block at a time, the data LED flashing with each, each block painted as the
   // event loop gets to it (some passes held back by the window's pacing).
@@ -51,12 +37,12 @@ TEST_F(PaintTest, PiecewiseRepaintsLeaveNoStalePixels) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
   ASSERT_TRUE(desktoptest::PaintNow(form.get()));
 
-  const QImage shown = Shown(*form);
+  const QImage shown = testutil::ShownPixels(*form);
   const QImage full = form->grab().toImage().convertToFormat(shown.format());
   const QString dir = QString::fromStdString(testutil::BuildDir()) + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(dir));
   shown.save(dir + "/MainFormPiecewise.png");
-  EXPECT_EQ(DifferentPixels(shown, full), 0);
+  EXPECT_EQ(testutil::DifferentPixels(shown, full), 0);
 }
 
 }  // namespace
