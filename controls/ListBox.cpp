@@ -1,19 +1,55 @@
 #include "controls/ListBox.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace {
 
-// Gives every row the list's item height.
-class TRowHeightDelegate : public QStyledItemDelegate {
+// Gives every row the list's item height, and draws a plain text row itself: the style's item
+// drawing lays the text out three times (size, elision, drawing) for every row it paints, which
+// made the list the dearest part of a repaint. The pixels are the style's own: its background
+// primitive, its colours and margin, the text placed as it places it. Rows in any other state
+// (focus frame, icon, check box, editing) are left to the style.
+class TRowDelegate : public QStyledItemDelegate {
  public:
-  explicit TRowHeightDelegate(TListBox* list) : QStyledItemDelegate(list), list_(list) {}
+  explicit TRowDelegate(TListBox* list) : QStyledItemDelegate(list), list_(list) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (list_->ItemHeight() > 0) size.setHeight(list_->ItemHeight());
-    return size;
+    // A row of fixed height is as wide as the list shows (no horizontal scroll bar): measuring its
+    // text would lay it out once more at every change of the rows.
+    if (list_->ItemHeight() > 0) return {list_->viewport()->width(), list_->ItemHeight()};
+    return QStyledItemDelegate::sizeHint(option, index);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    if ((row.state & (QStyle::State_HasFocus | QStyle::State_Editing)) ||
+        row.features != QStyleOptionViewItem::HasDisplay || row.textElideMode != Qt::ElideNone ||
+        row.displayAlignment != (Qt::AlignLeft | Qt::AlignVCenter) || row.direction != Qt::LeftToRight) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    const QWidget* widget = row.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    QPalette::ColorGroup group = (row.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(row.state & QStyle::State_Active)) group = QPalette::Inactive;
+    const bool selected = row.state & QStyle::State_Selected;
+
+    painter->save();
+    painter->setClipRect(row.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, widget);
+    painter->setPen(row.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(row.font);
+    // Placed as the style places it: after its margin, the line's box centred in whole pixels; the
+    // text is cut at the row's edge only, not at the margin.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QFontMetrics metrics(row.font);
+    const int top = row.rect.top() + (row.rect.height() - metrics.height()) / 2;
+    painter->drawText(QPoint(row.rect.left() + margin, top + metrics.ascent()), row.text);
+    painter->restore();
   }
 
  private:
@@ -23,7 +59,7 @@ class TRowHeightDelegate : public QStyledItemDelegate {
 }  // namespace
 
 TListBox::TListBox(QWidget* parent) : QListWidget(parent) {
-  setItemDelegate(new TRowHeightDelegate(this));
+  setItemDelegate(new TRowDelegate(this));
   setUniformItemSizes(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setTextElideMode(Qt::ElideNone);
@@ -41,6 +77,21 @@ void TListBox::SetIntegralHeight(bool value) {
   if (value == integralHeight_) return;
   integralHeight_ = value;
   UpdateRows();
+}
+
+void TListBox::AppendKeepingLast(QStringList lines, int maxCount) {
+  if (maxCount <= 0) {
+    clear();
+    return;
+  }
+  if (lines.size() > maxCount) lines.remove(0, lines.size() - maxCount);
+  const int excess = count() + static_cast<int>(lines.size()) - maxCount;
+  setUpdatesEnabled(false);
+  if (excess > 0) model()->removeRows(0, excess);
+  addItems(lines);
+  if (count() > 0) setCurrentRow(count() - 1);
+  setUpdatesEnabled(true);
+  scrollToBottom();
 }
 
 void TListBox::resizeEvent(QResizeEvent* event) {

@@ -9,7 +9,9 @@
 //   list->SetItemHeight(12);
 //   list->SetIntegralHeight(true);
 //   list->setGeometry(407, 58, 377, 90);   // 7 rows of 12 show, the 6 pixels below stay empty
+//   list->AppendKeepingLast(lines, 200);   // the newest 200 lines, the last one selected
 #include <QListWidget>
+#include <QStringList>
 
 class TListBox : public QListWidget {
   Q_OBJECT
@@ -22,6 +24,11 @@ class TListBox : public QListWidget {
   void SetItemHeight(int value);
   bool IntegralHeight() const { return integralHeight_; }
   void SetIntegralHeight(bool value);
+
+  // Appends `lines` and keeps only the last `maxCount` rows, then selects the last row, which
+  // scrolls it into view. The whole batch is one removal from the top, one insertion at the end and
+  // one layout: a list fed line by line lays itself out and scrolls once per line.
+  void AppendKeepingLast(QStringList lines, int maxCount);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

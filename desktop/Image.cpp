@@ -1,8 +1,10 @@
 #include "desktop/Image.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
+#include "controls/ExposedDraw.h"
 #include "controls/HandlerGuard.h"
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
@@ -43,10 +45,10 @@ void TImage::Rebuild() {
   }
 }
 
-void TImage::paintEvent(QPaintEvent*) {
+void TImage::paintEvent(QPaintEvent* event) {
   if (drawn_.isNull()) return;
   QPainter painter(this);
-  painter.drawImage(0, 0, drawn_);
+  DrawExposed(painter, drawn_, event->region());
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {

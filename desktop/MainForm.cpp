@@ -24,10 +24,12 @@
 #include "controls/HHComp.h"
 #include "controls/ListBox.h"
 #include "controls/NoShapeBtn.h"
+#include "controls/PaintPacer.h"
 #include "controls/RoundNeedle.h"
 #include "controls/TextFit.h"
 #include "controls/UVMeter.h"
 #include "desktop/Image.h"
+#include "desktop/ListFeed.h"
 #include "desktop/Skin.h"
 #include "desktop/Timer.h"
 #include "platform/Format.h"
@@ -42,6 +44,17 @@ namespace {
 // The fonts the panel was drawn for are Windows fonts; DejaVu takes their place at the same pixel size.
 constexpr const char* kSansFont = "DejaVu Sans";   // for "MS Sans Serif" and "Arial"
 constexpr const char* kSerifFont = "DejaVu Serif";  // for "Times New Roman"
+
+// How often the received-data list takes in the lines that arrived since its last batch: a few
+// times a second keeps what the user sees current, and a line stream of hundreds a second costs
+// the list no more than that.
+constexpr std::chrono::milliseconds kDataViewBatchInterval{250};
+
+// Paint passes of the window: the few of a received block (its values, the data LED going out)
+// go at once; under a flood the window repaints at most this often, each pass showing the newest
+// values.
+constexpr int kPaintBurst = 4;
+constexpr double kPaintsPerSecond = 10.0;
 
 QFont PixelFont(const char* family, int pixels, bool bold = false, bool italic = false) {
   QFont font(family);
@@ -96,6 +109,7 @@ TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
   setFont(PixelFont(kSansFont, 11));
   // The skin covers the whole window; nothing needs erasing under it.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  new TPaintPacer(this, kPaintBurst, kPaintsPerSecond);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));  // clBtnFace
   setPalette(palette);
@@ -374,6 +388,7 @@ void TMainForm::ApplySkin() {
 
 void TMainForm::FormCreate(QObject*) {
   FMaxLineCount = 200;
+  dataFeed_ = new TListFeed(static_cast<TListBox*>(DataView), FMaxLineCount, kDataViewBatchInterval, this);
 
   setGeometry(x(), y(), 800, 600);
   setFixedSize(800, 600);

@@ -66,6 +66,7 @@ class QAction;
 class QToolButton;
 class TActionDlg;
 class TImage;
+class TListFeed;
 class TNoShapeBtn;
 class TRoundNeedle;
 class TUVMeter;
@@ -201,6 +202,8 @@ class TMainForm : public QWidget {
   int SkyRadius() const { return FSkyRadius; }
   QPoint SkyCenter() const { return FSkyCenter; }
   bool Paused() const { return FPaused; }
+  // Received lines not yet in the list: they are shown in batches, a fraction of a second apart.
+  int DataLinesWaiting() const;
   // The time of the last SiRF navigation message in UTC, and the zone offset it was shown with.
   UtcMilliseconds GPSTimeUTC() const { return FGPSTimeUTC; }
   int ZoneOffset() const { return FZoneOffset; }
@@ -292,6 +295,8 @@ class TMainForm : public QWidget {
   // Sends the initialise command with this ResetConfig in the current protocol.
   void SendReset(uint8_t resetConfig);
   void DestroyChannelControls();
+  // Shows every received line that waits for the next batch.
+  void FlushDataView();
 
   // ---- fields
   int FMaxLineCount = 0;
@@ -309,6 +314,8 @@ class TMainForm : public QWidget {
   QPoint FSkyCenter;
   bool FDragging = false;
   QPoint FDragStart;
+  // Feeds DataView in batches (created with FMaxLineCount in FormCreate).
+  TListFeed* dataFeed_ = nullptr;
   // The last time received with a fix (SiRF navigation or RMC), for the correct-time button.
   std::optional<TReceivedTime> FClockTime;
 

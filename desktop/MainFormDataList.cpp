@@ -1,27 +1,32 @@
 // The received-data list: every received sentence or message text, the newest FMaxLineCount kept,
-// with pause, clear and save from its menu (pause also from SpeedButton1).
+// with pause, clear and save from its menu (pause also from SpeedButton1). Lines reach the list in
+// batches (TListFeed); pause, clear and save act on every line received before the click, shown or
+// still waiting.
 #include <QAction>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QToolButton>
 
+#include "desktop/ListFeed.h"
 #include "desktop/MainForm.h"
 #include "platform/Format.h"
 #include "platform/RegularFile.h"
 
 void TMainForm::NMEADevelopment(const std::string& Value) {
-  if (FPaused) return;
-  // One update of the list: it is repainted once, with the new line in view.
-  DataView->setUpdatesEnabled(false);
-  while (DataView->count() > 0 && DataView->count() >= FMaxLineCount) delete DataView->takeItem(0);
+  if (FPaused || !dataFeed_) return;
   // Byte for byte: a saved list gives back what was received.
-  DataView->addItem(QString::fromLatin1(Value.data(), static_cast<qsizetype>(Value.size())));
-  DataView->setCurrentRow(DataView->count() - 1);
-  DataView->setUpdatesEnabled(true);
-  DataView->scrollToBottom();
+  dataFeed_->Add(QString::fromLatin1(Value.data(), static_cast<qsizetype>(Value.size())));
+}
+
+int TMainForm::DataLinesWaiting() const { return dataFeed_ ? dataFeed_->Waiting() : 0; }
+
+void TMainForm::FlushDataView() {
+  if (dataFeed_) dataFeed_->Flush();
 }
 
 void TMainForm::PauseItemClick(QObject*) {
+  // What came before the pause stays in the list.
+  if (!FPaused) FlushDataView();
   // Both the menu entry and the panel button toggle themselves when used; each click sets both to
   // the list's state, so they always agree.
   FPaused = !FPaused;
@@ -29,7 +34,10 @@ void TMainForm::PauseItemClick(QObject*) {
   SpeedButton1->setChecked(FPaused);
 }
 
-void TMainForm::ClearAllItemClick(QObject*) { DataView->clear(); }
+void TMainForm::ClearAllItemClick(QObject*) {
+  if (dataFeed_) dataFeed_->Clear();
+  DataView->clear();
+}
 
 void TMainForm::SavetofileItemClick(QObject*) {
   QFileDialog dialog(this);
@@ -50,6 +58,8 @@ void TMainForm::SavetofileItemClick(QObject*) {
 }
 
 void TMainForm::SaveDataView(const QString& fileName) {
+  // The file holds what the list shows once every line received so far is in it.
+  FlushDataView();
   std::string text;
   for (int row = 0; row < DataView->count(); ++row) {
     const QByteArray line = DataView->item(row)->text().toLatin1();

@@ -80,8 +80,9 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
     if (channel.SVID == 0) {
       // An empty channel keeps its state and bar picture: a satellite coming back in the same state
       // is not recoloured.
-      id->clear();
-      value->clear();
+      // QLabel::clear repaints even an empty label; an empty channel stays so record after record.
+      if (!id->text().isEmpty()) id->clear();
+      if (!value->text().isEmpty()) value->clear();
       bar->SetPosition(0);
       icon->hide();
       label->hide();
@@ -106,7 +107,7 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
     }
 
     const TSkyPoint at = SkyPlotPosition(channel.Elevation, channel.Azimuth, sky);
-    icon->setProperty("Tag", static_cast<int>(channel.SVID));
+    if (icon->property("Tag").toInt() != channel.SVID) icon->setProperty("Tag", static_cast<int>(channel.SVID));
     const QSize size = STImageList[state].size();
     if (icon->x() + size.width() / 2 != at.X || icon->y() + size.height() / 2 != at.Y) {
       icon->setGeometry(at.X - size.width() / 2, at.Y - size.height() / 2, size.width(), size.height());
@@ -115,7 +116,8 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
 
     label->setText(QString::number(channel.SVID));
     label->move(icon->x(), icon->y() + 4);
-    label->setToolTip(QString::fromStdString(SkyIconHint(channel.SVID, channel.Azimuth, channel.Elevation, average)));
+    const QString hint = QString::fromStdString(SkyIconHint(channel.SVID, channel.Azimuth, channel.Elevation, average));
+    if (label->toolTip() != hint) label->setToolTip(hint);
     if (label->isHidden()) label->show();
   }
 }

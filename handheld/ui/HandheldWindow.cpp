@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "controls/HandlerGuard.h"
+#include "controls/PaintPacer.h"
 #include "handheld/core/PortText.h"
 #include "handheld/ui/AboutDialog.h"
 #include "handheld/ui/CommandSheet.h"
@@ -68,6 +69,9 @@ HandheldWindow::HandheldWindow(HandheldWindowOptions options)
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
   setAutoFillBackground(true);
+  // Each chunk lights and darkens the LED and changes the views: a few paint passes a chunk go at
+  // once; while chunks follow one another, the window repaints at most ten times a second.
+  new TPaintPacer(this, 4, 10.0);
   QFont f = font();
   f.setPixelSize(11);
   setFont(f);

@@ -12,7 +12,11 @@ LedWidget::LedWidget(QWidget* parent)
 void LedWidget::SetLit(bool lit) {
   if (lit_ == lit) return;
   lit_ = lit;
-  repaint();
+  // Painted with the window's next pass, right after the posted call that lit it and well within
+  // the reader's 25 ms pause: a flash is never merged away, and it shares the pass with whatever
+  // else changed instead of forcing a pass of its own (and a wait for the display server) twice
+  // per chunk.
+  update();
 }
 
 void LedWidget::paintEvent(QPaintEvent*) {

@@ -1,11 +1,15 @@
 // The received-data list: the newest 200 lines, pause from the menu or the panel button, clear, and
-// saving through the save dialog.
+// saving through the save dialog. Lines reach the list in batches, a fraction of a second apart;
+// the tests read the list once nothing waits.
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -19,7 +23,18 @@ using desktoptest::DisplayTest;
 
 class DataListTest : public DisplayTest {
  protected:
+  // Waits until every received line has reached the list.
+  static bool Settled(const TMainForm& f) {
+    return QTest::qWaitFor([&f] { return f.DataLinesWaiting() == 0; }, 5000);
+  }
+
+  // The list's lines, once every received line has reached it.
   std::vector<std::string> Lines() const {
+    EXPECT_TRUE(Settled(*form));
+    return Shown();
+  }
+  // The list's lines as they are now.
+  std::vector<std::string> Shown() const {
     std::vector<std::string> lines;
     for (int row = 0; row < form->DataView->count(); ++row) lines.push_back(form->DataView->item(row)->text().toStdString());
     return lines;
@@ -61,6 +76,40 @@ TEST_F(DataListTest, KeepsTheNewest200LinesWithTheLastSelected) {
   EXPECT_TRUE(form->DataView->item(199)->isSelected());
 }
 
+TEST_F(DataListTest, BatchesKeepTheNewest200LinesInOrder) {
+  int sent = 0;
+  for (const int batch : {150, 30, 1, 89, 250, 7}) {
+    for (int n = 0; n < batch; ++n) form->NMEADevelopment("line " + std::to_string(++sent));
+    const auto lines = Lines();
+    const int first = std::max(1, sent - 199);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(sent - first + 1)) << "after " << sent;
+    for (size_t k = 0; k < lines.size(); ++k) ASSERT_EQ(lines[k], "line " + std::to_string(first + static_cast<int>(k)));
+    EXPECT_EQ(form->DataView->currentRow(), form->DataView->count() - 1);
+    EXPECT_TRUE(form->DataView->item(form->DataView->count() - 1)->isSelected());
+  }
+}
+
+TEST_F(DataListTest, ABlockAfterAQuietSpellIsShownAtOnceAndLaterLinesWithinAFractionOfASecond) {
+  form->show();
+  // A whole received block, after nothing for a while: one turn of the event loop shows it.
+  FeedNMEA(NMEASentence("GPGGA,030743.000,3747.0877,S,17518.8941,E,1,07,1.1,62.0,M,,,,0000") +
+           NMEASentence("GPGLL,2503.1234,N,12118.0000,E,233005.00,A"));
+  QElapsedTimer sinceBatch;
+  sinceBatch.start();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Shown().size(), 2u);
+
+  // The next line, right after that batch, waits for the next one instead of costing the list a
+  // layout of its own ...
+  form->NMEADevelopment("next");
+  QCoreApplication::processEvents();
+  if (sinceBatch.elapsed() < 200) EXPECT_EQ(Shown().size(), 2u);
+  // ... which comes a fraction of a second later, by itself.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataView->count() == 3; }, 2000));
+  EXPECT_EQ(Shown().back(), "next");
+  EXPECT_EQ(form->DataView->currentRow(), 2);
+}
+
 TEST_F(DataListTest, SentencesFromThePortArriveAsTheyWereSent) {
   FeedNMEA(NMEASentence("GPGLL,2503.1234,N,12118.0000,E,233005.00,A"));
   EXPECT_EQ(Lines(), std::vector<std::string>{"$GPGLL,2503.1234,N,12118.0000,E,233005.00,A*08"});
@@ -95,6 +144,16 @@ TEST_F(DataListTest, ClearEmptiesTheListAlsoWhilePaused) {
   form->PauseItem->trigger();
   form->ClearAllItem->trigger();
   EXPECT_EQ(form->DataView->count(), 0);
+}
+
+TEST_F(DataListTest, ClearAlsoDropsTheLinesWaitingForTheList) {
+  form->NMEADevelopment("shown");
+  ASSERT_EQ(Lines(), std::vector<std::string>{"shown"});
+  form->NMEADevelopment("waiting");
+  form->ClearAllItem->trigger();
+  EXPECT_TRUE(Lines().empty());
+  form->NMEADevelopment("after");
+  EXPECT_EQ(Lines(), std::vector<std::string>{"after"});
 }
 
 TEST_F(DataListTest, SaveWritesEveryLineWithCRLFAndReplacesTheFile) {

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "DisplayFixture.h"
+#include "PaintCounter.h"
 #include "common/Fixtures.h"
 #include "controls/NoShapeBtn.h"
 #include "controls/RoundNeedle.h"
@@ -92,6 +93,31 @@ TEST_F(NavigationTest, GGAShowsPositionLocalTimeAndTheFixLED) {
   EXPECT_EQ(form->Session().Leds().FixImage, 1);
 }
 
+TEST_F(NavigationTest, SentencesThatChangeNothingRepaintNothing) {
+  const std::string sentences = NMEASentence("GPGGA,233005.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,") +
+                                NMEASentence("GPRMC,233005.00,A,2503.1234,N,12118.0000,E,10.0,90.4,211201,,") +
+                                NMEASentence("GPVTG,90.4,T,,M,10.0,N,18.52,K");
+  form->PauseItem->trigger();  // the received-data list would show each sentence
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  FeedNMEA(sentences);
+  ASSERT_TRUE(desktoptest::PaintNow(form.get()));
+  {
+    desktoptest::PaintCounter counter(form.get());
+    FeedNMEA(sentences);
+    ASSERT_TRUE(desktoptest::PaintNow(form.get()));
+    EXPECT_TRUE(counter.Painted().empty()) << counter.Names();
+  }
+  // One second later only the time changes.
+  desktoptest::PaintCounter counter(form.get());
+  FeedNMEA(NMEASentence("GPGGA,233006.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+  ASSERT_TRUE(desktoptest::PaintNow(form.get()));
+  EXPECT_TRUE(counter.Painted().count("TimeText")) << counter.Names();
+  for (const char* other : {"Latitude", "Longitude", "DateText", "SpeedNeedle", "DirectionNeedle", "ValidateLED"}) {
+    EXPECT_FALSE(counter.Painted().count(other)) << other;
+  }
+}
+
 TEST_F(NavigationTest, WestOfGreenwichTheHourWrapsAndNoHemisphereSignIsShown) {
   ScopedZone west("EST5");
   FeedNMEA(NMEASentence("GPGGA,021000.00,2503.1234,S,12118.0000,W,1,08,1.0,100.0,M,15.0,M,,"));
@@ -124,6 +150,7 @@ TEST_F(NavigationTest, RMCWithoutADateCostsNothingElse) {
   EXPECT_EQ(Text(form->SpeedText), "43");
   EXPECT_EQ(Text(form->DirectionText), "45");
   EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
   ASSERT_GE(form->DataView->count(), 1);
   EXPECT_EQ(form->DataView->item(form->DataView->count() - 1)->text().left(6), "$GPVTG");
 }

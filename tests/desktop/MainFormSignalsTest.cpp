@@ -2,8 +2,10 @@
 // capture; and a picture of the whole window after a replay, for people to look at.
 #include <QDir>
 #include <QImage>
+#include <QTest>
 
 #include "DisplayFixture.h"
+#include "PaintCounter.h"
 #include "common/Fixtures.h"
 #include "controls/UVMeter.h"
 #include "desktop/Image.h"
@@ -183,6 +185,33 @@ TEST_F(SignalsTest, SiRFCaptureShowsTheLastFixAndTrackerRecord) {
   EXPECT_EQ(form->SkyLabels()[3]->toolTip(), "SV: 8, Azimuth: 189, Elevation: 66, CNo: 45.8");
 }
 
+TEST_F(SignalsTest, ARecordThatChangesNothingRepaintsNothing) {
+  TTrackerDataMsg tracker;
+  tracker.Channel[0] = Channel(17, 100, 61, {38, 38, 38, 38, 38, 39, 39, 39, 39, 38});
+  tracker.Channel[1] = Channel(5, 120, 10, {30, 30, 30, 30, 30, 30, 30, 30, 30, 30});
+  // Channels 3 to 12 are empty.
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->SiRFTrackerData(tracker);
+  ASSERT_TRUE(desktoptest::PaintNow(form.get()));
+  {
+    desktoptest::PaintCounter counter(form.get());
+    form->SiRFTrackerData(tracker);
+    ASSERT_TRUE(desktoptest::PaintNow(form.get()));
+    EXPECT_TRUE(counter.Painted().empty()) << counter.Names();
+  }
+  // A new value repaints its own channel, and no other.
+  tracker.Channel[1].CNo.fill(33);
+  desktoptest::PaintCounter counter(form.get());
+  form->SiRFTrackerData(tracker);
+  ASSERT_TRUE(desktoptest::PaintNow(form.get()));
+  EXPECT_TRUE(counter.Painted().count("CNoText2")) << counter.Names();
+  EXPECT_TRUE(counter.Painted().count("SignalBar2")) << counter.Names();
+  for (const char* other : {"CNoText1", "CNoText3", "PRNLabel3", "CNoText12", "PRNLabel12", "SignalBar1"}) {
+    EXPECT_FALSE(counter.Painted().count(other)) << other;
+  }
+}
+
 TEST_F(SignalsTest, WindowAfterReplaysRendersToAPicture) {
   TRELVISOR_REQUIRE_FIXTURE(sirf, "bu303-moving.log");
   TRELVISOR_REQUIRE_FIXTURE(nmea, "bu353s4.log");
@@ -191,10 +220,12 @@ TEST_F(SignalsTest, WindowAfterReplaysRendersToAPicture) {
   Start(std::move(options));
   FeedSiRF(sirf, 128);
   form->show();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
   const QImage sirfPicture = form->grab().toImage();
   Start();
   FeedNMEA(testutil::WithCrLf(nmea), 100);
   form->show();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
   const QImage nmeaPicture = form->grab().toImage();
 
   const QString dir = QString::fromStdString(testutil::BuildDir()) + "/screenshots";

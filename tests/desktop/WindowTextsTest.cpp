@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
 #include <QTabWidget>
 
 #include <functional>
@@ -92,6 +93,7 @@ TEST_F(WindowTextsTest, ReceivedDataRowsAreTwelvePixelsAndWhole) {
   for (int i = 0; i < 30; ++i)
     form->NMEADevelopment("$GPGGA,030743.000,3747.0877,S,17518.8941,E,1,07,1.1,62.0,M,,,,0000*" + std::to_string(i));
   form->show();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
   QListWidget* list = form->DataView;
   EXPECT_EQ(list->geometry(), QRect(407, 58, 377, 90));
   EXPECT_LE(list->fontMetrics().height(), 12);
@@ -115,6 +117,7 @@ TEST_F(WindowTextsTest, WindowAfterAReplayOnLinuxPortsRendersToPictures) {
     form->Comm.SetComName(port);
     FeedNMEA(testutil::WithCrLf(nmea), 100);
     form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
     const QImage picture = form->grab().toImage();
     EXPECT_EQ(picture.size(), QSize(800, 600));
     EXPECT_TRUE(picture.save(ScreenshotDir() + "/" + name)) << name;
