@@ -120,8 +120,9 @@ start_run() {
   done
   [ -n "$port" ] || { echo "The simulated receiver did not start." >&2; return 1; }
   prepare "$program" "$dir" "$port" "$protocol"
-  # A folder of its own for Pelmarine's single-instance socket, so that two builds run at once.
-  (cd "$dir" && TMPDIR="$dir" QT_QPA_PLATFORM=offscreen exec "./$program" --connect >"$dir/program.out" 2>&1) &
+  # A folder of its own for Pelmarine's single-instance socket (it lies in XDG_RUNTIME_DIR, else in
+  # TMPDIR), so that two builds run at once.
+  (cd "$dir" && TMPDIR="$dir" XDG_RUNTIME_DIR="$dir" QT_QPA_PLATFORM=offscreen exec "./$program" --connect >"$dir/program.out" 2>&1) &
   local pid=$!
   pids+=("$pid")
   echo "$pid $simpid $port" >"$dir/pids"
