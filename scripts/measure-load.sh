@@ -19,7 +19,7 @@
 # tools/receiver_sim (a Release build: cmake -DCMAKE_BUILD_TYPE=Release).
 # Environment: BUILD_DIR (default build/measure, a Release build without the tests, made here);
 # MEASURE_PROGRAMS (default "Trelvisor Pelmarine"); MEASURE_SIM (the simulator to use; default the
-# one of BUILD_B, or of BUILD_DIR); MEASURE_JOBS (build jobs, default 4).
+# one of BUILD_B, or of BUILD_DIR; Pelmarine's data files are written by that build's tool too); MEASURE_JOBS (build jobs, default 4).
 # Each table has one line per run: program, protocol, line rate, load, CPU in percent of one core,
 # peak and final resident memory, the receiver's own CPU, and what the receiver put on the line
 # (bytes a second, and bytes it dropped because the program did not read them).
@@ -34,6 +34,7 @@ if [ "${1:-}" = --compare ]; then
   labels=("A: $2" "B: $3")
   seconds=${4:-60}
   sim=${MEASURE_SIM:-$3/tools/receiver_sim}
+  datafile_tool=$3/tools/pelmarine_settings
 else
   scripts/deps.sh
   seconds=${1:-60}
@@ -43,10 +44,13 @@ else
   builds=("$build")
   labels=("$build")
   sim=${MEASURE_SIM:-$build/tools/receiver_sim}
+  datafile_tool=$build/tools/pelmarine_settings
 fi
 warmup=5
 
 [ -x "$sim" ] || { echo "The simulated receiver $sim is not built." >&2; exit 1; }
+# Pelmarine's data file is written by one tool for both builds (the file's layout never changed).
+[ -x "$datafile_tool" ] || { echo "The data-file writer $datafile_tool is not built." >&2; exit 1; }
 # A simulator older than --full-line can only approximate a full line with short periods.
 fullLine=true
 simHelp=$("$sim" --help 2>&1 || true)
@@ -79,7 +83,7 @@ prepare() {
     Pelmarine)
       local state=nmea
       [ "$protocol" = SiRF ] && state=sirf
-      "$build/tools/pelmarine_settings" "$dir/Trelvisor.dat" --port "pty   $port" --baud "$rate" --protocol "$state" >/dev/null ;;
+      "$datafile_tool" "$dir/Trelvisor.dat" --port "pty   $port" --baud "$rate" --protocol "$state" >/dev/null ;;
   esac
 }
 
