@@ -48,14 +48,14 @@ template <class T>
 bool ConvertIntegerItem(std::string_view Item, T& Field) {
   if (Item.empty()) return true;
   int32_t v;
-  if (!IsInteger(Item) || !TextToInteger(Item, v)) return false;
+  if (ReadInteger(Item, v) != TNumberRead::Converted) return false;
   Field = static_cast<T>(v);
   return true;
 }
 
 inline bool ConvertFloatItem(std::string_view Item, double& Field) {
   if (Item.empty()) return true;
-  return IsFloat(Item) && TextToFloat(Item, Field);
+  return ReadFloat(Item, Field) == TNumberRead::Converted;
 }
 
 // Applies the rules in order; False as soon as one item gives up the sentence (the fields already

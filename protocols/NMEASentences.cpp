@@ -119,13 +119,28 @@ enum class TSatItem { Stored, EndOfList, GiveUp };
 // A satellite's PRN, elevation or azimuth: an empty item reads 0 and keeps the old text, and, like
 // any item that is not an integer, ends the sentence's list of satellites.
 template <class T>
+TSatItem ConvertSatItem(std::string_view item, T& value) {
+  int32_t v;
+  switch (ReadInteger(item, v)) {
+    case TNumberRead::Converted:
+      value = static_cast<T>(v);
+      return TSatItem::Stored;
+    case TNumberRead::Refused:
+      return TSatItem::EndOfList;
+    case TNumberRead::Failed:
+      break;
+  }
+  return TSatItem::GiveUp;
+}
+
+template <class T>
 TSatItem ReadSatItem(std::string_view item, std::string& text, T& value) {
-  if (item.empty())
+  if (item.empty()) {
     value = 0;
-  else
-    text.assign(item);
-  if (!IsInteger(item)) return TSatItem::EndOfList;
-  return ConvertIntegerItem(item, value) ? TSatItem::Stored : TSatItem::GiveUp;
+    return TSatItem::EndOfList;
+  }
+  text.assign(item);
+  return ConvertSatItem(item, value);
 }
 
 // The signal level is empty for a satellite that is not tracked: it reads 0 and the list goes on.
@@ -135,8 +150,7 @@ TSatItem ReadSNRItem(std::string_view item, std::string& text, uint8_t& value) {
     value = 0;
     return TSatItem::Stored;
   }
-  if (!IsInteger(item)) return TSatItem::EndOfList;
-  return ConvertIntegerItem(item, value) ? TSatItem::Stored : TSatItem::GiveUp;
+  return ConvertSatItem(item, value);
 }
 
 }  // namespace

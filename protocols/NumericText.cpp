@@ -1,11 +1,74 @@
 #include "protocols/NumericText.h"
 
 #include <charconv>
+#include <iterator>
 #include <system_error>
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number in the one shape receivers send: an optional sign, digits, and optionally "." and more
+// digits. Its value is mantissa / 10^fractionDigits.
+struct TPlainDecimal {
+  bool negative = false;
+  bool point = false;
+  int digits = 0;
+  int fractionDigits = 0;
+  uint64_t mantissa = 0;
+};
+
+// Digits taken into the mantissa at most: 19 cannot overflow 64 bits.
+constexpr int kMaxPlainDigits = 19;
+
+// False for any other shape (no digit on one side of the point, an exponent, a second sign or
+// point, more than kMaxPlainDigits digits): the general conversion decides those.
+bool ReadPlainDecimal(std::string_view text, TPlainDecimal& d) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  if (p != end && (*p == '-' || *p == '+')) d.negative = *p++ == '-';
+  const char* const first = p;
+  uint64_t m = 0;
+  while (p != end && IsDigit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+  const char* const point = p;
+  if (point == first) return false;
+  if (p != end) {
+    if (*p != '.') return false;
+    ++p;
+    while (p != end && IsDigit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+    if (p != end || p == point + 1) return false;
+    d.point = true;
+    d.fractionDigits = static_cast<int>(end - point - 1);
+  }
+  // Counted after the loops: a mantissa that overflowed is thrown away here.
+  d.digits = static_cast<int>(point - first) + d.fractionDigits;
+  d.mantissa = m;
+  return d.digits <= kMaxPlainDigits;
+}
+
+// A plain decimal without a point and of at most nine digits, which no int32 range check needs.
+bool PlainInteger(std::string_view text, int32_t& value) {
+  TPlainDecimal d;
+  if (!ReadPlainDecimal(text, d) || d.point || d.digits > 9) return false;
+  const auto v = static_cast<int32_t>(d.mantissa);
+  value = d.negative ? -v : v;
+  return true;
+}
+
+// A plain decimal whose mantissa and power of ten are both exact doubles: their quotient is
+// rounded once, to the double nearest the decimal, which is what the general conversion gives.
+bool PlainFloat(std::string_view text, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  TPlainDecimal d;
+  if (!ReadPlainDecimal(text, d) || d.mantissa > (uint64_t{1} << 53) ||
+      d.fractionDigits >= static_cast<int>(std::size(kPowers)))
+    return false;
+  const double v = static_cast<double>(d.mantissa) / kPowers[d.fractionDigits];
+  value = d.negative ? -v : v;
+  return true;
+}
 
 // std::from_chars takes a minus sign but no plus sign; the texts we are given may carry either.
 bool StripPlus(std::string_view& text) {
@@ -13,6 +76,31 @@ bool StripPlus(std::string_view& text) {
     text.remove_prefix(1);
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) return false;
   }
+  return true;
+}
+
+// Any text std::from_chars takes as a whole, with a "+" allowed in front.
+bool GeneralInteger(std::string_view Text, int32_t& Value) {
+  if (!StripPlus(Text) || Text.empty()) return false;
+  if (Text.front() == '-' && Text.size() > 1 && Text[1] == '-') return false;
+  int32_t v = 0;
+  const auto res = std::from_chars(Text.data(), Text.data() + Text.size(), v, 10);
+  if (res.ec != std::errc() || res.ptr != Text.data() + Text.size()) return false;
+  Value = v;
+  return true;
+}
+
+// Any decimal float std::from_chars takes as a whole, with a "+" allowed in front.
+bool GeneralFloat(std::string_view Text, double& Value) {
+  if (!StripPlus(Text) || Text.empty()) return false;
+  // from_chars would also read "inf", "nan" and hexadecimal floats; none of them is a number here.
+  for (char c : Text)
+    if (!(c == '-' || c == '.' || c == 'e' || c == 'E' || IsDigit(c))) return false;
+  double v = 0;
+  const auto res =
+      std::from_chars(Text.data(), Text.data() + Text.size(), v, std::chars_format::general);
+  if (res.ec != std::errc() || res.ptr != Text.data() + Text.size()) return false;
+  Value = v;
   return true;
 }
 
@@ -42,26 +130,24 @@ bool IsFloat(std::string_view Text) {
 }
 
 bool TextToInteger(std::string_view Text, int32_t& Value) {
-  if (!StripPlus(Text) || Text.empty()) return false;
-  if (Text.front() == '-' && Text.size() > 1 && Text[1] == '-') return false;
-  int32_t v = 0;
-  const auto res = std::from_chars(Text.data(), Text.data() + Text.size(), v, 10);
-  if (res.ec != std::errc() || res.ptr != Text.data() + Text.size()) return false;
-  Value = v;
-  return true;
+  return PlainInteger(Text, Value) || GeneralInteger(Text, Value);
 }
 
 bool TextToFloat(std::string_view Text, double& Value) {
-  if (!StripPlus(Text) || Text.empty()) return false;
-  // from_chars would also read "inf", "nan" and hexadecimal floats; none of them is a number here.
-  for (char c : Text)
-    if (!(c == '-' || c == '.' || c == 'e' || c == 'E' || IsDigit(c))) return false;
-  double v = 0;
-  const auto res =
-      std::from_chars(Text.data(), Text.data() + Text.size(), v, std::chars_format::general);
-  if (res.ec != std::errc() || res.ptr != Text.data() + Text.size()) return false;
-  Value = v;
-  return true;
+  return PlainFloat(Text, Value) || GeneralFloat(Text, Value);
+}
+
+// A plain number passes its gate: only the other texts need the gate's look.
+TNumberRead ReadInteger(std::string_view Text, int32_t& Value) {
+  if (PlainInteger(Text, Value)) return TNumberRead::Converted;
+  if (!IsInteger(Text)) return TNumberRead::Refused;
+  return GeneralInteger(Text, Value) ? TNumberRead::Converted : TNumberRead::Failed;
+}
+
+TNumberRead ReadFloat(std::string_view Text, double& Value) {
+  if (PlainFloat(Text, Value)) return TNumberRead::Converted;
+  if (!IsFloat(Text)) return TNumberRead::Refused;
+  return GeneralFloat(Text, Value) ? TNumberRead::Converted : TNumberRead::Failed;
 }
 
 bool HexTextToInteger(std::string_view Text, uint32_t& Value) {
