@@ -48,7 +48,11 @@ TEST(JsonNumber, DoublesAreWrittenAsToCharsWritesThem) {
   const double table[] = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1.1, 59.9, 3747.0873, -17518.8938, 0.0001,
                           0.00012, 1e-5, 123.456e-7, 1e4, 1e5, 123456.0, 1e15, 999999999999999.0,
                           1e16, 1e21, 1e22, 1e100, 1e-100, 5e-324, 1.7976931348623157e308,
-                          static_cast<double>(0.9f), 4294967295.0, 0.30000000000000004};
+                          static_cast<double>(0.9f), 4294967295.0, 0.30000000000000004,
+                          // Around the limits of the nine-digit fraction: 10^-3, 10^6, 10^-9.
+                          0.001, 0.0009999, 0.0010000000000000002, 0.00123, 999999.999999999,
+                          999999.9999999999, 999999.5, 1000000.5, 1.000000001, 1.0000000001,
+                          9.999999999, 99.5, 100.25, 0.123456789, 0.1234567891, 123456.000001};
   for (const double v : table) EXPECT_EQ(Written(v), ToChars(v)) << v;
   EXPECT_EQ(Written(std::numeric_limits<double>::quiet_NaN()), "null");
   EXPECT_EQ(Written(-std::numeric_limits<double>::infinity()), "null");
