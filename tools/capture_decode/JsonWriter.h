@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "JsonNumber.h"
+#include "JsonText.h"
 #include "OutputBuffer.h"
 
 class JsonWriter {
@@ -24,12 +25,15 @@ class JsonWriter {
 
   // Starts a line: {"event":"name"
   JsonWriter& Event(std::string_view name) {
-    Put('{');
-    first_ = true;
-    Key("event");
-    Put('"');
-    Raw(name);
-    Put('"');
+    static constexpr std::string_view kStart = "{\"event\":\"";
+    char* p = out_.Room(kStart.size() + name.size() + 1);
+    std::memcpy(p, kStart.data(), kStart.size());
+    p += kStart.size();
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '"';
+    out_.AdvanceTo(p);
+    first_ = false;
     return *this;
   }
   // Closes the line's object and ends the line.
@@ -38,23 +42,25 @@ class JsonWriter {
     out_.LineDone();
   }
 
+  // Inlined wherever called, so that the key's length is known and its copy a few moves.
   template <typename T>
-  JsonWriter& Field(std::string_view key, const T& value) {
+  [[gnu::always_inline]] JsonWriter& Field(std::string_view key, const T& value) {
     if constexpr (kIsNumber<T>) {
       char* p = out_.Room(key.size() + 4 + kMaxJsonNumber);
       p = PutKey(p, key);
       out_.AdvanceTo(PutNumber(p, value));
+    } else if constexpr (kIsText<T>) {
+      const std::string_view text(value);
+      char* p = out_.Room(key.size() + 4 + JsonTextRoom(text.size()));
+      p = PutKey(p, key);
+      out_.AdvanceTo(PutJsonText(p, text));
     } else {
       Key(key);
       Value(value);
     }
     return *this;
   }
-  JsonWriter& CharField(std::string_view key, char c) {
-    Key(key);
-    String(std::string_view(&c, 1));
-    return *this;
-  }
+  [[gnu::always_inline]] JsonWriter& CharField(std::string_view key, char c) { return Field(key, std::string_view(&c, 1)); }
   // An element of the array being written.
   template <typename T>
   JsonWriter& Item(const T& value) {
@@ -63,9 +69,12 @@ class JsonWriter {
     return *this;
   }
 
-  JsonWriter& BeginObject(std::string_view key) {
-    Key(key);
-    return Open('{');
+  [[gnu::always_inline]] JsonWriter& BeginObject(std::string_view key) {
+    char* p = PutKey(out_.Room(key.size() + 5), key);
+    *p++ = '{';
+    out_.AdvanceTo(p);
+    first_ = true;
+    return *this;
   }
   JsonWriter& BeginObject() {
     Separate();
@@ -98,8 +107,9 @@ class JsonWriter {
   }
   void Key(std::string_view key) { out_.AdvanceTo(PutKey(out_.Room(key.size() + 4), key)); }
   // Puts the separator and "key": at `p` (room for key.size() + 4 bytes).
-  char* PutKey(char* p, std::string_view key) {
-    if (!first_) *p++ = ',';
+  [[gnu::always_inline]] char* PutKey(char* p, std::string_view key) {
+    *p = ',';
+    p += !first_;
     first_ = false;
     *p++ = '"';
     std::memcpy(p, key.data(), key.size());
@@ -121,6 +131,8 @@ class JsonWriter {
 
   template <typename T>
   static constexpr bool kIsNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+  template <typename T>
+  static constexpr bool kIsText = std::is_convertible_v<const T&, std::string_view>;
 
   template <typename T>
   static char* PutNumber(char* p, T v) {
@@ -138,8 +150,9 @@ class JsonWriter {
       Raw(v ? std::string_view("true") : std::string_view("false"));
     } else if constexpr (kIsNumber<T>) {
       out_.AdvanceTo(PutNumber(out_.Room(kMaxJsonNumber), v));
-    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-      String(v);
+    } else if constexpr (kIsText<T>) {
+      const std::string_view text(v);
+      out_.AdvanceTo(PutJsonText(out_.Room(JsonTextRoom(text.size())), text));
     } else if constexpr (kIsNumber<std::decay_t<decltype(*std::begin(v))>>) {
       // An array of numbers in one go.
       char* p = out_.Room(2 + std::size(v) * (kMaxJsonNumber + 1));
@@ -159,7 +172,6 @@ class JsonWriter {
       Close(']');
     }
   }
-  void String(std::string_view text);
 
   OutputBuffer& out_;
   bool first_ = true;

@@ -1,4 +1,4 @@
-#include "JsonWriter.h"
+#include "JsonText.h"
 
 #include <array>
 
@@ -16,25 +16,14 @@ constexpr std::array<char, 256> kEscape = [] {
   return t;
 }();
 
-// The high bit of each of the eight bytes in `x` that may need escaping (a control byte, a byte
-// from 0x7F on, a quote or a backslash): a plain byte may be marked too, one to escape never is missed.
-uint64_t MaybeEscaped(uint64_t x) {
-  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
-  const uint64_t control = (x - kOnes * 0x20) & ~x;
-  const uint64_t high = (x + kOnes) | x;  // 0x7F and up
-  const uint64_t quote = x ^ (kOnes * '"'), backslash = x ^ (kOnes * '\\');
-  const uint64_t isQuote = (quote - kOnes) & ~quote, isBackslash = (backslash - kOnes) & ~backslash;
-  return (control | high | isQuote | isBackslash) & kHigh;
-}
-
-// Copies `s` to `p` as it is; false when a byte of it may need escaping.
+// Copies `s` to `p` as it is, eight bytes at a time; false when a byte of it may need escaping.
 bool CopyPlain(char* p, std::string_view s) {
   uint64_t marks = 0;
   size_t i = 0;
   for (uint64_t x; i + 8 <= s.size(); i += 8) {
     std::memcpy(&x, s.data() + i, 8);
     std::memcpy(p + i, &x, 8);
-    marks |= MaybeEscaped(x);
+    marks |= MaybeEscapedBytes(x);
   }
   char escapes = 0;
   for (; i < s.size(); ++i) {
@@ -66,10 +55,9 @@ char* CopyEscaped(char* p, std::string_view s) {
 
 }  // namespace
 
-void JsonWriter::String(std::string_view s) {
-  char* p = out_.Room(s.size() * 6 + 2);  // every byte escaped at worst, and the quotes
+char* PutJsonTextAnyLength(char* p, std::string_view s) {
   *p++ = '"';
   p = CopyPlain(p, s) ? p + s.size() : CopyEscaped(p, s);
   *p++ = '"';
-  out_.AdvanceTo(p);
+  return p;
 }
