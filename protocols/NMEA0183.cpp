@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "protocols/NMEAChecksum.h"
+#include "protocols/NMEAItems.h"
 #include "protocols/ReceiveBuffer.h"
 
 namespace {
@@ -220,23 +222,14 @@ bool TNMEA0183::DetectBaudRate(const void* Data, int32_t Count, int32_t& Baud) c
 }
 
 void TNMEA0183::SplitFields(std::string_view Text, std::vector<std::string>& List) {
-  std::string field;
-  for (char c : Text) {
-    if (c == ',' || c == '*' || c == '\r' || c == '\n') {
-      List.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  List.push_back(field);
+  std::vector<std::string_view> items;
+  SplitItems(Text, items);
+  List.insert(List.end(), items.begin(), items.end());
 }
 
 bool TNMEA0183::VerifyChecksum(std::string_view Text, uint8_t Checksum) {
   if (Text.size() < 4) return false;
-  uint8_t sum = 0;
-  for (size_t i = 1; i + 3 < Text.size(); ++i) sum ^= static_cast<uint8_t>(Text[i]);
-  return sum == Checksum;
+  return NMEAChecksum(Text.substr(1, Text.size() - 4)) == Checksum;
 }
 
 bool TNMEA0183::CanSend() const { return Comm != nullptr && Comm->Connected(); }

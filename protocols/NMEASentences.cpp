@@ -5,6 +5,7 @@
 
 #include "protocols/NMEA0183.h"
 #include "protocols/NMEAFields.h"
+#include "protocols/NMEAItems.h"
 
 namespace {
 
@@ -84,20 +85,6 @@ const std::array<TFieldRule<VTG>, 8> kVTGFields = {{
     {7, &TVTGStr::SpeedKmh, &VTG::SpeedKmh, false, true},
     {8, &TVTGStr::KmhUnit, &VTG::KmhUnit, false, true},
 }};
-
-// The items of a sentence text as views into it; same splitting as SplitFields.
-void SplitItems(std::string_view text, std::vector<std::string_view>& items) {
-  items.clear();
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ',' || c == '*' || c == '\r' || c == '\n') {
-      items.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  items.push_back(text.substr(start));
-}
 
 // Address, item count and checksum of a sentence. Receivers of NMEA 2.3 and later append fields
 // (a mode field to RMC, GLL and VTG, a system ID to GSA): more items than the sentence needs are
