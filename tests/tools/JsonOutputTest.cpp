@@ -52,7 +52,9 @@ TEST(JsonNumber, DoublesAreWrittenAsToCharsWritesThem) {
                           // Around the limits of the nine-digit fraction: 10^-3, 10^6, 10^-9.
                           0.001, 0.0009999, 0.0010000000000000002, 0.00123, 999999.999999999,
                           999999.9999999999, 999999.5, 1000000.5, 1.000000001, 1.0000000001,
-                          9.999999999, 99.5, 100.25, 0.123456789, 0.1234567891, 123456.000001};
+                          9.999999999, 99.5, 100.25, 0.123456789, 0.1234567891, 123456.000001,
+                          // Whole numbers written plain, and the first that are not.
+                          7.0, 44.0, 100.0, 1000.0, 9000.0, 9999.0, 10000.0, 12000.0, 99999.0, -1000.0};
   for (const double v : table) EXPECT_EQ(Written(v), ToChars(v)) << v;
   EXPECT_EQ(Written(std::numeric_limits<double>::quiet_NaN()), "null");
   EXPECT_EQ(Written(-std::numeric_limits<double>::infinity()), "null");

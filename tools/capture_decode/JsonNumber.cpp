@@ -93,16 +93,17 @@ char* PutFractionDigits(char* p, uint32_t f) {
 // of every decimal of at most nine fractional digits that reads back as a (each within half an
 // ulp of a), so there is at most one such decimal and the product rounded to an integer is it. The
 // division (both operands exact, one rounding) tells whether it reads back. With a fraction, the
-// plain form is never longer than the exponent form from 0.001 on, so it is the one to write.
+// plain form is never longer than the exponent form from 0.001 on, and neither is it for a whole
+// number below 10^4 (at most three zeros at its end), so the plain form is the one to write.
 char* WriteFixedNine(char* p, double v) {
   const double a = std::fabs(v);
   if (!(a >= 1e-3 && a < 1e6)) return nullptr;
   const auto nanos = static_cast<uint64_t>(a * 1e9 + 0.5);  // a * 10^9 + 0.5 is exact here
   if (static_cast<double>(nanos) / 1e9 != a) return nullptr;
   const auto fraction = static_cast<uint32_t>(nanos % 1000000000);
-  if (fraction == 0) return nullptr;  // a whole number: its exponent form may be shorter
-  if (v < 0) *p++ = '-';
   const uint64_t whole = nanos / 1000000000;
+  if (fraction == 0 && whole >= 10000) return nullptr;
+  if (v < 0) *p++ = '-';
   if (whole < 100) {
     // One or two digits, the most common.
     std::memcpy(p, kPairs + 2 * whole + (whole < 10), 2);
@@ -110,6 +111,7 @@ char* WriteFixedNine(char* p, double v) {
   } else {
     p = std::to_chars(p, p + kMaxJsonNumber, whole).ptr;
   }
+  if (fraction == 0) return p;
   *p++ = '.';
   return PutFractionDigits(p, fraction);
 }
