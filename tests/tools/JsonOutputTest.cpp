@@ -106,6 +106,16 @@ TEST(JsonWriter, TextsAreEscapedWhereverTheByteLies) {
   }
 }
 
+// A character field takes a way of its own: every byte value comes out as the one-byte text does.
+TEST(JsonWriter, CharactersAreEscapedAsTexts) {
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    EXPECT_EQ(WrittenLine([&](JsonWriter& w) { w.Event("E").CharField("c", ch).EndEvent(); }),
+              WrittenLine([&](JsonWriter& w) { w.Event("E").Field("c", std::string(1, ch)).EndEvent(); }))
+        << c;
+  }
+}
+
 TEST(JsonWriter, NestedObjectsAndArraysAreSeparatedOnce) {
   const std::string line = WrittenLine([](JsonWriter& w) {
     const uint8_t words[2][2] = {{1, 2}, {3, 4}};

@@ -58,6 +58,17 @@ inline bool CopyShortPlain(char* p, std::string_view s) {
 
 }  // namespace json_text_detail
 
+// Writes the one-character text `c` quoted and escaped at `p` (room for JsonTextRoom(1)).
+inline char* PutJsonChar(char* p, char c) {
+  if (static_cast<unsigned char>(c - 0x20) < 0x5F && c != '"' && c != '\\') {
+    p[0] = '"';
+    p[1] = c;
+    p[2] = '"';
+    return p + 3;
+  }
+  return PutJsonTextAnyLength(p, std::string_view(&c, 1));
+}
+
 // Writes `s` quoted and escaped at `p` (room for JsonTextRoom(s.size())); returns the end.
 inline char* PutJsonText(char* p, std::string_view s) {
   if (s.size() <= 16) {

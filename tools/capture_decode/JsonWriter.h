@@ -60,7 +60,12 @@ class JsonWriter {
     }
     return *this;
   }
-  [[gnu::always_inline]] JsonWriter& CharField(std::string_view key, char c) { return Field(key, std::string_view(&c, 1)); }
+  [[gnu::always_inline]] JsonWriter& CharField(std::string_view key, char c) {
+    char* p = out_.Room(key.size() + 4 + JsonTextRoom(1));
+    p = PutKey(p, key);
+    out_.AdvanceTo(PutJsonChar(p, c));
+    return *this;
+  }
   // An element of the array being written.
   template <typename T>
   JsonWriter& Item(const T& value) {
