@@ -126,13 +126,13 @@ TSatItem ReadSatItem(std::string_view item, std::string& text, T& value) {
     value = 0;
     return TSatItem::EndOfList;
   }
-  text.assign(item);
+  StoreText(text, item);
   return ConvertSatItem(item, value);
 }
 
 // The signal level is empty for a satellite that is not tracked: it reads 0 and the list goes on.
 TSatItem ReadSNRItem(std::string_view item, std::string& text, uint8_t& value) {
-  text.assign(item);
+  StoreText(text, item);
   if (item.empty()) {
     value = 0;
     return TSatItem::Stored;
@@ -211,7 +211,7 @@ bool TNMEA0183::ParseGSA(const std::string& Text) {
       FGSA.PRN[n] = 0;
       continue;
     }
-    FGSA.Str.PRN[n].assign(item);
+    StoreText(FGSA.Str.PRN[n], item);
     if (!ConvertIntegerItem(item, FGSA.PRN[n])) return false;
   }
   if (!ConvertFields(FGSA, kGSATailFields, FItems)) return false;

@@ -18,6 +18,7 @@
 #include "JsonNumber.h"
 #include "JsonText.h"
 #include "OutputBuffer.h"
+#include "platform/ShortBytes.h"
 
 class JsonWriter {
  public:
@@ -28,9 +29,7 @@ class JsonWriter {
     static constexpr std::string_view kStart = "{\"event\":\"";
     char* p = out_.Room(kStart.size() + name.size() + 1);
     std::memcpy(p, kStart.data(), kStart.size());
-    p += kStart.size();
-    std::memcpy(p, name.data(), name.size());
-    p += name.size();
+    p = PutBytes(p + kStart.size(), name);
     *p++ = '"';
     out_.AdvanceTo(p);
     first_ = false;
@@ -100,10 +99,7 @@ class JsonWriter {
     *out_.Room(1) = c;
     out_.Advance(1);
   }
-  void Raw(std::string_view s) {
-    std::memcpy(out_.Room(s.size()), s.data(), s.size());
-    out_.Advance(s.size());
-  }
+  void Raw(std::string_view s) { out_.AdvanceTo(PutBytes(out_.Room(s.size()), s)); }
   // A comma before every key or element but the first of its object or array. One flag serves
   // every depth: after a nested object or array closes, its parent always has a first member.
   void Separate() {
@@ -117,11 +113,19 @@ class JsonWriter {
     p += !first_;
     first_ = false;
     *p++ = '"';
-    std::memcpy(p, key.data(), key.size());
-    p += key.size();
+    p = PutBytes(p, key);
     *p++ = '"';
     *p++ = ':';
     return p;
+  }
+  // Names and keys are short: copied without a library call (and in a few moves where their length
+  // is known).
+  static char* PutBytes(char* p, std::string_view s) {
+    if (s.size() <= 16)
+      CopyShortBytes(p, s.data(), s.size());
+    else
+      std::memcpy(p, s.data(), s.size());
+    return p + s.size();
   }
   JsonWriter& Open(char bracket) {
     Put(bracket);
