@@ -8,65 +8,59 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A number in the one shape receivers send: an optional sign, digits, and optionally "." and more
-// digits. Its value is mantissa / 10^fractionDigits.
-struct TPlainDecimal {
-  bool negative = false;
-  bool point = false;
-  int digits = 0;
-  int fractionDigits = 0;
-  uint64_t mantissa = 0;
-};
+// Numbers in the one shape receivers send (an optional sign, digits, and optionally "." and more
+// digits) are read directly, in one pass; anything else goes to the general conversion below.
 
-// Digits taken into the mantissa at most: 19 cannot overflow 64 bits.
-constexpr int kMaxPlainDigits = 19;
-
-// False for any other shape (no digit on one side of the point, an exponent, a second sign or
-// point, more than kMaxPlainDigits digits): the general conversion decides those.
-bool ReadPlainDecimal(std::string_view text, TPlainDecimal& d) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  if (p != end && (*p == '-' || *p == '+')) d.negative = *p++ == '-';
-  const char* const first = p;
-  uint64_t m = 0;
-  while (p != end && IsDigit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - '0');
-  const char* const point = p;
-  if (point == first) return false;
-  if (p != end) {
-    if (*p != '.') return false;
-    ++p;
-    while (p != end && IsDigit(*p)) m = m * 10 + static_cast<uint64_t>(*p++ - '0');
-    if (p != end || p == point + 1) return false;
-    d.point = true;
-    d.fractionDigits = static_cast<int>(end - point - 1);
-  }
-  // Counted after the loops: a mantissa that overflowed is thrown away here.
-  d.digits = static_cast<int>(point - first) + d.fractionDigits;
-  d.mantissa = m;
-  return d.digits <= kMaxPlainDigits;
+// The sign, if any: true for "-". `at` moves past it.
+bool ReadSign(std::string_view text, size_t& at) {
+  if (text.empty() || (text[0] != '-' && text[0] != '+')) return false;
+  at = 1;
+  return text[0] == '-';
 }
 
-// A plain decimal without a point and of at most nine digits, which no int32 range check needs.
+// Up to nine digits, which no int32 range check needs.
 bool PlainInteger(std::string_view text, int32_t& value) {
-  TPlainDecimal d;
-  if (!ReadPlainDecimal(text, d) || d.point || d.digits > 9) return false;
-  const auto v = static_cast<int32_t>(d.mantissa);
-  value = d.negative ? -v : v;
+  size_t at = 0;
+  const bool negative = ReadSign(text, at);
+  if (text.size() == at || text.size() - at > 9) return false;
+  uint32_t v = 0;
+  for (; at < text.size(); ++at) {
+    const uint32_t digit = static_cast<unsigned char>(text[at]) - uint32_t{'0'};
+    if (digit > 9) return false;
+    v = v * 10 + digit;
+  }
+  value = negative ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
   return true;
 }
 
-// A plain decimal whose mantissa and power of ten are both exact doubles: their quotient is
-// rounded once, to the double nearest the decimal, which is what the general conversion gives.
+// Digits on both sides of a point (if there is one), and a mantissa and power of ten that are both
+// exact doubles: their quotient is rounded once, to the double nearest the decimal, which is what
+// the general conversion gives.
 bool PlainFloat(std::string_view text, double& value) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  TPlainDecimal d;
-  if (!ReadPlainDecimal(text, d) || d.mantissa > (uint64_t{1} << 53) ||
-      d.fractionDigits >= static_cast<int>(std::size(kPowers)))
-    return false;
-  const double v = static_cast<double>(d.mantissa) / kPowers[d.fractionDigits];
-  value = d.negative ? -v : v;
+  size_t at = 0;
+  const bool negative = ReadSign(text, at);
+  const size_t n = text.size(), first = at;
+  size_t point = n;
+  uint64_t m = 0;  // may overflow with more than 19 digits, which are refused below
+  for (; at < n; ++at) {
+    const uint32_t digit = static_cast<unsigned char>(text[at]) - uint32_t{'0'};
+    if (digit <= 9) {
+      m = m * 10 + digit;
+    } else if (text[at] == '.' && point == n) {
+      point = at;
+    } else {
+      return false;
+    }
+  }
+  const size_t fraction = point == n ? 0 : n - 1 - point;
+  if (n == first || (point != n && (point == first || fraction == 0))) return false;
+  const size_t digits = n - first - (point != n ? 1 : 0);
+  if (digits > 19 || m > (uint64_t{1} << 53) || fraction >= std::size(kPowers)) return false;
+  const double v = static_cast<double>(m) / kPowers[fraction];
+  value = negative ? -v : v;
   return true;
 }
 
