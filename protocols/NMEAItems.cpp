@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -21,9 +24,10 @@ bool IsSeparator(char c) { return c == ',' || c == '*' || c == '\r' || c == '\n'
 
 }  // namespace
 
-// Every byte of every sentence is looked at here, so the separators are found eight bytes at a
-// time: "," and "*" by exact byte tests, CR and LF (never in a sentence the decoder cut out) by a
-// test for any control byte, after which the eight bytes are looked at one by one.
+// Every byte of every sentence is looked at here, so the separators are found sixteen bytes at a
+// time where the processor has 16-byte vectors, then eight at a time in a word: "," and "*" by
+// exact byte tests, CR and LF (never in a sentence the decoder cut out) by a test for any control
+// byte, after which those bytes are looked at one by one.
 void SplitItems(std::string_view text, std::vector<std::string_view>& items) {
   items.clear();
   const char* const s = text.data();
@@ -33,6 +37,22 @@ void SplitItems(std::string_view text, std::vector<std::string_view>& items) {
     items.emplace_back(s + start, at - start);
     start = at + 1;
   };
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(','), star = _mm_set1_epi8('*'), blank = _mm_set1_epi8(' ');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    // Signed: a byte from 0x80 on counts as below the blank too and is looked at alone.
+    if (_mm_movemask_epi8(_mm_cmplt_epi8(x, blank)) != 0) {
+      for (size_t k = i; k < i + 16; ++k)
+        if (IsSeparator(s[k])) cut(k);
+      continue;
+    }
+    // One bit a byte, in the order of the bytes.
+    for (auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, comma), _mm_cmpeq_epi8(x, star))));
+         marks != 0; marks &= marks - 1)
+      cut(i + static_cast<size_t>(std::countr_zero(marks)));
+  }
+#endif
   for (; i + 8 <= n; i += 8) {
     uint64_t x;
     std::memcpy(&x, s + i, 8);
