@@ -82,8 +82,8 @@ TEST(JsonNumber, IntegersAreWrittenInDecimal) {
   EXPECT_EQ(text(WriteJsonInteger(buf, INT64_MIN)), "-9223372036854775808");
 }
 
-// The writer takes plain text eight bytes at a time: a byte to escape is found in any position of
-// a text of any length.
+// The writer takes plain text in words and vectors of several lengths: a byte to escape is found in
+// any position of a text of any length.
 TEST(JsonWriter, TextsAreEscapedWhereverTheByteLies) {
   const struct {
     char byte;
@@ -92,7 +92,7 @@ TEST(JsonWriter, TextsAreEscapedWhereverTheByteLies) {
                {'\n', "\\n"},     {'\r', "\\r"},       {'\t', "\\t"},      {'\x7f', "\\u007f"},
                {'\x80', "\\u0080"}, {'\xff', "\\u00ff"}, {' ', " "},       {'~', "~"},
                {'!', "!"},        {'#', "#"},          {'[', "["},         {']', "]"}};
-  for (size_t length = 1; length <= 20; ++length) {
+  for (size_t length = 1; length <= 40; ++length) {
     for (size_t at = 0; at < length; ++at) {
       for (const auto& b : bytes) {
         std::string text(length, 'a'), expected(length, 'a');
