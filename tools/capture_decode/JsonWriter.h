@@ -9,6 +9,11 @@
 // numbers (non-finite ones as null), bools, texts, and arrays or vectors of these (nested arrays
 // too); an integer of type char is a number: one-character texts go through CharField. Event names
 // and keys are the tool's own identifiers, which need no escaping, and go out as they are.
+//
+// From Event to EndEvent the writer keeps the output position itself and hands it back to the
+// buffer at the end of the line. A copy made for one event, a local object whose address is never
+// taken, so lives in registers: the compiler then knows that the bytes written do not change it,
+// and where the first member of an object is, without looking.
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -27,17 +32,20 @@ class JsonWriter {
   // Starts a line: {"event":"name"
   JsonWriter& Event(std::string_view name) {
     static constexpr std::string_view kStart = "{\"event\":\"";
-    char* p = out_.Room(kStart.size() + name.size() + 1);
+    next_ = out_.Room(0);
+    end_ = out_.End();
+    char* p = Room(kStart.size() + name.size() + 1);
     std::memcpy(p, kStart.data(), kStart.size());
     p = PutBytes(p + kStart.size(), name);
     *p++ = '"';
-    out_.AdvanceTo(p);
+    next_ = p;
     first_ = false;
     return *this;
   }
   // Closes the line's object and ends the line.
   void EndEvent() {
     Raw("}\n");
+    out_.AdvanceTo(next_);
     out_.LineDone();
   }
 
@@ -45,14 +53,14 @@ class JsonWriter {
   template <typename T>
   [[gnu::always_inline]] JsonWriter& Field(std::string_view key, const T& value) {
     if constexpr (kIsNumber<T>) {
-      char* p = out_.Room(key.size() + 4 + kMaxJsonNumber);
+      char* p = Room(key.size() + 4 + kMaxJsonNumber);
       p = PutKey(p, key);
-      out_.AdvanceTo(PutNumber(p, value));
+      AdvanceTo(PutNumber(p, value));
     } else if constexpr (kIsText<T>) {
       const std::string_view text(value);
-      char* p = out_.Room(key.size() + 4 + JsonTextRoom(text.size()));
+      char* p = Room(key.size() + 4 + JsonTextRoom(text.size()));
       p = PutKey(p, key);
-      out_.AdvanceTo(PutJsonText(p, text));
+      AdvanceTo(PutJsonText(p, text));
     } else {
       Key(key);
       Value(value);
@@ -60,9 +68,9 @@ class JsonWriter {
     return *this;
   }
   [[gnu::always_inline]] JsonWriter& CharField(std::string_view key, char c) {
-    char* p = out_.Room(key.size() + 4 + JsonTextRoom(1));
+    char* p = Room(key.size() + 4 + JsonTextRoom(1));
     p = PutKey(p, key);
-    out_.AdvanceTo(PutJsonChar(p, c));
+    AdvanceTo(PutJsonChar(p, c));
     return *this;
   }
   // An element of the array being written.
@@ -74,9 +82,9 @@ class JsonWriter {
   }
 
   [[gnu::always_inline]] JsonWriter& BeginObject(std::string_view key) {
-    char* p = PutKey(out_.Room(key.size() + 5), key);
+    char* p = PutKey(Room(key.size() + 5), key);
     *p++ = '{';
-    out_.AdvanceTo(p);
+    AdvanceTo(p);
     first_ = true;
     return *this;
   }
@@ -95,18 +103,28 @@ class JsonWriter {
   bool Failed() const { return out_.Failed(); }
 
  private:
-  void Put(char c) {
-    *out_.Room(1) = c;
-    out_.Advance(1);
+  // The room of the line being written; more is taken from the buffer only when it runs out.
+  char* Room(size_t n) {
+    if (static_cast<size_t>(end_ - next_) < n) [[unlikely]] {
+      out_.AdvanceTo(next_);
+      next_ = out_.Room(n);
+      end_ = out_.End();
+    }
+    return next_;
   }
-  void Raw(std::string_view s) { out_.AdvanceTo(PutBytes(out_.Room(s.size()), s)); }
+  void AdvanceTo(char* p) { next_ = p; }
+  void Put(char c) {
+    *Room(1) = c;
+    ++next_;
+  }
+  void Raw(std::string_view s) { AdvanceTo(PutBytes(Room(s.size()), s)); }
   // A comma before every key or element but the first of its object or array. One flag serves
   // every depth: after a nested object or array closes, its parent always has a first member.
   void Separate() {
     if (!first_) Put(',');
     first_ = false;
   }
-  void Key(std::string_view key) { out_.AdvanceTo(PutKey(out_.Room(key.size() + 4), key)); }
+  void Key(std::string_view key) { AdvanceTo(PutKey(Room(key.size() + 4), key)); }
   // Puts the separator and "key": at `p` (room for key.size() + 4 bytes).
   [[gnu::always_inline]] char* PutKey(char* p, std::string_view key) {
     *p = ',';
@@ -158,13 +176,13 @@ class JsonWriter {
     if constexpr (std::is_same_v<T, bool>) {
       Raw(v ? std::string_view("true") : std::string_view("false"));
     } else if constexpr (kIsNumber<T>) {
-      out_.AdvanceTo(PutNumber(out_.Room(kMaxJsonNumber), v));
+      AdvanceTo(PutNumber(Room(kMaxJsonNumber), v));
     } else if constexpr (kIsText<T>) {
       const std::string_view text(v);
-      out_.AdvanceTo(PutJsonText(out_.Room(JsonTextRoom(text.size())), text));
+      AdvanceTo(PutJsonText(Room(JsonTextRoom(text.size())), text));
     } else if constexpr (kIsNumber<std::decay_t<decltype(*std::begin(v))>>) {
       // An array of numbers in one go.
-      char* p = out_.Room(2 + std::size(v) * (kMaxJsonNumber + 1));
+      char* p = Room(2 + std::size(v) * (kMaxJsonNumber + 1));
       *p++ = '[';
       bool first = true;
       for (const auto& element : v) {
@@ -173,7 +191,7 @@ class JsonWriter {
         p = PutNumber(p, element);
       }
       *p++ = ']';
-      out_.AdvanceTo(p);
+      AdvanceTo(p);
       first_ = false;
     } else {
       Open('[');
@@ -183,5 +201,7 @@ class JsonWriter {
   }
 
   OutputBuffer& out_;
+  char* next_ = nullptr;  // the output position, from Event to EndEvent
+  char* end_ = nullptr;   // the end of the room there
   bool first_ = true;
 };

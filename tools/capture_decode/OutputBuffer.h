@@ -23,6 +23,8 @@ class OutputBuffer {
     return next_;
   }
   void Advance(size_t n) { next_ += n; }
+  // The end of the room that the last Room call gave.
+  char* End() const { return end_; }
   // The end of what has been put so far (after a writer moved on from Room by itself).
   void AdvanceTo(char* end) { next_ = end; }
 
