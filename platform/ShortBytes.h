@@ -5,14 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
+// Copies n bytes, one to two words of them, as the first and the last word (overlapping where n
+// is less than two words); returns both words, for a caller that looks at the bytes too.
 template <typename Word>
-inline void CopyWordEnds(char* to, const char* from, size_t n) {
+inline std::pair<Word, Word> CopyWordEnds(char* to, const char* from, size_t n) {
   Word first, last;
   std::memcpy(&first, from, sizeof(Word));
   std::memcpy(&last, from + n - sizeof(Word), sizeof(Word));
   std::memcpy(to, &first, sizeof(Word));
   std::memcpy(to + n - sizeof(Word), &last, sizeof(Word));
+  return {first, last};
 }
 
 // Copies n <= 16 bytes.

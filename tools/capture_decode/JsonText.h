@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ShortBytes.h"
+
 // The room a text of `n` bytes may take: every byte escaped at worst, and the quotes.
 constexpr size_t JsonTextRoom(size_t n) { return n * 6 + 2; }
 
@@ -29,23 +31,17 @@ char* PutJsonTextAnyLength(char* p, std::string_view s);
 
 namespace json_text_detail {
 
-// Copies the two (overlapping) words at the start and the end of `s`, which together cover a text
-// of one to two words; false when a byte of it may need escaping.
-template <typename Word>
-inline bool CopyPlainEnds(char* p, std::string_view s) {
-  Word first, last;
-  std::memcpy(&first, s.data(), sizeof(Word));
-  std::memcpy(&last, s.data() + s.size() - sizeof(Word), sizeof(Word));
-  std::memcpy(p, &first, sizeof(Word));
-  std::memcpy(p + s.size() - sizeof(Word), &last, sizeof(Word));
-  return (MaybeEscapedBytes(first) | MaybeEscapedBytes(last)) == 0;
-}
-
 // Copies a text of at most 16 bytes; false when a byte of it may need escaping.
 inline bool CopyShortPlain(char* p, std::string_view s) {
   const size_t n = s.size();
-  if (n >= 8) return CopyPlainEnds<uint64_t>(p, s);
-  if (n >= 4) return CopyPlainEnds<uint32_t>(p, s);
+  if (n >= 8) {
+    const auto [first, last] = CopyWordEnds<uint64_t>(p, s.data(), n);
+    return (MaybeEscapedBytes(first) | MaybeEscapedBytes(last)) == 0;
+  }
+  if (n >= 4) {
+    const auto [first, last] = CopyWordEnds<uint32_t>(p, s.data(), n);
+    return (MaybeEscapedBytes(first) | MaybeEscapedBytes(last)) == 0;
+  }
   if (n == 0) return true;
   // The first, middle and last byte cover a text of one to three; a blank fills the fourth.
   const auto a = static_cast<unsigned char>(s[0]), b = static_cast<unsigned char>(s[n / 2]),
