@@ -103,8 +103,8 @@ bool CheckSentence(Msg& msg, const std::string& text, const std::vector<std::str
 
 enum class TSatItem { Stored, EndOfList, GiveUp };
 
-// A satellite's PRN, elevation or azimuth: an empty item reads 0 and keeps the old text, and, like
-// any item that is not an integer, ends the sentence's list of satellites.
+// A satellite's number as its field's low bits: an item that is not an integer ends the sentence's
+// list of satellites, one that looks like an integer but does not convert gives up the sentence.
 template <class T>
 TSatItem ConvertSatItem(std::string_view item, T& value) {
   int32_t v;
@@ -120,6 +120,8 @@ TSatItem ConvertSatItem(std::string_view item, T& value) {
   return TSatItem::GiveUp;
 }
 
+// A satellite's PRN, elevation or azimuth: an empty item reads 0 and keeps the old text, and, like
+// any item that is not an integer, ends the sentence's list of satellites.
 template <class T>
 TSatItem ReadSatItem(std::string_view item, std::string& text, T& value) {
   if (item.empty()) {

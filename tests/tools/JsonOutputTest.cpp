@@ -116,6 +116,21 @@ TEST(JsonWriter, CharactersAreEscapedAsTexts) {
   }
 }
 
+// A writer copied for one event takes the output position over and hands it back: lines written
+// in turns by the writer and its copies follow each other whole, also where they outgrow the block.
+TEST(JsonWriter, CopiesTakeTurnsLineByLine) {
+  std::string expected;
+  const std::string lines = WrittenLine([&](JsonWriter& w) {
+    for (int i = 0; i < 60; ++i) {
+      const std::string text(static_cast<size_t>(i), 'x');
+      JsonWriter copy = w;
+      (i % 3 == 0 ? w : copy).Event("E").Field("n", i).Field("t", text).EndEvent();
+      expected += "{\"event\":\"E\",\"n\":" + std::to_string(i) + ",\"t\":\"" + text + "\"}\n";
+    }
+  });
+  EXPECT_EQ(lines, expected);
+}
+
 TEST(JsonWriter, NestedObjectsAndArraysAreSeparatedOnce) {
   const std::string line = WrittenLine([](JsonWriter& w) {
     const uint8_t words[2][2] = {{1, 2}, {3, 4}};

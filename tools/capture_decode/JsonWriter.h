@@ -11,9 +11,10 @@
 // and keys are the tool's own identifiers, which need no escaping, and go out as they are.
 //
 // From Event to EndEvent the writer keeps the output position itself and hands it back to the
-// buffer at the end of the line. A copy made for one event, a local object whose address is never
-// taken, so lives in registers: the compiler then knows that the bytes written do not change it,
-// and where the first member of an object is, without looking.
+// buffer at the end of the line, so writers (copies of one another) may take turns, a line each. A
+// copy made for one event as a local object, whose address is never taken, lives in registers: the
+// compiler then knows that the bytes written do not change it, and where a comma is due before a
+// key without looking.
 #include <cstdint>
 #include <cstring>
 #include <iterator>
