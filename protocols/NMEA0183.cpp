@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "protocols/NMEAChecksum.h"
+#include "protocols/NMEAItems.h"
 #include "protocols/ReceiveBuffer.h"
 
 namespace {
@@ -141,8 +143,10 @@ bool IsSentenceByte(uint8_t c) { return (static_cast<uint8_t>(c - 0x20) <= 0x5E)
 // The index of the first of s[1..n) that is not a sentence byte, n when there is none. Every
 // received byte passes through here: the CR is found with memchr and the bytes before it are
 // checked in one pass without branches, which the compiler vectorises; only a sentence that holds a
-// bad byte is searched again, byte by byte.
-size_t FirstNonSentenceByte(const uint8_t* s, size_t n) {
+// bad byte is searched again, byte by byte. Kept out of line: seeing the bound of its result
+// (kMaxSentence), the compiler would copy each sentence with a string instruction whose start costs
+// more than the library's copy of a whole sentence.
+[[gnu::noinline]] size_t FirstNonSentenceByte(const uint8_t* s, size_t n) {
   const void* cr = n > 1 ? std::memchr(s + 1, '\r', n - 1) : nullptr;
   const size_t stop = cr != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - s) : n;
   uint8_t bad = 0;
@@ -220,23 +224,14 @@ bool TNMEA0183::DetectBaudRate(const void* Data, int32_t Count, int32_t& Baud) c
 }
 
 void TNMEA0183::SplitFields(std::string_view Text, std::vector<std::string>& List) {
-  std::string field;
-  for (char c : Text) {
-    if (c == ',' || c == '*' || c == '\r' || c == '\n') {
-      List.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  List.push_back(field);
+  std::vector<std::string_view> items;
+  SplitItems(Text, items);
+  List.insert(List.end(), items.begin(), items.end());
 }
 
 bool TNMEA0183::VerifyChecksum(std::string_view Text, uint8_t Checksum) {
   if (Text.size() < 4) return false;
-  uint8_t sum = 0;
-  for (size_t i = 1; i + 3 < Text.size(); ++i) sum ^= static_cast<uint8_t>(Text[i]);
-  return sum == Checksum;
+  return NMEAChecksum(Text.substr(1, Text.size() - 4)) == Checksum;
 }
 
 bool TNMEA0183::CanSend() const { return Comm != nullptr && Comm->Connected(); }

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/ShortBytes.h"
 #include "protocols/NMEARecords.h"
 #include "protocols/NumericText.h"
 
@@ -43,19 +44,28 @@ struct TFieldRule {
   bool TextOnlyWhenSet = false;
 };
 
+// Stores an item's text in its text slot. Most items have the length of the text the sentence
+// before left in the slot (times, positions, units, satellites): a short one overwrites it in place.
+inline void StoreText(std::string& slot, std::string_view item) {
+  if (item.size() == slot.size() && item.size() <= 16)
+    CopyShortBytes(slot.data(), item.data(), item.size());
+  else
+    slot.assign(item);
+}
+
 // Converts an integer item as the number's low bits into the field. False: give up the sentence.
 template <class T>
 bool ConvertIntegerItem(std::string_view Item, T& Field) {
   if (Item.empty()) return true;
   int32_t v;
-  if (!IsInteger(Item) || !TextToInteger(Item, v)) return false;
+  if (ReadInteger(Item, v) != TNumberRead::Converted) return false;
   Field = static_cast<T>(v);
   return true;
 }
 
 inline bool ConvertFloatItem(std::string_view Item, double& Field) {
   if (Item.empty()) return true;
-  return IsFloat(Item) && TextToFloat(Item, Field);
+  return ReadFloat(Item, Field) == TNumberRead::Converted;
 }
 
 // Applies the rules in order; False as soon as one item gives up the sentence (the fields already
@@ -64,7 +74,7 @@ template <class Msg, class Rules>
 bool ConvertFields(Msg& msg, const Rules& rules, const std::vector<std::string_view>& items) {
   for (const TFieldRule<Msg>& rule : rules) {
     const std::string_view item = items[static_cast<size_t>(rule.Item)];
-    if (!(rule.TextOnlyWhenSet && item.empty())) (msg.Str.*rule.Text).assign(item);
+    if (!(rule.TextOnlyWhenSet && item.empty())) StoreText(msg.Str.*rule.Text, item);
     const bool ok = std::visit(
         [&](auto member) -> bool {
           auto& field = msg.*member;

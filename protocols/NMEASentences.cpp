@@ -5,6 +5,7 @@
 
 #include "protocols/NMEA0183.h"
 #include "protocols/NMEAFields.h"
+#include "protocols/NMEAItems.h"
 
 namespace {
 
@@ -85,20 +86,6 @@ const std::array<TFieldRule<VTG>, 8> kVTGFields = {{
     {8, &TVTGStr::KmhUnit, &VTG::KmhUnit, false, true},
 }};
 
-// The items of a sentence text as views into it; same splitting as SplitFields.
-void SplitItems(std::string_view text, std::vector<std::string_view>& items) {
-  items.clear();
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ',' || c == '*' || c == '\r' || c == '\n') {
-      items.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  items.push_back(text.substr(start));
-}
-
 // Address, item count and checksum of a sentence. Receivers of NMEA 2.3 and later append fields
 // (a mode field to RMC, GLL and VTG, a system ID to GSA): more items than the sentence needs are
 // accepted and the extra ones ignored; the checksum is always the last item.
@@ -116,27 +103,43 @@ bool CheckSentence(Msg& msg, const std::string& text, const std::vector<std::str
 
 enum class TSatItem { Stored, EndOfList, GiveUp };
 
+// A satellite's number as its field's low bits: an item that is not an integer ends the sentence's
+// list of satellites, one that looks like an integer but does not convert gives up the sentence.
+template <class T>
+TSatItem ConvertSatItem(std::string_view item, T& value) {
+  int32_t v;
+  switch (ReadInteger(item, v)) {
+    case TNumberRead::Converted:
+      value = static_cast<T>(v);
+      return TSatItem::Stored;
+    case TNumberRead::Refused:
+      return TSatItem::EndOfList;
+    case TNumberRead::Failed:
+      break;
+  }
+  return TSatItem::GiveUp;
+}
+
 // A satellite's PRN, elevation or azimuth: an empty item reads 0 and keeps the old text, and, like
 // any item that is not an integer, ends the sentence's list of satellites.
 template <class T>
 TSatItem ReadSatItem(std::string_view item, std::string& text, T& value) {
-  if (item.empty())
+  if (item.empty()) {
     value = 0;
-  else
-    text.assign(item);
-  if (!IsInteger(item)) return TSatItem::EndOfList;
-  return ConvertIntegerItem(item, value) ? TSatItem::Stored : TSatItem::GiveUp;
+    return TSatItem::EndOfList;
+  }
+  StoreText(text, item);
+  return ConvertSatItem(item, value);
 }
 
 // The signal level is empty for a satellite that is not tracked: it reads 0 and the list goes on.
 TSatItem ReadSNRItem(std::string_view item, std::string& text, uint8_t& value) {
-  text.assign(item);
+  StoreText(text, item);
   if (item.empty()) {
     value = 0;
     return TSatItem::Stored;
   }
-  if (!IsInteger(item)) return TSatItem::EndOfList;
-  return ConvertIntegerItem(item, value) ? TSatItem::Stored : TSatItem::GiveUp;
+  return ConvertSatItem(item, value);
 }
 
 }  // namespace
@@ -210,7 +213,7 @@ bool TNMEA0183::ParseGSA(const std::string& Text) {
       FGSA.PRN[n] = 0;
       continue;
     }
-    FGSA.Str.PRN[n].assign(item);
+    StoreText(FGSA.Str.PRN[n], item);
     if (!ConvertIntegerItem(item, FGSA.PRN[n])) return false;
   }
   if (!ConvertFields(FGSA, kGSATailFields, FItems)) return false;

@@ -48,7 +48,13 @@ TEST(JsonNumber, DoublesAreWrittenAsToCharsWritesThem) {
   const double table[] = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1.1, 59.9, 3747.0873, -17518.8938, 0.0001,
                           0.00012, 1e-5, 123.456e-7, 1e4, 1e5, 123456.0, 1e15, 999999999999999.0,
                           1e16, 1e21, 1e22, 1e100, 1e-100, 5e-324, 1.7976931348623157e308,
-                          static_cast<double>(0.9f), 4294967295.0, 0.30000000000000004};
+                          static_cast<double>(0.9f), 4294967295.0, 0.30000000000000004,
+                          // Around the limits of the nine-digit fraction: 10^-3, 10^6, 10^-9.
+                          0.001, 0.0009999, 0.0010000000000000002, 0.00123, 999999.999999999,
+                          999999.9999999999, 999999.5, 1000000.5, 1.000000001, 1.0000000001,
+                          9.999999999, 99.5, 100.25, 0.123456789, 0.1234567891, 123456.000001,
+                          // Whole numbers written plain, and the first that are not.
+                          7.0, 44.0, 100.0, 1000.0, 9000.0, 9999.0, 10000.0, 12000.0, 99999.0, -1000.0};
   for (const double v : table) EXPECT_EQ(Written(v), ToChars(v)) << v;
   EXPECT_EQ(Written(std::numeric_limits<double>::quiet_NaN()), "null");
   EXPECT_EQ(Written(-std::numeric_limits<double>::infinity()), "null");
@@ -76,8 +82,8 @@ TEST(JsonNumber, IntegersAreWrittenInDecimal) {
   EXPECT_EQ(text(WriteJsonInteger(buf, INT64_MIN)), "-9223372036854775808");
 }
 
-// The writer takes plain text eight bytes at a time: a byte to escape is found in any position of
-// a text of any length.
+// The writer takes plain text in words and vectors of several lengths: a byte to escape is found in
+// any position of a text of any length.
 TEST(JsonWriter, TextsAreEscapedWhereverTheByteLies) {
   const struct {
     char byte;
@@ -86,7 +92,7 @@ TEST(JsonWriter, TextsAreEscapedWhereverTheByteLies) {
                {'\n', "\\n"},     {'\r', "\\r"},       {'\t', "\\t"},      {'\x7f', "\\u007f"},
                {'\x80', "\\u0080"}, {'\xff', "\\u00ff"}, {' ', " "},       {'~', "~"},
                {'!', "!"},        {'#', "#"},          {'[', "["},         {']', "]"}};
-  for (size_t length = 1; length <= 20; ++length) {
+  for (size_t length = 1; length <= 40; ++length) {
     for (size_t at = 0; at < length; ++at) {
       for (const auto& b : bytes) {
         std::string text(length, 'a'), expected(length, 'a');
@@ -98,6 +104,31 @@ TEST(JsonWriter, TextsAreEscapedWhereverTheByteLies) {
       }
     }
   }
+}
+
+// A character field takes a way of its own: every byte value comes out as the one-byte text does.
+TEST(JsonWriter, CharactersAreEscapedAsTexts) {
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    EXPECT_EQ(WrittenLine([&](JsonWriter& w) { w.Event("E").CharField("c", ch).EndEvent(); }),
+              WrittenLine([&](JsonWriter& w) { w.Event("E").Field("c", std::string(1, ch)).EndEvent(); }))
+        << c;
+  }
+}
+
+// A writer copied for one event takes the output position over and hands it back: lines written
+// in turns by the writer and its copies follow each other whole, also where they outgrow the block.
+TEST(JsonWriter, CopiesTakeTurnsLineByLine) {
+  std::string expected;
+  const std::string lines = WrittenLine([&](JsonWriter& w) {
+    for (int i = 0; i < 60; ++i) {
+      const std::string text(static_cast<size_t>(i), 'x');
+      JsonWriter copy = w;
+      (i % 3 == 0 ? w : copy).Event("E").Field("n", i).Field("t", text).EndEvent();
+      expected += "{\"event\":\"E\",\"n\":" + std::to_string(i) + ",\"t\":\"" + text + "\"}\n";
+    }
+  });
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(JsonWriter, NestedObjectsAndArraysAreSeparatedOnce) {

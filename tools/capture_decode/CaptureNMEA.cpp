@@ -8,15 +8,15 @@
 
 namespace {
 
-void Time(JsonWriter& w, std::string_view key, const TNMEATime& t) {
+[[gnu::always_inline]] inline void Time(JsonWriter& w, std::string_view key, const TNMEATime& t) {
   w.BeginObject(key).Field("Hour", t.Hour).Field("Minute", t.Minute).Field("Second", t.Second).EndObject();
 }
 
-void Date(JsonWriter& w, std::string_view key, const TNMEADate& d) {
+[[gnu::always_inline]] inline void Date(JsonWriter& w, std::string_view key, const TNMEADate& d) {
   w.BeginObject(key).Field("Year", d.Year).Field("Month", d.Month).Field("Day", d.Day).EndObject();
 }
 
-void Fields(JsonWriter& w, const TGGAMsg& m) {
+[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TGGAMsg& m) {
   w.Field("ID", m.ID);
   Time(w, "UTCTime", m.UTCTime);
   w.Field("Latitude", m.Latitude).CharField("NS", m.NS).Field("Longitude", m.Longitude).CharField("EW", m.EW)
@@ -33,7 +33,7 @@ void Fields(JsonWriter& w, const TGGAMsg& m) {
       .EndObject();
 }
 
-void Fields(JsonWriter& w, const TGLLMsg& m) {
+[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TGLLMsg& m) {
   w.Field("ID", m.ID).Field("Latitude", m.Latitude).CharField("NS", m.NS).Field("Longitude", m.Longitude)
       .CharField("EW", m.EW);
   Time(w, "UTCTime", m.UTCTime);
@@ -43,7 +43,7 @@ void Fields(JsonWriter& w, const TGLLMsg& m) {
       .Field("EW", s.EW).Field("UTCTime", s.UTCTime).Field("Status", s.Status).EndObject();
 }
 
-void Fields(JsonWriter& w, const TGSAMsg& m) {
+[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TGSAMsg& m) {
   w.Field("ID", m.ID).CharField("Mode", m.Mode).CharField("FixType", m.FixType).Field("PRN", m.PRN)
       .Field("PDOP", m.PDOP).Field("HDOP", m.HDOP).Field("VDOP", m.VDOP).Field("Checksum", m.Checksum);
   w.BeginObject("Str").Field("Mode", m.Str.Mode).Field("FixType", m.Str.FixType).Field("PRN", m.Str.PRN)
@@ -51,7 +51,7 @@ void Fields(JsonWriter& w, const TGSAMsg& m) {
 }
 
 template <typename Channel>
-void Channels(JsonWriter& w, std::string_view key, const Channel& channels) {
+[[gnu::always_inline]] inline void Channels(JsonWriter& w, std::string_view key, const Channel& channels) {
   w.BeginArray(key);
   for (const auto& c : channels)
     w.BeginObject().Field("PRN", c.PRN).Field("Elevation", c.Elevation).Field("Azimuth", c.Azimuth)
@@ -59,7 +59,7 @@ void Channels(JsonWriter& w, std::string_view key, const Channel& channels) {
   w.EndArray();
 }
 
-void Fields(JsonWriter& w, const TGSVMsg& m) {
+[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TGSVMsg& m) {
   w.Field("ID", m.ID).Field("TotalMsgs", m.TotalMsgs).Field("MsgNumber", m.MsgNumber)
       .Field("SatsInView", m.SatsInView);
   Channels(w, "Channel", m.Channel);
@@ -70,7 +70,7 @@ void Fields(JsonWriter& w, const TGSVMsg& m) {
   w.EndObject();
 }
 
-void Fields(JsonWriter& w, const TRMCMsg& m) {
+[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TRMCMsg& m) {
   w.Field("ID", m.ID);
   Time(w, "UTCTime", m.UTCTime);
   w.CharField("Status", m.Status).Field("Latitude", m.Latitude).CharField("NS", m.NS)
@@ -85,7 +85,7 @@ void Fields(JsonWriter& w, const TRMCMsg& m) {
       .Field("MagVarEW", s.MagVarEW).EndObject();
 }
 
-void Fields(JsonWriter& w, const TVTGMsg& m) {
+[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TVTGMsg& m) {
   w.Field("ID", m.ID).Field("CourseTrue", m.CourseTrue).CharField("TrueRef", m.TrueRef)
       .Field("CourseMagnetic", m.CourseMagnetic).CharField("MagneticRef", m.MagneticRef)
       .Field("SpeedKnots", m.SpeedKnots).CharField("KnotsUnit", m.KnotsUnit)
@@ -103,15 +103,20 @@ void DecodeNMEACapture(CaptureFeed& feed, JsonWriter& out) {
   TOpenComLink port;
   TNMEA0183 nmea;
   nmea.Comm = &port;
-  auto notify = [&out](std::string_view name) { return [&out, name](TNMEA0183*) { out.Event(name).EndEvent(); }; };
+  // Each event is written by a writer of its own (see JsonWriter), which the helpers above take
+  // inline.
+  auto notify = [&out](std::string_view name) {
+    return [&out, name](TNMEA0183*) { JsonWriter(out).Event(name).EndEvent(); };
+  };
   auto text = [&out](std::string_view name) {
-    return [&out, name](TNMEA0183*, const std::string& t) { out.Event(name).Field("text", t).EndEvent(); };
+    return [&out, name](TNMEA0183*, const std::string& t) { JsonWriter(out).Event(name).Field("text", t).EndEvent(); };
   };
   auto record = [&out](std::string_view name) {
     return [&out, name](TNMEA0183*, const auto& m) {
-      out.Event(name);
-      Fields(out, m);
-      out.EndEvent();
+      JsonWriter w = out;
+      w.Event(name);
+      Fields(w, m);
+      w.EndEvent();
     };
   };
   nmea.OnDevelopment = text("Development");

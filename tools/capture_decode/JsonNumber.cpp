@@ -75,6 +75,47 @@ char* WriteShortFixed(char* p, double v) {
   return p;
 }
 
+// The nine digits of `f` (below 10^9) at `p`, without the zeros at the end (f is not 0).
+char* PutFractionDigits(char* p, uint32_t f) {
+  const uint32_t high = f / 100000, low = f % 100000;
+  std::memcpy(p, kPairs + 2 * (high / 100), 2);
+  std::memcpy(p + 2, kPairs + 2 * (high % 100), 2);
+  std::memcpy(p + 4, kPairs + 2 * (low / 1000), 2);
+  std::memcpy(p + 6, kPairs + 2 * (low / 10 % 100), 2);
+  p[8] = static_cast<char>('0' + low % 10);
+  p += 9;
+  while (p[-1] == '0') --p;
+  return p;
+}
+
+// The usual case of a measured value, 0.001 <= |v| < 10^6 with a fraction of at most nine digits,
+// in one step; null for any other value. Below 10^6, a * 10^9 is below 2^53 and lies within 0.25
+// of every decimal of at most nine fractional digits that reads back as a (each within half an
+// ulp of a), so there is at most one such decimal and the product rounded to an integer is it. The
+// division (both operands exact, one rounding) tells whether it reads back. With a fraction, the
+// plain form is never longer than the exponent form from 0.001 on, and neither is it for a whole
+// number below 10^4 (at most three zeros at its end), so the plain form is the one to write.
+char* WriteFixedNine(char* p, double v) {
+  const double a = std::fabs(v);
+  if (!(a >= 1e-3 && a < 1e6)) return nullptr;
+  const auto nanos = static_cast<uint64_t>(a * 1e9 + 0.5);  // a * 10^9 + 0.5 is exact here
+  if (static_cast<double>(nanos) / 1e9 != a) return nullptr;
+  const auto fraction = static_cast<uint32_t>(nanos % 1000000000);
+  const uint64_t whole = nanos / 1000000000;
+  if (fraction == 0 && whole >= 10000) return nullptr;
+  if (v < 0) *p++ = '-';
+  if (whole < 100) {
+    // One or two digits, the most common.
+    std::memcpy(p, kPairs + 2 * whole + (whole < 10), 2);
+    p += whole < 10 ? 1 : 2;
+  } else {
+    p = std::to_chars(p, p + kMaxJsonNumber, whole).ptr;
+  }
+  if (fraction == 0) return p;
+  *p++ = '.';
+  return PutFractionDigits(p, fraction);
+}
+
 }  // namespace
 
 char* WriteJsonUnsigned(char* p, uint64_t v) {
@@ -103,6 +144,7 @@ char* WriteJsonDouble(char* p, double v) {
     *p = '0';
     return p + 1;
   }
+  if (char* end = WriteFixedNine(p, v)) return end;
   if (char* end = WriteShortFixed(p, v)) return end;
   return std::to_chars(p, p + kMaxJsonNumber, v).ptr;
 }

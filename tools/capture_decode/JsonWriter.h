@@ -9,6 +9,12 @@
 // numbers (non-finite ones as null), bools, texts, and arrays or vectors of these (nested arrays
 // too); an integer of type char is a number: one-character texts go through CharField. Event names
 // and keys are the tool's own identifiers, which need no escaping, and go out as they are.
+//
+// From Event to EndEvent the writer keeps the output position itself and hands it back to the
+// buffer at the end of the line, so writers (copies of one another) may take turns, a line each. A
+// copy made for one event as a local object, whose address is never taken, lives in registers: the
+// compiler then knows that the bytes written do not change it, and where a comma is due before a
+// key without looking.
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -16,7 +22,9 @@
 #include <type_traits>
 
 #include "JsonNumber.h"
+#include "JsonText.h"
 #include "OutputBuffer.h"
+#include "platform/ShortBytes.h"
 
 class JsonWriter {
  public:
@@ -24,35 +32,46 @@ class JsonWriter {
 
   // Starts a line: {"event":"name"
   JsonWriter& Event(std::string_view name) {
-    Put('{');
-    first_ = true;
-    Key("event");
-    Put('"');
-    Raw(name);
-    Put('"');
+    static constexpr std::string_view kStart = "{\"event\":\"";
+    next_ = out_.Room(0);
+    end_ = out_.End();
+    char* p = Room(kStart.size() + name.size() + 1);
+    std::memcpy(p, kStart.data(), kStart.size());
+    p = PutBytes(p + kStart.size(), name);
+    *p++ = '"';
+    next_ = p;
+    first_ = false;
     return *this;
   }
   // Closes the line's object and ends the line.
   void EndEvent() {
     Raw("}\n");
+    out_.AdvanceTo(next_);
     out_.LineDone();
   }
 
+  // Inlined wherever called, so that the key's length is known and its copy a few moves.
   template <typename T>
-  JsonWriter& Field(std::string_view key, const T& value) {
+  [[gnu::always_inline]] JsonWriter& Field(std::string_view key, const T& value) {
     if constexpr (kIsNumber<T>) {
-      char* p = out_.Room(key.size() + 4 + kMaxJsonNumber);
+      char* p = Room(key.size() + 4 + kMaxJsonNumber);
       p = PutKey(p, key);
-      out_.AdvanceTo(PutNumber(p, value));
+      AdvanceTo(PutNumber(p, value));
+    } else if constexpr (kIsText<T>) {
+      const std::string_view text(value);
+      char* p = Room(key.size() + 4 + JsonTextRoom(text.size()));
+      p = PutKey(p, key);
+      AdvanceTo(PutJsonText(p, text));
     } else {
       Key(key);
       Value(value);
     }
     return *this;
   }
-  JsonWriter& CharField(std::string_view key, char c) {
-    Key(key);
-    String(std::string_view(&c, 1));
+  [[gnu::always_inline]] JsonWriter& CharField(std::string_view key, char c) {
+    char* p = Room(key.size() + 4 + JsonTextRoom(1));
+    p = PutKey(p, key);
+    AdvanceTo(PutJsonChar(p, c));
     return *this;
   }
   // An element of the array being written.
@@ -63,9 +82,12 @@ class JsonWriter {
     return *this;
   }
 
-  JsonWriter& BeginObject(std::string_view key) {
-    Key(key);
-    return Open('{');
+  [[gnu::always_inline]] JsonWriter& BeginObject(std::string_view key) {
+    char* p = PutKey(Room(key.size() + 5), key);
+    *p++ = '{';
+    AdvanceTo(p);
+    first_ = true;
+    return *this;
   }
   JsonWriter& BeginObject() {
     Separate();
@@ -82,31 +104,47 @@ class JsonWriter {
   bool Failed() const { return out_.Failed(); }
 
  private:
+  // The room of the line being written; more is taken from the buffer only when it runs out.
+  char* Room(size_t n) {
+    if (static_cast<size_t>(end_ - next_) < n) [[unlikely]] {
+      out_.AdvanceTo(next_);
+      next_ = out_.Room(n);
+      end_ = out_.End();
+    }
+    return next_;
+  }
+  void AdvanceTo(char* p) { next_ = p; }
   void Put(char c) {
-    *out_.Room(1) = c;
-    out_.Advance(1);
+    *Room(1) = c;
+    ++next_;
   }
-  void Raw(std::string_view s) {
-    std::memcpy(out_.Room(s.size()), s.data(), s.size());
-    out_.Advance(s.size());
-  }
+  void Raw(std::string_view s) { AdvanceTo(PutBytes(Room(s.size()), s)); }
   // A comma before every key or element but the first of its object or array. One flag serves
   // every depth: after a nested object or array closes, its parent always has a first member.
   void Separate() {
     if (!first_) Put(',');
     first_ = false;
   }
-  void Key(std::string_view key) { out_.AdvanceTo(PutKey(out_.Room(key.size() + 4), key)); }
+  void Key(std::string_view key) { AdvanceTo(PutKey(Room(key.size() + 4), key)); }
   // Puts the separator and "key": at `p` (room for key.size() + 4 bytes).
-  char* PutKey(char* p, std::string_view key) {
-    if (!first_) *p++ = ',';
+  [[gnu::always_inline]] char* PutKey(char* p, std::string_view key) {
+    *p = ',';
+    p += !first_;
     first_ = false;
     *p++ = '"';
-    std::memcpy(p, key.data(), key.size());
-    p += key.size();
+    p = PutBytes(p, key);
     *p++ = '"';
     *p++ = ':';
     return p;
+  }
+  // Names and keys are short: copied without a library call (and in a few moves where their length
+  // is known).
+  static char* PutBytes(char* p, std::string_view s) {
+    if (s.size() <= 16)
+      CopyShortBytes(p, s.data(), s.size());
+    else
+      std::memcpy(p, s.data(), s.size());
+    return p + s.size();
   }
   JsonWriter& Open(char bracket) {
     Put(bracket);
@@ -121,6 +159,8 @@ class JsonWriter {
 
   template <typename T>
   static constexpr bool kIsNumber = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+  template <typename T>
+  static constexpr bool kIsText = std::is_convertible_v<const T&, std::string_view>;
 
   template <typename T>
   static char* PutNumber(char* p, T v) {
@@ -137,12 +177,13 @@ class JsonWriter {
     if constexpr (std::is_same_v<T, bool>) {
       Raw(v ? std::string_view("true") : std::string_view("false"));
     } else if constexpr (kIsNumber<T>) {
-      out_.AdvanceTo(PutNumber(out_.Room(kMaxJsonNumber), v));
-    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-      String(v);
+      AdvanceTo(PutNumber(Room(kMaxJsonNumber), v));
+    } else if constexpr (kIsText<T>) {
+      const std::string_view text(v);
+      AdvanceTo(PutJsonText(Room(JsonTextRoom(text.size())), text));
     } else if constexpr (kIsNumber<std::decay_t<decltype(*std::begin(v))>>) {
       // An array of numbers in one go.
-      char* p = out_.Room(2 + std::size(v) * (kMaxJsonNumber + 1));
+      char* p = Room(2 + std::size(v) * (kMaxJsonNumber + 1));
       *p++ = '[';
       bool first = true;
       for (const auto& element : v) {
@@ -151,7 +192,7 @@ class JsonWriter {
         p = PutNumber(p, element);
       }
       *p++ = ']';
-      out_.AdvanceTo(p);
+      AdvanceTo(p);
       first_ = false;
     } else {
       Open('[');
@@ -159,8 +200,9 @@ class JsonWriter {
       Close(']');
     }
   }
-  void String(std::string_view text);
 
   OutputBuffer& out_;
+  char* next_ = nullptr;  // the output position, from Event to EndEvent
+  char* end_ = nullptr;   // the end of the room there
   bool first_ = true;
 };

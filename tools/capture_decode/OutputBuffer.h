@@ -15,18 +15,22 @@ class OutputBuffer {
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
-  // Where the next `n` bytes go; Advance then counts the bytes actually put there.
+  // Where the next `n` bytes go; Advance then counts the bytes actually put there. The free room is
+  // kept as two pointers, so that this is one comparison for the writers, which ask for every
+  // field of every line.
   char* Room(size_t n) {
-    if (capacity_ - used_ < n) Grow(n);
-    return data_.get() + used_;
+    if (static_cast<size_t>(end_ - next_) < n) Grow(n);
+    return next_;
   }
-  void Advance(size_t n) { used_ += n; }
+  void Advance(size_t n) { next_ += n; }
+  // The end of the room that the last Room call gave.
+  char* End() const { return end_; }
   // The end of what has been put so far (after a writer moved on from Room by itself).
-  void AdvanceTo(const char* end) { used_ = static_cast<size_t>(end - data_.get()); }
+  void AdvanceTo(char* end) { next_ = end; }
 
   // Called at the end of each line: writes a full block out once there is one.
   void LineDone() {
-    if (used_ >= blockSize_) Flush();
+    if (Used() >= blockSize_) Flush();
   }
   // Writes everything held. False when this or an earlier write failed.
   bool Flush();
@@ -36,13 +40,14 @@ class OutputBuffer {
   const std::string& Error() const { return error_; }
 
  private:
+  size_t Used() const { return static_cast<size_t>(next_ - data_.get()); }
   // Makes room for `n` more bytes: a single line may be longer than a block.
   void Grow(size_t n);
 
   int fd_;
   size_t blockSize_;
   std::unique_ptr<char[]> data_;
-  size_t capacity_;
-  size_t used_ = 0;
+  char* next_;  // where the next byte goes
+  char* end_;   // the end of the room
   std::string error_;
 };

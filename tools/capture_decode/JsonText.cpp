@@ -1,6 +1,9 @@
-#include "JsonWriter.h"
+#include "JsonText.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,25 +19,33 @@ constexpr std::array<char, 256> kEscape = [] {
   return t;
 }();
 
-// The high bit of each of the eight bytes in `x` that may need escaping (a control byte, a byte
-// from 0x7F on, a quote or a backslash): a plain byte may be marked too, one to escape never is missed.
-uint64_t MaybeEscaped(uint64_t x) {
-  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
-  const uint64_t control = (x - kOnes * 0x20) & ~x;
-  const uint64_t high = (x + kOnes) | x;  // 0x7F and up
-  const uint64_t quote = x ^ (kOnes * '"'), backslash = x ^ (kOnes * '\\');
-  const uint64_t isQuote = (quote - kOnes) & ~quote, isBackslash = (backslash - kOnes) & ~backslash;
-  return (control | high | isQuote | isBackslash) & kHigh;
-}
-
-// Copies `s` to `p` as it is; false when a byte of it may need escaping.
+// Copies `s` to `p` as it is, sixteen bytes at a time where the processor has 16-byte vectors
+// (the last sixteen overlapping the ones before), else eight at a time; false when a byte of it
+// may need escaping. The whole sentences of the development event pass here.
 bool CopyPlain(char* p, std::string_view s) {
+#if defined(__SSE2__)
+  if (s.size() >= 16) {
+    const __m128i blank = _mm_set1_epi8(' '), del = _mm_set1_epi8(0x7F), quote = _mm_set1_epi8('"'),
+                  backslash = _mm_set1_epi8('\\');
+    __m128i marks = _mm_setzero_si128();
+    const auto take = [&](size_t at) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + at), x);
+      // Signed: the bytes from 0x80 on count as below the blank.
+      const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(x, blank), _mm_cmpeq_epi8(x, del));
+      marks = _mm_or_si128(marks, _mm_or_si128(odd, _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash))));
+    };
+    for (size_t at = 0; at + 16 < s.size(); at += 16) take(at);
+    take(s.size() - 16);
+    return _mm_movemask_epi8(marks) == 0;
+  }
+#endif
   uint64_t marks = 0;
   size_t i = 0;
   for (uint64_t x; i + 8 <= s.size(); i += 8) {
     std::memcpy(&x, s.data() + i, 8);
     std::memcpy(p + i, &x, 8);
-    marks |= MaybeEscaped(x);
+    marks |= MaybeEscapedBytes(x);
   }
   char escapes = 0;
   for (; i < s.size(); ++i) {
@@ -66,10 +77,9 @@ char* CopyEscaped(char* p, std::string_view s) {
 
 }  // namespace
 
-void JsonWriter::String(std::string_view s) {
-  char* p = out_.Room(s.size() * 6 + 2);  // every byte escaped at worst, and the quotes
+char* PutJsonTextAnyLength(char* p, std::string_view s) {
   *p++ = '"';
   p = CopyPlain(p, s) ? p + s.size() : CopyEscaped(p, s);
   *p++ = '"';
-  out_.AdvanceTo(p);
+  return p;
 }
