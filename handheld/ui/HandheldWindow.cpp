@@ -262,6 +262,7 @@ void HandheldWindow::RunCommand(int id, bool checked) {
     case cmdClear:
       developmentView_->clear();
       state_.listLines.clear();
+      listBehind_ = false;
       break;
     case cmdCommand:
       OpenCommandSheet();
@@ -289,6 +290,11 @@ void HandheldWindow::SelectView(int id) {
   for (int item : {cmdDevelopment, cmdNavigation, cmdSignal}) Action(item)->setChecked(item == id);
   viewOf(shownViewCommand_)->hide();
   shownViewCommand_ = id;
+  if (id == cmdDevelopment && listBehind_) {
+    developmentView_->clear();
+    ShowNewListLines(state_.listLines.size());
+    listBehind_ = false;
+  }
   viewOf(id)->show();
 }
 
@@ -414,21 +420,30 @@ void HandheldWindow::ApplyChanges(const DisplayBatch& batch) {
     if (changes.navLabels[i]) navigationView_->SetLabel(static_cast<int>(i), state_.navLabels[i]);
   }
   if (changes.listLinesAdded > 0) {
-    // The new lines in one step: one insertion and one removal, however many lines came.
-    const size_t total = state_.listLines.size();
-    const size_t fresh = std::min(changes.listLinesAdded, total);
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(fresh));
-    for (size_t i = total - fresh; i < total; ++i) lines.append(Q(state_.listLines[i]));
-    const int excess = developmentView_->count() + static_cast<int>(fresh) - static_cast<int>(total);
-    if (excess > 0) developmentView_->model()->removeRows(0, excess);
-    developmentView_->addItems(lines);
-    developmentView_->setCurrentRow(developmentView_->count() - 1);
+    // A list nobody sees is brought up to date when it is shown.
+    if (shownViewCommand_ == cmdDevelopment) {
+      ShowNewListLines(changes.listLinesAdded);
+    } else {
+      listBehind_ = true;
+    }
   }
   // The plot shows the record of the current protocol, which a protocol found anew changes.
   if (changes.satellites || changes.status[0]) signalView_->update();
   if (batch.scanChecked) scanButton_->setChecked(*batch.scanChecked);
   for (int i = 0; i < batch.fixSounds; ++i) QApplication::beep();
+}
+
+void HandheldWindow::ShowNewListLines(size_t added) {
+  // The new lines in one step: one insertion and one removal, however many lines came.
+  const size_t total = state_.listLines.size();
+  const size_t fresh = std::min(added, total);
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(fresh));
+  for (size_t i = total - fresh; i < total; ++i) lines.append(Q(state_.listLines[i]));
+  const int excess = developmentView_->count() + static_cast<int>(fresh) - static_cast<int>(total);
+  if (excess > 0) developmentView_->model()->removeRows(0, excess);
+  developmentView_->addItems(lines);
+  developmentView_->setCurrentRow(developmentView_->count() - 1);
 }
 
 void HandheldWindow::PortLost(uint64_t generation) {

@@ -96,6 +96,9 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   void Terminate();
   // Applies what a chunk changed at once (ShowChanges posts it here).
   void ApplyChanges(const handheld::DisplayBatch& batch);
+  // Adds the state's last `added` list lines to the development list, which keeps as many lines as
+  // the state.
+  void ShowNewListLines(size_t added);
   // The options' port list (the machine's serial ports by default).
   std::vector<std::string> PortEntries() const;
   void ShowMessageBox(const std::string& text, const std::string& caption);
@@ -126,6 +129,7 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   handheld::ViewState state_;
   handheld::SettingsRecord settings_;
   int shownViewCommand_ = cmdNavigation;
+  bool listBehind_ = false;  // the development list, not shown, lacks lines of the state
   bool keepDataFile_ = false;  // the data file could not be read at start: never written over
   bool closed_ = false;        // the closing work (port, timers, data file) has run
   bool terminating_ = false;   // Terminate was called: no one is left to answer a box

@@ -1,12 +1,19 @@
 #include "handheld/ui/ValueLabel.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 
-ValueLabel::ValueLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {}
+ValueLabel::ValueLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+  layout_.setTextFormat(Qt::PlainText);
+  layout_.setPerformanceHint(QStaticText::AggressiveCaching);
+  layout_.setText(text_);
+}
 
 void ValueLabel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
+  layout_.setText(text_);
   update();
 }
 
@@ -14,5 +21,6 @@ void ValueLabel::paintEvent(QPaintEvent*) {
   if (text_.isEmpty()) return;
   QPainter p(this);
   p.setPen(palette().color(foregroundRole()));
-  p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text_);
+  const QFontMetricsF fm(font());
+  p.drawStaticText(QPointF(0, (height() - fm.height()) / 2), layout_);
 }

@@ -3,6 +3,7 @@
 // for texts that change many times a second (the navigation view's values). A change repaints
 // just this box; unlike QLabel, nothing about the label's size hint or the parent's layout is
 // worked out again, and the same text again is no change.
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -18,4 +19,5 @@ class ValueLabel : public QWidget {
 
  private:
   QString text_;
+  QStaticText layout_;
 };
