@@ -47,7 +47,9 @@ void InitializePageOk(PageContext& page, const InitializeChoice& choice) {
   if (choice.mode == rmFactory) {
     page.sleep(kFactoryResetWaitMs);
     page.link.SetCurrentProtocol(psAutoScan);
-    page.link.Ui().SetScanChecked(true);
+    DisplayBatch scan;
+    scan.scanChecked = true;
+    page.link.Ui().ShowChanges(std::move(scan));
   }
 }
 

@@ -73,64 +73,70 @@ void DisplayCallbacks::Attach(NmeaParser& nmea, SirfParser& sirf) {
   sirf.OnTrackerData = [this](SirfParser&, TrackerDataRecord r) { ShowTrackerData(r); };
 }
 
+DisplayBatch DisplayCallbacks::TakeBatch() {
+  DisplayBatch batch = std::move(pending_);
+  pending_ = DisplayBatch();
+  return batch;
+}
+
 void DisplayCallbacks::ShowDevelopmentLine(std::string_view text) {
   const int32_t protocol = protocol_.load();
   if (protocol == psAutoScan) return;
-  ui_.AddListLine(DevelopmentLineText(text, protocol));
+  pending_.AddListLine(DevelopmentLineText(text, protocol));
 }
 
 void DisplayCallbacks::ShowGGA(const GgaRecord& r) {
   satellitesUsed_ = r.satellitesUsed;
-  if (satellitesUsed_ == 0) ui_.SetNavLabel(nlPrnList, "");
+  if (satellitesUsed_ == 0) pending_.SetNavLabel(nlPrnList, "");
   const double lat = DegreesFromNmea(r.latitude);
   const double lon = DegreesFromNmea(r.longitude);
   const EcefPosition p = GeodeticToECEF({r.ns == 'S' ? -lat : lat, r.ew == 'W' ? -lon : lon, r.altitude});
-  ui_.SetNavLabel(nlPosition, FixedText(p.x, 0) + " " + FixedText(p.y, 0) + " " + FixedText(p.z, 0));
-  ui_.SetNavLabel(nlLatitude, DegreesText(lat, r.ns));
-  ui_.SetNavLabel(nlLongitude, DegreesText(lon, r.ew));
-  ui_.SetNavLabel(nlAltitude, FixedText(r.altitude, 5));
-  ui_.SetNavLabel(nlUtc, UtcText(r.hour, r.minute, r.second));
-  ui_.SetNavLabel(nlSatsUsed, IntText(r.satellitesUsed, 2));
-  ui_.SetNavLabel(nlHdop, FixedText(r.hdop, 1));
+  pending_.SetNavLabel(nlPosition, FixedText(p.x, 0) + " " + FixedText(p.y, 0) + " " + FixedText(p.z, 0));
+  pending_.SetNavLabel(nlLatitude, DegreesText(lat, r.ns));
+  pending_.SetNavLabel(nlLongitude, DegreesText(lon, r.ew));
+  pending_.SetNavLabel(nlAltitude, FixedText(r.altitude, 5));
+  pending_.SetNavLabel(nlUtc, UtcText(r.hour, r.minute, r.second));
+  pending_.SetNavLabel(nlSatsUsed, IntText(r.satellitesUsed, 2));
+  pending_.SetNavLabel(nlHdop, FixedText(r.hdop, 1));
 }
 
 void DisplayCallbacks::ShowGSA(const GsaRecord& r) {
   if (satellitesUsed_ == 0) return;
-  ui_.SetNavLabel(nlPrnList, PrnListText(r.prn, satellitesUsed_));
+  pending_.SetNavLabel(nlPrnList, PrnListText(r.prn, satellitesUsed_));
 }
 
-void DisplayCallbacks::ShowGSV(const GsvRecord& r) { ui_.ShowSatellitesNmea(r); }
+void DisplayCallbacks::ShowGSV(const GsvRecord& r) { pending_.gsv = r; }
 
 void DisplayCallbacks::ShowNavigation(const NavigationRecord& r) {
   satellitesUsed_ = r.satellites;
-  ui_.SetNavLabel(nlPosition, IntText(r.x) + " " + IntText(r.y) + " " + IntText(r.z));
-  ui_.SetNavLabel(nlVelocity, FixedText(r.vx, 3) + " " + FixedText(r.vy, 3) + " " + FixedText(r.vz, 3));
+  pending_.SetNavLabel(nlPosition, IntText(r.x) + " " + IntText(r.y) + " " + IntText(r.z));
+  pending_.SetNavLabel(nlVelocity, FixedText(r.vx, 3) + " " + FixedText(r.vy, 3) + " " + FixedText(r.vz, 3));
   const GeodeticPosition g = ECEFToGeodetic({static_cast<double>(r.x), static_cast<double>(r.y),
                                              static_cast<double>(r.z)});
   // Zero counts as north and east, as a sign test reads it.
-  ui_.SetNavLabel(nlLatitude, DegreesText(std::fabs(g.latitude), g.latitude < 0 ? 'S' : 'N'));
-  ui_.SetNavLabel(nlLongitude, DegreesText(std::fabs(g.longitude), g.longitude < 0 ? 'W' : 'E'));
-  ui_.SetNavLabel(nlAltitude, FixedText(g.height, 5));
-  ui_.SetNavLabel(nlUtc, UtcText(r.hour, r.minute, r.second));
-  ui_.SetNavLabel(nlSatsUsed, IntText(r.satellites, 2));
-  ui_.SetNavLabel(nlHdop, FixedText(r.hdop, 1));
-  ui_.SetNavLabel(nlPrnList, satellitesUsed_ != 0 ? PrnListText(r.prn, satellitesUsed_) : std::string());
+  pending_.SetNavLabel(nlLatitude, DegreesText(std::fabs(g.latitude), g.latitude < 0 ? 'S' : 'N'));
+  pending_.SetNavLabel(nlLongitude, DegreesText(std::fabs(g.longitude), g.longitude < 0 ? 'W' : 'E'));
+  pending_.SetNavLabel(nlAltitude, FixedText(g.height, 5));
+  pending_.SetNavLabel(nlUtc, UtcText(r.hour, r.minute, r.second));
+  pending_.SetNavLabel(nlSatsUsed, IntText(r.satellites, 2));
+  pending_.SetNavLabel(nlHdop, FixedText(r.hdop, 1));
+  pending_.SetNavLabel(nlPrnList, satellitesUsed_ != 0 ? PrnListText(r.prn, satellitesUsed_) : std::string());
 }
 
-void DisplayCallbacks::ShowTrackerData(const TrackerDataRecord& r) { ui_.ShowSatellitesSirf(r); }
+void DisplayCallbacks::ShowTrackerData(const TrackerDataRecord& r) { pending_.trackerData = r; }
 
 void DisplayCallbacks::ShowFixState(bool valid) {
-  ui_.SetStatusText(3, valid ? "Fixed" : "Unfixed");
-  if (valid) ui_.PlayFixSound();
+  pending_.SetStatusText(3, valid ? "Fixed" : "Unfixed");
+  if (valid) ++pending_.fixSounds;
 }
 
 void DisplayCallbacks::ProtocolOk(int32_t state) {
   if (!portOpen_.load()) return;
   protocol_.store(state);
-  ui_.SetStatusText(0, state == psNMEA ? "NMEA" : "SiRF");
-  ui_.SetScanChecked(false);
+  pending_.SetStatusText(0, state == psNMEA ? "NMEA" : "SiRF");
+  pending_.scanChecked = false;
 }
 
-void DisplayCallbacks::ProtocolFail() { ui_.SetStatusText(0, "Connect..."); }
+void DisplayCallbacks::ProtocolFail() { pending_.SetStatusText(0, "Connect..."); }
 
 }  // namespace handheld

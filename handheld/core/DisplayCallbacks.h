@@ -2,15 +2,15 @@
 // The parsers' callbacks that turn decoded records into what the views show: navigation labels,
 // development lines, the satellite records of the signal view, the fix and protocol state.
 //
-// Thread: they run on the reader thread, inside the parsers' Decode and under the receive lock;
-// every change goes to the window through HandheldUi, which posts it and never waits.
-// `SatellitesUsed` is touched by this thread only.
+// Thread: they run on the reader thread, inside the parsers' Decode and under the receive lock.
+// Their changes gather in a DisplayBatch that the reader takes once the chunk is handled and hands
+// to the window whole. The batch and `SatellitesUsed` are touched under the receive lock only.
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "handheld/core/HandheldUi.h"
+#include "handheld/core/DisplayBatch.h"
 #include "handheld/core/NmeaParser.h"
 #include "handheld/core/SirfParser.h"
 
@@ -33,8 +33,8 @@ class DisplayCallbacks {
  public:
   // `protocol` is the link's CurrentProtocol (read, and set by a protocol-ok); `portOpen` tells
   // whether a port is open.
-  DisplayCallbacks(HandheldUi& ui, std::atomic<int32_t>& protocol, const std::atomic<bool>& portOpen)
-      : ui_(ui), protocol_(protocol), portOpen_(portOpen) {}
+  DisplayCallbacks(std::atomic<int32_t>& protocol, const std::atomic<bool>& portOpen)
+      : protocol_(protocol), portOpen_(portOpen) {}
 
   // Sets the parsers' slots that the views use; the others are left empty.
   void Attach(NmeaParser& nmea, SirfParser& sirf);
@@ -51,8 +51,13 @@ class DisplayCallbacks {
 
   int SatellitesUsed() const { return satellitesUsed_; }
 
+  // The changes gathered since the last take; the reader adds its own (the LED, a read error).
+  DisplayBatch& Pending() { return pending_; }
+  // The changes gathered so far; the next ones start a new batch.
+  DisplayBatch TakeBatch();
+
  private:
-  HandheldUi& ui_;
+  DisplayBatch pending_;
   std::atomic<int32_t>& protocol_;
   const std::atomic<bool>& portOpen_;
   int satellitesUsed_ = 0;

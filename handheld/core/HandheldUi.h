@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "handheld/core/NmeaRecords.h"
-#include "handheld/core/SirfRecords.h"
+#include "handheld/core/DisplayBatch.h"
 
 namespace handheld {
 
@@ -20,18 +19,11 @@ class HandheldUi {
   // --- any thread ---
   // Status bar part 0 connection and protocol, 1 device, 2 baud, 3 fix, 4 empty.
   virtual void SetStatusText(int part, std::string text) = 0;
-  virtual void SetLed(bool lit) = 0;
   // Drawing of the development list off while chunks come in; the one-second tick turns it on.
   virtual void SetListRedraw(bool on) = 0;
-  // Adds a line to the development list (which keeps the last 100 and shows the last).
-  virtual void AddListLine(std::string line) = 0;
-  // Navigation view label 0 to 17.
-  virtual void SetNavLabel(int index, std::string text) = 0;
-  virtual void ShowSatellitesNmea(GsvRecord record) = 0;
-  virtual void ShowSatellitesSirf(TrackerDataRecord record) = 0;
-  // The "BR" (scan) button.
-  virtual void SetScanChecked(bool checked) = 0;
-  virtual void PlayFixSound() = 0;
+  // What one chunk changed (the reader's LED, texts, list lines, satellite records, the BR button
+  // and fix sounds), applied as one change.
+  virtual void ShowChanges(DisplayBatch batch) = 0;
   // The reader of connection `generation` saw the port go away (a pulled adapter).
   virtual void PortLost(uint64_t generation) = 0;
 

@@ -37,7 +37,7 @@ SerialLineSettings LineAt(int32_t baud) {
 }  // namespace
 
 SerialLink::SerialLink(HandheldUi& ui, DeviceFactory factory)
-    : ui_(ui), factory_(std::move(factory)), display_(ui, protocol_, portOpen_) {
+    : ui_(ui), factory_(std::move(factory)), display_(protocol_, portOpen_) {
   if (!factory_) factory_ = [] { return std::make_unique<TtyDevice>(); };
   display_.Attach(nmea_, sirf_);
 }
@@ -221,16 +221,22 @@ void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
     }
     if (error != 0) {
       got = 0;
-      ui_.AddListLine("Port Read File Error!\r\n");
+      display_.Pending().AddListLine("Port Read File Error!\r\n");
     }
     buffer[got] = 0;
-    ui_.SetLed(true);
+    // The LED is lit for the chunk's first kLedMs; what the chunk changed comes with the dark LED,
+    // in one post, and the next read waits another kLedMs.
+    DisplayBatch lit;
+    lit.led = true;
+    ui_.ShowChanges(std::move(lit));
     stop_.WaitFor(kLedMs);
     if (!paused_.load()) {
-      ui_.SetListRedraw(false);
+      display_.Pending().listRedraw = false;
       FeedReceiver(buffer, got);
     }
-    ui_.SetLed(false);
+    DisplayBatch changes = display_.TakeBatch();
+    changes.led = false;
+    ui_.ShowChanges(std::move(changes));
     stop_.WaitFor(kLedMs);
   }
 }

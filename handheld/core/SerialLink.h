@@ -8,13 +8,15 @@
 //    the setters; it owns the device object, PortString and the reader's start and end;
 //  - one reader thread per connection (ReaderLoop): waits for input or its stop event, reads at
 //    most 2047 bytes per chunk and, under ReceiveLock, lights the LED, feeds the parsers (whose
-//    callbacks post to the window) and runs the scan. It never waits for the window.
+//    callbacks gather the chunk's changes in one batch), runs the scan and posts the batch with
+//    the LED dark: two posts to the window per chunk. It never waits for the window.
 //  DisconnectPort signals the stop event, joins the reader and only then closes the port, so a
 //  reader never outlives its port and two readers never share one.
 //
 // Locks:
-//  - receiveLock_ (ReceiveLock): the parsers and the scan counters, held by the reader around each
-//    chunk; the user-interface thread takes it only while no reader runs (to clear the parsers).
+//  - receiveLock_ (ReceiveLock): the parsers, their display callbacks' batch and the scan counters,
+//    held by the reader around each chunk; the user-interface thread takes it only while no reader
+//    runs (to clear the parsers).
 //  - lineLock_: the port's line setting together with PortBaudRate and the status texts that show
 //    it, so the scan on the reader and a page on the user-interface thread cannot interleave.
 // CurrentProtocol, PortBaudRate and ReceivePaused are atomics: both threads read and write them.

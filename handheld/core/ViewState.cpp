@@ -1,5 +1,7 @@
 #include "handheld/core/ViewState.h"
 
+#include <algorithm>
+
 namespace handheld {
 
 const std::array<NavLabelSpec, 18>& NavLabelSpecs() {
@@ -34,6 +36,40 @@ ViewState::ViewState() {
 void ViewState::AddListLine(std::string line) {
   listLines.push_back(std::move(line));
   while (listLines.size() > kMaxListLines) listLines.pop_front();
+}
+
+namespace {
+
+// Sets `value` to the batch's text, if it has one; true when that changed it.
+bool Take(std::string& value, const std::optional<std::string>& text) {
+  if (!text || *text == value) return false;
+  value = *text;
+  return true;
+}
+
+template <typename Record>
+bool Take(Record& value, const std::optional<Record>& record) {
+  if (!record || *record == value) return false;
+  value = *record;
+  return true;
+}
+
+}  // namespace
+
+ViewChanges ViewState::Apply(const DisplayBatch& batch) {
+  ViewChanges changes;
+  if (batch.led && *batch.led != ledLit) {
+    ledLit = *batch.led;
+    changes.led = true;
+  }
+  for (size_t i = 0; i < status.size(); ++i) changes.status[i] = Take(status[i], batch.status[i]);
+  for (size_t i = 0; i < navLabels.size(); ++i) changes.navLabels[i] = Take(navLabels[i], batch.navLabels[i]);
+  for (const std::string& line : batch.listLines) AddListLine(line);
+  changes.listLinesAdded = std::min(batch.listLines.size(), kMaxListLines);
+  const bool gsv = Take(lastGsv, batch.gsv);
+  const bool tracker = Take(lastTrackerData, batch.trackerData);
+  changes.satellites = gsv || tracker;
+  return changes;
 }
 
 }  // namespace handheld

@@ -46,7 +46,11 @@ std::array<int, 5> HandheldStatusBar::Edges() const {
 }
 
 void HandheldStatusBar::SetText(int part, const QString& text) {
-  texts_.at(static_cast<size_t>(part)) = text;
+  QString& shown = texts_.at(static_cast<size_t>(part));
+  // Fitting measures the text in several sizes: not again for the text it already shows (the
+  // protocol's name comes with every good sentence).
+  if (shown == text) return;
+  shown = text;
   ShowText(part);
 }
 

@@ -262,6 +262,7 @@ void HandheldWindow::RunCommand(int id, bool checked) {
     case cmdClear:
       developmentView_->clear();
       state_.listLines.clear();
+      listBehind_ = false;
       break;
     case cmdCommand:
       OpenCommandSheet();
@@ -289,6 +290,11 @@ void HandheldWindow::SelectView(int id) {
   for (int item : {cmdDevelopment, cmdNavigation, cmdSignal}) Action(item)->setChecked(item == id);
   viewOf(shownViewCommand_)->hide();
   shownViewCommand_ = id;
+  if (id == cmdDevelopment && listBehind_) {
+    developmentView_->clear();
+    ShowNewListLines(state_.listLines.size());
+    listBehind_ = false;
+  }
   viewOf(id)->show();
 }
 
@@ -395,54 +401,49 @@ void HandheldWindow::SetStatusText(int part, std::string text) {
   });
 }
 
-void HandheldWindow::SetLed(bool lit) {
-  Post([this, lit] {
-    state_.ledLit = lit;
-    statusBar_->Led()->SetLit(lit);
-  });
-}
-
 void HandheldWindow::SetListRedraw(bool on) {
   Post([this, on] { developmentView_->setUpdatesEnabled(on); });
 }
 
-void HandheldWindow::AddListLine(std::string line) {
-  Post([this, line = std::move(line)] {
-    state_.AddListLine(line);
-    developmentView_->addItem(Q(line));
-    while (developmentView_->count() > static_cast<int>(ViewState::kMaxListLines)) delete developmentView_->takeItem(0);
-    developmentView_->setCurrentRow(developmentView_->count() - 1);
-  });
+void HandheldWindow::ShowChanges(DisplayBatch batch) {
+  Post([this, batch = std::move(batch)] { ApplyChanges(batch); });
 }
 
-void HandheldWindow::SetNavLabel(int index, std::string text) {
-  Post([this, index, text = std::move(text)] {
-    if (index < 0 || index >= static_cast<int>(state_.navLabels.size())) return;
-    state_.navLabels[static_cast<size_t>(index)] = text;
-    navigationView_->SetLabel(index, text);
-  });
+void HandheldWindow::ApplyChanges(const DisplayBatch& batch) {
+  const ViewChanges changes = state_.Apply(batch);
+  if (changes.led) statusBar_->Led()->SetLit(state_.ledLit);
+  if (batch.listRedraw) developmentView_->setUpdatesEnabled(*batch.listRedraw);
+  for (size_t i = 0; i < changes.status.size(); ++i) {
+    if (changes.status[i]) statusBar_->SetText(static_cast<int>(i), Q(state_.status[i]));
+  }
+  for (size_t i = 0; i < changes.navLabels.size(); ++i) {
+    if (changes.navLabels[i]) navigationView_->SetLabel(static_cast<int>(i), state_.navLabels[i]);
+  }
+  if (changes.listLinesAdded > 0) {
+    // A list nobody sees is brought up to date when it is shown.
+    if (shownViewCommand_ == cmdDevelopment) {
+      ShowNewListLines(changes.listLinesAdded);
+    } else {
+      listBehind_ = true;
+    }
+  }
+  // The plot shows the record of the current protocol, which a protocol found anew changes.
+  if (changes.satellites || changes.status[0]) signalView_->update();
+  if (batch.scanChecked) scanButton_->setChecked(*batch.scanChecked);
+  for (int i = 0; i < batch.fixSounds; ++i) QApplication::beep();
 }
 
-void HandheldWindow::ShowSatellitesNmea(GsvRecord record) {
-  Post([this, record] {
-    state_.lastGsv = record;
-    signalView_->update();
-  });
-}
-
-void HandheldWindow::ShowSatellitesSirf(TrackerDataRecord record) {
-  Post([this, record] {
-    state_.lastTrackerData = record;
-    signalView_->update();
-  });
-}
-
-void HandheldWindow::SetScanChecked(bool checked) {
-  Post([this, checked] { scanButton_->setChecked(checked); });
-}
-
-void HandheldWindow::PlayFixSound() {
-  Post([] { QApplication::beep(); });
+void HandheldWindow::ShowNewListLines(size_t added) {
+  // The new lines in one step: one insertion and one removal, however many lines came.
+  const size_t total = state_.listLines.size();
+  const size_t fresh = std::min(added, total);
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(fresh));
+  for (size_t i = total - fresh; i < total; ++i) lines.append(Q(state_.listLines[i]));
+  const int excess = developmentView_->count() + static_cast<int>(fresh) - static_cast<int>(total);
+  if (excess > 0) developmentView_->model()->removeRows(0, excess);
+  developmentView_->addItems(lines);
+  developmentView_->setCurrentRow(developmentView_->count() - 1);
 }
 
 void HandheldWindow::PortLost(uint64_t generation) {

@@ -4,7 +4,8 @@
 // and View menus and the connect, BR (scan), Pause and Clear buttons.
 //
 // It is the HandheldUi of the serial link: changes from the reader thread are posted to this
-// window's thread (queued, never waited for) and applied to the ViewState, which the views show.
+// window's thread (queued, never waited for; one batch per received chunk) and applied to the
+// ViewState, which the views show. Only the widgets whose values really changed are touched.
 // Everything else runs on the user-interface thread.
 #include <QListWidget>
 #include <QStackedWidget>
@@ -93,6 +94,11 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   // are dismissed, later messages go to standard error, and the window closes once the event loop
   // runs, which writes the data file.
   void Terminate();
+  // Applies what a chunk changed at once (ShowChanges posts it here).
+  void ApplyChanges(const handheld::DisplayBatch& batch);
+  // Adds the state's last `added` list lines to the development list, which keeps as many lines as
+  // the state.
+  void ShowNewListLines(size_t added);
   // The options' port list (the machine's serial ports by default).
   std::vector<std::string> PortEntries() const;
   void ShowMessageBox(const std::string& text, const std::string& caption);
@@ -100,14 +106,8 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
 
   // --- HandheldUi ---
   void SetStatusText(int part, std::string text) override;
-  void SetLed(bool lit) override;
   void SetListRedraw(bool on) override;
-  void AddListLine(std::string line) override;
-  void SetNavLabel(int index, std::string text) override;
-  void ShowSatellitesNmea(handheld::GsvRecord record) override;
-  void ShowSatellitesSirf(handheld::TrackerDataRecord record) override;
-  void SetScanChecked(bool checked) override;
-  void PlayFixSound() override;
+  void ShowChanges(handheld::DisplayBatch batch) override;
   void PortLost(uint64_t generation) override;
   void SetConnectedLook(bool connected) override;
   void ShowMessage(const std::string& text, const std::string& caption) override;
@@ -129,6 +129,7 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   handheld::ViewState state_;
   handheld::SettingsRecord settings_;
   int shownViewCommand_ = cmdNavigation;
+  bool listBehind_ = false;  // the development list, not shown, lacks lines of the state
   bool keepDataFile_ = false;  // the data file could not be read at start: never written over
   bool closed_ = false;        // the closing work (port, timers, data file) has run
   bool terminating_ = false;   // Terminate was called: no one is left to answer a box

@@ -7,11 +7,9 @@ NavigationView::NavigationView(QWidget* parent) : QWidget(parent) {
   setPalette(pal);
   const auto& specs = handheld::NavLabelSpecs();
   for (size_t i = 0; i < specs.size(); ++i) {
-    auto* label = new QLabel(QString::fromUtf8(specs[i].text), this);
+    auto* label = new ValueLabel(QString::fromUtf8(specs[i].text), this);
     label->setObjectName(QString("nav%1").arg(specs[i].id));
     label->setGeometry(specs[i].x, specs[i].y, specs[i].width, specs[i].height);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setWordWrap(false);
     labels_[i] = label;
   }
 }

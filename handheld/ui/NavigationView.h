@@ -1,10 +1,10 @@
 #pragma once
 // The navigation view: eighteen labels at fixed places, the texts of ViewState::navLabels.
-#include <QLabel>
 #include <QWidget>
 #include <array>
 
 #include "handheld/core/ViewState.h"
+#include "handheld/ui/ValueLabel.h"
 
 class NavigationView : public QWidget {
   Q_OBJECT
@@ -13,8 +13,8 @@ class NavigationView : public QWidget {
   // Shows the state's texts.
   void Refresh(const handheld::ViewState& state);
   void SetLabel(int index, const std::string& text);
-  QLabel* Label(int index) const { return labels_.at(static_cast<size_t>(index)); }
+  ValueLabel* Label(int index) const { return labels_.at(static_cast<size_t>(index)); }
 
  private:
-  std::array<QLabel*, 18> labels_{};
+  std::array<ValueLabel*, 18> labels_{};
 };

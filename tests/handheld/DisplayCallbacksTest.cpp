@@ -16,18 +16,21 @@ struct Fixture {
   explicit Fixture(int32_t state, bool open = true) : protocol(state), portOpen(open) {
     display.Attach(nmea, sirf);
   }
+  // Each feed is one chunk: its changes reach the window as one batch.
   void FeedNmea(const std::string& text) {
     nmea.AddData(text);
     nmea.Decode();
+    ui.ShowChanges(display.TakeBatch());
   }
   void FeedSirf(const std::vector<uint8_t>& bytes) {
     sirf.AddData(bytes.data(), bytes.size());
     sirf.Decode();
+    ui.ShowChanges(display.TakeBatch());
   }
   testutil::RecordingUi ui;
   std::atomic<int32_t> protocol;
   std::atomic<bool> portOpen;
-  DisplayCallbacks display{ui, protocol, portOpen};
+  DisplayCallbacks display{protocol, portOpen};
   NmeaParser nmea;
   SirfParser sirf;
 };
@@ -80,6 +83,32 @@ TEST(DisplayCallbacks, ProtocolOkWithoutAPortChangesNothing) {
   EXPECT_EQ(f.protocol.load(), psAutoScan);
   EXPECT_EQ(f.ui.state.status[0], "Disconnect");
   EXPECT_TRUE(f.ui.state.listLines.empty());  // nothing listed while scanning
+}
+
+// One chunk (at most 2047 bytes) is one batch: of a value set twice the last stands, each fix
+// sounds, and of more lines than the list keeps the last ones stay, in order.
+TEST(DisplayCallbacks, OneChunkWithManySentences) {
+  Fixture f(psNMEA);
+  auto gga = [](const std::string& utc, bool fixed) {
+    return testutil::WithChecksum("GPGGA," + utc + ".000,5130.0000,S,00007.5000,W," +
+                                  (fixed ? "1,03,1.5,45.0" : "0,00,,") + ",M,47.0,M,,");
+  };
+  std::string chunk = gga("123519", true);
+  for (int i = 0; i < 120; ++i) chunk += testutil::WithChecksum("PX," + std::to_string(i));
+  chunk += gga("123520", false) + gga("123521", true);
+  ASSERT_LE(chunk.size(), 2047u);
+  f.FeedNmea(chunk);
+  EXPECT_EQ(f.ui.batches, 1);
+  EXPECT_EQ(f.ui.fixSounds, 2);
+  EXPECT_EQ(f.ui.state.status[3], "Fixed");
+  EXPECT_EQ(f.ui.state.navLabels[nlUtc], "12:35:21");
+  EXPECT_EQ(f.ui.state.navLabels[nlSatsUsed], "03");
+  const auto& lines = f.ui.state.listLines;
+  ASSERT_EQ(lines.size(), ViewState::kMaxListLines);
+  EXPECT_EQ(lines.front(), testutil::WithChecksum("PX,22").substr(0, 9));  // the 24th of 123
+  EXPECT_EQ(lines[97], testutil::WithChecksum("PX,119").substr(0, 10));
+  EXPECT_EQ(lines[98].rfind("$GPGGA,123520.000,", 0), 0u);
+  EXPECT_EQ(lines.back().rfind("$GPGGA,123521.000,", 0), 0u);
 }
 
 TEST(DisplayCallbacks, DevelopmentLines) {

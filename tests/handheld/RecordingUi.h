@@ -16,23 +16,19 @@ class RecordingUi : public handheld::HandheldUi {
   void SetStatusText(int part, std::string text) override {
     Apply([&] { state.status.at(static_cast<size_t>(part)) = std::move(text); });
   }
-  void SetLed(bool lit) override {
+  void SetListRedraw(bool on) override { Apply([&] { listRedraw = on; }); }
+  void ShowChanges(handheld::DisplayBatch batch) override {
     Apply([&] {
-      state.ledLit = lit;
-      if (lit) ++ledFlashes;
+      const handheld::ViewChanges changes = state.Apply(batch);
+      if (changes.led && state.ledLit) ++ledFlashes;
+      if (batch.listRedraw) listRedraw = *batch.listRedraw;
+      if (batch.gsv) ++gsvCount;
+      if (batch.trackerData) ++trackerCount;
+      if (batch.scanChecked) scanChecked = *batch.scanChecked;
+      fixSounds += batch.fixSounds;
+      ++batches;
     });
   }
-  void SetListRedraw(bool on) override { Apply([&] { listRedraw = on; }); }
-  void AddListLine(std::string line) override { Apply([&] { state.AddListLine(std::move(line)); }); }
-  void SetNavLabel(int index, std::string text) override {
-    Apply([&] { state.navLabels.at(static_cast<size_t>(index)) = std::move(text); });
-  }
-  void ShowSatellitesNmea(handheld::GsvRecord r) override { Apply([&] { state.lastGsv = r; ++gsvCount; }); }
-  void ShowSatellitesSirf(handheld::TrackerDataRecord r) override {
-    Apply([&] { state.lastTrackerData = r; ++trackerCount; });
-  }
-  void SetScanChecked(bool checked) override { Apply([&] { scanChecked = checked; }); }
-  void PlayFixSound() override { Apply([&] { ++fixSounds; }); }
   void PortLost(uint64_t generation) override { Apply([&] { lostGenerations.push_back(generation); }); }
   void SetConnectedLook(bool connected) override { Apply([&] { connectedLook = connected; }); }
   void ShowMessage(const std::string& text, const std::string& caption) override {
@@ -59,6 +55,7 @@ class RecordingUi : public handheld::HandheldUi {
   bool scanChecked = false;
   bool connectedLook = false;
   int ledFlashes = 0;
+  int batches = 0;
   int gsvCount = 0;
   int trackerCount = 0;
   int fixSounds = 0;

@@ -106,6 +106,7 @@ TEST(HandheldEndToEnd, ReplayedNmeaCaptureFillsNavigationAndSignalViews) {
     ExpectMatches(row.text[4], R"(\d\d+)");
   }
   // The list holds the sentences without their line ends, at most 100.
+  w.Command(cmdDevelopment);
   ASSERT_GT(w.DevelopmentView()->count(), 0);
   EXPECT_LE(w.DevelopmentView()->count(), 100);
   EXPECT_TRUE(w.DevelopmentView()->item(0)->text().startsWith("$"));

@@ -67,6 +67,7 @@ TEST(HandheldFaults, PulledReceiverDisconnectsWithoutSpinningAndPluggingItBackRe
   const SettingsRecord stored = testutil::RecordFor("pty   " + port, 9600, psNMEA);
   testutil::WindowFixture f(&stored);
   HandheldWindow& w = *f.window;
+  w.Command(cmdDevelopment);  // the list that shows the sentences
   w.ConnectButton()->click();
   ASSERT_TRUE(w.Link().IsOpen());
   ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->count() > 0; }, 10000));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <deque>
 #include <optional>
 
 #include "WindowFixture.h"
@@ -140,11 +141,70 @@ TEST(HandheldWindow, ViewMenuSwitchesViewsAndClearEmptiesTheList) {
   EXPECT_EQ(w.ShownView(), static_cast<QWidget*>(w.DevelopmentView()));
   w.Action(cmdSignal)->trigger();
   EXPECT_EQ(w.ShownView(), static_cast<QWidget*>(w.SigView()));
-  w.AddListLine("one");
-  w.AddListLine("two");
-  ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->count() == 2; }));
+  DisplayBatch lines;
+  lines.AddListLine("one");
+  lines.AddListLine("two");
+  w.ShowChanges(std::move(lines));
+  ASSERT_TRUE(WaitUntil([&] { return w.State().listLines.size() == 2; }));
+  w.Action(cmdDevelopment)->trigger();  // the lines that came while it was not shown
+  EXPECT_EQ(w.DevelopmentView()->count(), 2);
   w.Command(cmdClear);
   EXPECT_EQ(w.DevelopmentView()->count(), 0);
+}
+
+// A batch's lines join the list in one step: whatever the list held and however many lines came,
+// it keeps the last hundred in order, shows the last, and agrees with the window's state, also
+// when the lines came while another view was shown.
+TEST(HandheldWindow, BatchesOfListLinesKeepTheLastHundred) {
+  testutil::WindowFixture f;
+  HandheldWindow& w = *f.window;
+  w.Action(cmdDevelopment)->trigger();
+  int next = 0;
+  std::deque<std::string> expected;
+  auto batchOf = [&](int lines) {
+    DisplayBatch batch;
+    for (int i = 0; i < lines; ++i) {
+      batch.AddListLine(std::to_string(next));
+      expected.push_back(std::to_string(next++));
+      if (expected.size() > ViewState::kMaxListLines) expected.pop_front();
+    }
+    return batch;
+  };
+  for (const int lines : {5, 90, 4, 1, 150, 30, 100}) {
+    SCOPED_TRACE(lines);
+    w.ShowChanges(batchOf(lines));
+    const std::string last = std::to_string(next - 1);
+    ASSERT_TRUE(WaitUntil([&] { return !w.State().listLines.empty() && w.State().listLines.back() == last; }));
+    EXPECT_EQ(w.State().listLines, expected);
+    ASSERT_EQ(w.DevelopmentView()->count(), static_cast<int>(expected.size()));
+    for (int row = 0; row < w.DevelopmentView()->count(); ++row) {
+      EXPECT_EQ(w.DevelopmentView()->item(row)->text().toStdString(), expected[static_cast<size_t>(row)]);
+    }
+    EXPECT_EQ(w.DevelopmentView()->currentRow(), w.DevelopmentView()->count() - 1);
+  }
+  // Lines that come while another view is shown join the list when it is shown again.
+  for (const int lines : {30, 120}) {
+    SCOPED_TRACE(lines);
+    w.Command(cmdNavigation);
+    w.ShowChanges(batchOf(lines));
+    const std::string last = std::to_string(next - 1);
+    ASSERT_TRUE(WaitUntil([&] { return w.State().listLines.back() == last; }));
+    w.Command(cmdDevelopment);
+    ASSERT_EQ(w.DevelopmentView()->count(), static_cast<int>(expected.size()));
+    EXPECT_EQ(w.DevelopmentView()->item(0)->text().toStdString(), expected.front());
+    EXPECT_EQ(w.DevelopmentView()->item(99)->text().toStdString(), last);
+    EXPECT_EQ(w.DevelopmentView()->currentRow(), 99);
+  }
+  w.Command(cmdNavigation);
+  w.ShowChanges(batchOf(2));
+  ASSERT_TRUE(WaitUntil([&] { return w.State().listLines.back() == std::to_string(next - 1); }));
+  w.Command(cmdClear);
+  expected.clear();
+  w.Command(cmdDevelopment);
+  EXPECT_EQ(w.DevelopmentView()->count(), 0);
+  w.ShowChanges(batchOf(3));
+  ASSERT_TRUE(WaitUntil([&] { return w.DevelopmentView()->count() == 3; }));
+  EXPECT_EQ(w.DevelopmentView()->item(0)->text().toStdString(), expected.front());
 }
 
 TEST(HandheldWindow, ConnectButtonOnAPortThatCannotOpenStaysUnchecked) {

@@ -23,14 +23,16 @@ TEST(HandheldRender, ThreeViewsToPictures) {
   // What the reader would post for a navigation and a tracker message.
   std::atomic<bool> open{true};
   std::atomic<int32_t> protocol{psSiRF};
-  DisplayCallbacks display(w, protocol, open);
+  DisplayCallbacks display(protocol, open);
   NmeaParser nmea;
   SirfParser sirf;
   display.Attach(nmea, sirf);
   const std::string burst = testutil::SirfFixBurst();
   sirf.AddData(reinterpret_cast<const uint8_t*>(burst.data()), burst.size());
   sirf.Decode();
-  for (int i = 0; i < 5; ++i) w.AddListLine("$GPGGA,123519.000,5130.0000,S,00007.5000,W,1,03,1.5,45.0,M,47.0,M,,*6E");
+  DisplayBatch batch = display.TakeBatch();
+  for (int i = 0; i < 5; ++i) batch.AddListLine("$GPGGA,123519.000,5130.0000,S,00007.5000,W,1,03,1.5,45.0,M,47.0,M,,*6E");
+  w.ShowChanges(std::move(batch));
   w.SetStatusText(1, "ttyUSB0");
   w.SetStatusText(2, "57600");
   ASSERT_TRUE(WaitUntil([&] { return w.State().lastTrackerData.channels == 12 && w.State().status[0] == "SiRF"; }));
@@ -71,7 +73,9 @@ TEST(HandheldRender, SatelliteNumbersStandOutOnEveryDot) {
     QPoint dot;  // elevation 45: 30 px from the centre (120, 178)
   } sats[] = {{7, 90, ssWeak, {150, 178}}, {14, 270, ssTracked, {90, 178}}, {23, 0, ssUsed, {120, 148}}};
   for (size_t i = 0; i < std::size(sats); ++i) gsv.satellites[i] = {sats[i].prn, 45, sats[i].azimuth, 30, sats[i].status};
-  w.ShowSatellitesNmea(gsv);
+  DisplayBatch batch;
+  batch.gsv = gsv;
+  w.ShowChanges(std::move(batch));
   ASSERT_TRUE(WaitUntil([&] { return w.State().lastGsv.satellitesInView == 3; }));
   w.show();
   w.Command(cmdSignal);
