@@ -123,9 +123,13 @@ HandheldWindow::HandheldWindow(HandheldWindowOptions options)
   });
 
   CheckPorts();  // learns the ports present at start
-  portCheck_.setInterval(2000);
-  connect(&portCheck_, &QTimer::timeout, this, &HandheldWindow::CheckPorts);
-  portCheck_.start();
+  if (!options_.portLister && deviceFolder_.addPath(Q(options_.devRoot))) {
+    connect(&deviceFolder_, &QFileSystemWatcher::directoryChanged, this, &HandheldWindow::CheckPorts);
+  } else {
+    portCheck_.setInterval(2000);
+    connect(&portCheck_, &QTimer::timeout, this, &HandheldWindow::CheckPorts);
+    portCheck_.start();
+  }
 
   auto* about = new QShortcut(QKeySequence("Ctrl+A"), this);
   connect(about, &QShortcut::activated, this, [this] { Command(cmdAbout); });
@@ -385,6 +389,7 @@ void HandheldWindow::closeEvent(QCloseEvent* event) {
     link_.DisconnectPort();
     tick_.stop();
     portCheck_.stop();
+    deviceFolder_.disconnect(this);
     SaveDataFile();
     THelpWindow::CloseAll();
   }

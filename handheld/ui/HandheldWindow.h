@@ -7,6 +7,7 @@
 // window's thread (queued, never waited for; one batch per received chunk) and applied to the
 // ViewState, which the views show. Only the widgets whose values really changed are touched.
 // Everything else runs on the user-interface thread.
+#include <QFileSystemWatcher>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QTimer>
@@ -85,7 +86,8 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   QAction* Action(int id) const;
   QTimer& Tick() { return tick_; }
   // Looks at the port list now: a new port is shown by name ("Device plug-in!"); the removal of the
-  // port in use disconnects. Also runs every two seconds.
+  // port in use disconnects. Also runs whenever the device folder changes (every two seconds where
+  // that folder cannot be watched, or when the ports come from a lister of the caller's).
   void CheckPorts();
   // Writes the data file now (also done, once, when the window closes or is destroyed unclosed).
   // Does nothing when the file could not be read at start: it is left as it was.
@@ -146,6 +148,10 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   QMenu* viewMenu_ = nullptr;
   QTimer tick_;
   QTimer portCheck_;
+  // A port comes and goes with its node in the device folder: watching the folder costs nothing
+  // while no device changes, where reading the port list every two seconds was a fifth of the
+  // program's work at one burst a second.
+  QFileSystemWatcher deviceFolder_;
   handheld::PortWatch portWatch_;
 
   // Last: its reader posts to the members above, so it is stopped before they go.

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "WindowFixture.h"
+#include "common/PortTree.h"
 #include "common/PtyPair.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/ui/AboutDialog.h"
@@ -335,6 +336,24 @@ TEST(HandheldWindow, PortArrivalShowsItsNameAndRemovalOfThePortInUseDisconnects)
   EXPECT_FALSE(w.Link().IsOpen());
   EXPECT_FALSE(w.ConnectButton()->isChecked());
   EXPECT_EQ(f.messages.size(), 2u);
+}
+
+TEST(HandheldWindow, APortPluggedInIsShownWithoutWaitingForAPoll) {
+  // The machine's own lister: the window learns of a new port from the device folder changing.
+  testutil::PortTree tree;
+  tree.AddPort("ttyS0", "platform/serial8250/tty/ttyS0", "platform/serial8250", "4");
+  testutil::WindowFixture f(nullptr, [&tree](HandheldWindowOptions& options) {
+    options.portLister = nullptr;
+    options.sysRoot = tree.Sys();
+    options.devRoot = tree.Dev();
+  });
+  // Well before the two seconds that a poll would take.
+  tree.AddPort("ttyUSB0", "pci0000:00/usb1/1-1/1-1:1.0/ttyUSB0", "usb-serial/pl2303", "");
+  ASSERT_TRUE(testutil::WaitUntil([&f] { return !f.messages.empty(); }, 1500));
+  EXPECT_EQ(f.messages, (std::vector<std::string>{"Device plug-in!|ttyUSB0"}));
+  tree.AddPort("ttyACM0", "pci0000:00/usb1/1-2/1-2:1.0/tty/ttyACM0", "usb/cdc_acm", "");
+  ASSERT_TRUE(testutil::WaitUntil([&f] { return f.messages.size() == 2; }));
+  EXPECT_EQ(f.messages.back(), "Device plug-in!|ttyACM0");
 }
 
 TEST(HandheldWindow, KeysOpenHelpAtItsContentsAndQuit) {
