@@ -86,11 +86,12 @@ void TListBox::AppendKeepingLast(QStringList lines, int maxCount) {
   }
   if (lines.size() > maxCount) lines.remove(0, lines.size() - maxCount);
   const int excess = count() + static_cast<int>(lines.size()) - maxCount;
-  setUpdatesEnabled(false);
+  // The rows and the scroll bar repaint by themselves, and only when they changed (once the list
+  // is full, the scroll bar stays as it is): no repaint of the whole list, frame and scroll bar
+  // included, is asked for here.
   if (excess > 0) model()->removeRows(0, excess);
   addItems(lines);
   if (count() > 0) setCurrentRow(count() - 1);
-  setUpdatesEnabled(true);
   scrollToBottom();
 }
 

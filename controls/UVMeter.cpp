@@ -10,50 +10,62 @@ TUVMeter::TUVMeter(QWidget* parent) : QWidget(parent) {
 void TUVMeter::SetPosition(int value) {
   if (value == position_) return;
   position_ = value > max_ ? max_ : value < min_ ? min_ : value;
-  update();
+  Changed();
 }
 
 void TUVMeter::SetMin(int value) {
   if (value == min_ || static_cast<long long>(max_) - value <= 0) return;
   min_ = value;
-  update();
+  Changed();
 }
 
 void TUVMeter::SetMax(int value) {
   if (value == max_ || static_cast<long long>(value) - min_ <= 0) return;
   max_ = value;
-  update();
+  Changed();
 }
 
 void TUVMeter::SetOrientation(TUVMeterOrientation value) {
   if (value == orientation_) return;
   orientation_ = value;
-  update();
+  Changed();
 }
 
 void TUVMeter::SetDrawType(TDrawType value) {
   if (value == drawType_) return;
   drawType_ = value;
-  update();
+  Changed();
 }
 
 void TUVMeter::SetOnImage(const QImage& picture) {
   onImage_ = picture;
-  update();
+  Changed();
 }
 
 void TUVMeter::SetOffImage(const QImage& picture) {
   offImage_ = picture;
+  Changed();
+}
+
+void TUVMeter::Changed() {
+  stale_ = true;
   update();
 }
 
 void TUVMeter::resizeEvent(QResizeEvent*) {
   buffer_ = QImage(size(), QImage::Format_RGB32);
+  stale_ = true;
 }
 
 const QImage& TUVMeter::Render() {
-  if (buffer_.size() != size()) buffer_ = QImage(size(), QImage::Format_RGB32);
-  if (buffer_.isNull()) return buffer_;
+  if (buffer_.size() != size()) {
+    buffer_ = QImage(size(), QImage::Format_RGB32);
+    stale_ = true;
+  }
+  // A paint pass may paint the bar more than once (a label moving over it), and most passes find
+  // it as it was: the picture is drawn again only after a change.
+  if (buffer_.isNull() || !stale_) return buffer_;
+  stale_ = false;
   QPainter p(&buffer_);
   if (!offImage_.isNull())
     p.drawImage(buffer_.rect(), offImage_);

@@ -40,7 +40,8 @@ class TUVMeter : public QWidget {
   const QImage& OffImage() const { return offImage_; }
   void SetOffImage(const QImage& picture);
 
-  // Draws the bar as it would appear, into the work picture, and returns it.
+  // Draws the bar as it would appear, into the work picture, and returns it. The picture is drawn
+  // anew only after a change of the bar (a property, its size).
   const QImage& Render();
 
  protected:
@@ -48,6 +49,9 @@ class TUVMeter : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // A property changed: the work picture is drawn anew at the next paint.
+  void Changed();
+
   int position_ = 0;
   int min_ = 0;
   int max_ = 100;
@@ -55,5 +59,6 @@ class TUVMeter : public QWidget {
   TDrawType drawType_ = dtStretch;
   QImage onImage_;
   QImage offImage_;
-  QImage buffer_;  // the work picture, resized with the control
+  QImage buffer_;      // the work picture, resized with the control
+  bool stale_ = true;  // buffer_ does not show the bar's current state yet
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "BuildDate.h"
 #include "platform/Format.h"
@@ -57,10 +59,31 @@ int GPSLeapSeconds(GpsMilliseconds t) {
 UtcMilliseconds GPSToUTC(GpsMilliseconds t) { return UtcMilliseconds{(t - seconds{GPSLeapSeconds(t)}).time_since_epoch()}; }
 
 int ZoneOffsetHours() {
+  // The labels ask at every navigation message. tzset() with TZ unset looks at the system's zone
+  // file each time (a stat at the least); the answer is kept instead and looked up anew when TZ
+  // changes, and, while TZ is unset, once a second, so that a change of the system's zone still
+  // shows within a second. A TZ that is set and unchanged is not read anew by tzset() either.
+  struct Cache {
+    bool valid = false;
+    bool tzSet = false;
+    std::string tz;
+    steady_clock::time_point looked;
+    int hours = 0;
+  };
+  thread_local Cache cache;
+  const char* tz = std::getenv("TZ");
+  const steady_clock::time_point now = steady_clock::now();
+  const bool sameTZ = cache.valid && (tz != nullptr) == cache.tzSet && (tz == nullptr || cache.tz == tz);
+  if (sameTZ && (tz != nullptr || now - cache.looked < seconds{1})) return cache.hours;
   tzset();
   // glibc's `timezone` is the standard-time offset in seconds west of UTC.
   const long biasMinutes = ::timezone / 60;
-  return static_cast<int>(-(biasMinutes / 60));
+  cache.valid = true;
+  cache.tzSet = tz != nullptr;
+  cache.tz = tz ? tz : "";
+  cache.looked = now;
+  cache.hours = static_cast<int>(-(biasMinutes / 60));
+  return cache.hours;
 }
 
 std::string SiRFDateText(sys_time<milliseconds> local) {

@@ -39,7 +39,8 @@ UtcMilliseconds GPSToUTC(GpsMilliseconds t);
 
 // The local zone's offset in whole hours east of UTC from the zone's standard-time bias (the TZ
 // environment variable or the system's zone): daylight saving is not applied and a half hour is
-// dropped (UTC+5:30 gives 5, UTC-3:30 gives -3).
+// dropped (UTC+5:30 gives 5, UTC-3:30 gives -3). A change of TZ counts at once, a change of the
+// system's zone (TZ unset) within a second.
 int ZoneOffsetHours();
 
 // The SiRF labels: date "yyyy/m/d" (month and day without leading zeros) and time "hh:nn.ss"

@@ -94,7 +94,10 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
     id->setText(QString::number(channel.SVID));
     value->setText(QString::number(rounded));
     bar->SetPosition(rounded);
-    value->move(value->x(), ValueTextTop(bar->Position(), bar->Max(), bar->height()));
+    // A move costs the window a region update (and the label, being opaque, a copy of its pixels)
+    // even to the place it already has, and tracker records come several times a second.
+    const int top = ValueTextTop(bar->Position(), bar->Max(), bar->height());
+    if (value->y() != top) value->move(value->x(), top);
 
     const SatelliteStatus state = ChannelStatus(SR.IsSVUsed(channel.SVID), average);
     if (state != FBarStates[i]) {
@@ -115,7 +118,8 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
     if (icon->isHidden()) icon->show();
 
     label->setText(QString::number(channel.SVID));
-    label->move(icon->x(), icon->y() + 4);
+    const QPoint labelAt(icon->x(), icon->y() + 4);
+    if (label->pos() != labelAt) label->move(labelAt);
     const QString hint = QString::fromStdString(SkyIconHint(channel.SVID, channel.Azimuth, channel.Elevation, average));
     if (label->toolTip() != hint) label->setToolTip(hint);
     if (label->isHidden()) label->show();

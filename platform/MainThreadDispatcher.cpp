@@ -128,7 +128,9 @@ size_t MainThreadDispatcher::Drain() {
       call->started = true;
       call->abandonSetAtStart = call->abandon && call->abandon->load();
     }
-    cv_.notify_all();  // a waiter whose abandon flag is already set may leave now
+    // The waiter is not woken as its call starts: nothing it waits for has happened yet (a flag set
+    // before the start keeps it waiting for the end; one set later comes with Notify). Woken here,
+    // the serial event thread would wake and sleep once more for every block it hands over.
     RunCall(*call);
     ++ran;
   }

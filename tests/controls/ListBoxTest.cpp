@@ -97,6 +97,27 @@ TEST(ListBox, AppendKeepingLastKeepsTheNewestLinesInOrder) {
   }
 }
 
+// Each batch repaints what it changed by itself (rows, the scroll bar while the list grows) and no
+// more: what the list shows after each batch is what a full repaint shows.
+TEST(ListBox, AppendedBatchesShowWhatAFullRepaintShows) {
+  TListBox list;
+  LikeTheDataView(list);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  int sent = 0;
+  for (const int batch : {3, 10, 1, 25, 8, 8, 0, 8, 40}) {
+    QStringList lines;
+    for (int n = 0; n < batch; ++n) lines << QString("$GPGSV,3,%1,12,01,40,083,46").arg(++sent);
+    list.AppendKeepingLast(lines, 30);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QImage shown = testutil::ShownPixels(list);
+    ASSERT_FALSE(shown.isNull()) << "no raster backing store";
+    list.repaint();
+    EXPECT_EQ(testutil::DifferentPixels(shown, testutil::ShownPixels(list)), 0) << "after line " << sent;
+  }
+}
+
 // The row height alone, with everything else as the style draws it: the list's look before it drew
 // its rows itself.
 class StyleRows : public QStyledItemDelegate {

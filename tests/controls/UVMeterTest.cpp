@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // An on picture whose every row has its own colour, so a rendered row tells which picture row
@@ -113,6 +117,37 @@ TEST(UVMeter, NarrowedRangeDrawsAFullBarNotBeyondIt) {
   const QImage shown = bar.Render();
   EXPECT_EQ(shown.pixelColor(5, 0), on.pixelColor(5, 0));
   EXPECT_EQ(shown.pixelColor(5, 73), on.pixelColor(5, 73));
+}
+
+// The work picture is drawn again only after a change: every change still shows (the bar matches a
+// new bar given the same settings at once), and a bar asked again unchanged is not drawn again.
+TEST(UVMeter, EveryChangeIsDrawnAndAnUnchangedBarIsNotDrawnAgain) {
+  QImage off(24, 74, QImage::Format_RGB32);
+  off.fill(QColor(30, 30, 60));
+  const QImage on = RowCoded(24, 74);
+  QImage otherOn = on.mirrored(true, false);
+  const std::vector<std::pair<const char*, std::function<void(TUVMeter&)>>> steps = {
+      {"size", [](TUVMeter& b) { b.resize(24, 74); }},
+      {"max", [](TUVMeter& b) { b.SetMax(60); }},
+      {"on picture", [&](TUVMeter& b) { b.SetOnImage(on); }},
+      {"position", [](TUVMeter& b) { b.SetPosition(30); }},
+      {"draw type", [](TUVMeter& b) { b.SetDrawType(dtCut); }},
+      {"position again", [](TUVMeter& b) { b.SetPosition(31); }},
+      {"off picture", [&](TUVMeter& b) { b.SetOffImage(off); }},
+      {"min", [](TUVMeter& b) { b.SetMin(20); }},
+      {"other on picture", [&](TUVMeter& b) { b.SetOnImage(otherOn); }},
+      {"orientation", [](TUVMeter& b) { b.SetOrientation(uoHorizontal); }},
+      {"new size", [](TUVMeter& b) { b.resize(30, 70); }},
+  };
+  TUVMeter bar;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i].second(bar);
+    TUVMeter fresh;
+    for (size_t k = 0; k <= i; ++k) steps[k].second(fresh);
+    const QImage shown = bar.Render();
+    EXPECT_EQ(shown, fresh.Render()) << "after " << steps[i].first;
+    EXPECT_EQ(bar.Render().constBits(), shown.constBits()) << "drawn again unchanged, after " << steps[i].first;
+  }
 }
 
 }  // namespace

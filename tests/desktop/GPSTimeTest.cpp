@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 using namespace std::chrono;
@@ -102,7 +103,30 @@ TEST(GPSTime, ZoneOffsetIsTheStandardBiasInWholeHours) {
   for (const auto& c : cases) {
     ScopedZone zone(c.tz);
     EXPECT_EQ(ZoneOffsetHours(), c.hours) << c.tz;
+    EXPECT_EQ(ZoneOffsetHours(), c.hours) << c.tz << ", asked again";
   }
+}
+
+// The offset is kept between calls: a zone given by TZ, and then TZ unset again, still count at once.
+TEST(GPSTime, ZoneOffsetFollowsTZAtOnce) {
+  const auto systemHours = [] {
+    tzset();
+    return static_cast<int>(-(::timezone / 60 / 60));
+  };
+  const std::optional<std::string> outer = std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
+  unsetenv("TZ");
+  const int system = systemHours();
+  EXPECT_EQ(ZoneOffsetHours(), system);
+  {
+    ScopedZone zone(system == 8 ? "EST5" : "<+08>-8");
+    EXPECT_EQ(ZoneOffsetHours(), system == 8 ? -5 : 8);
+    unsetenv("TZ");
+    EXPECT_EQ(ZoneOffsetHours(), system);
+    setenv("TZ", "<+03>-3", 1);
+    EXPECT_EQ(ZoneOffsetHours(), 3);
+  }
+  if (outer) setenv("TZ", outer->c_str(), 1);
+  tzset();
 }
 
 TEST(GPSTime, LabelTexts) {
