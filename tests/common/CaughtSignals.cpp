@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
-#include <thread>
+
+#include "PollUntil.h"
 
 namespace testutil {
 namespace {
@@ -36,14 +37,15 @@ bool CatchesSignals(pid_t pid, std::initializer_list<int> signalNumbers) {
 
 bool WaitForCaughtSignals(pid_t pid, std::initializer_list<int> signalNumbers, std::chrono::milliseconds timeout) {
   const uint64_t wanted = MaskOf(signalNumbers);
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    uint64_t mask = 0;
-    if (!CaughtMask(pid, mask)) return false;
-    if ((mask & wanted) == wanted) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  bool gone = false;
+  const bool caught = PollUntil(
+      [&] {
+        uint64_t mask = 0;
+        gone = !CaughtMask(pid, mask);
+        return gone || (mask & wanted) == wanted;
+      },
+      timeout);
+  return caught && !gone;
 }
 
 }  // namespace testutil

@@ -1,17 +1,21 @@
 #include "ProgramProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <vector>
 
 #include "CaughtSignals.h"
+#include "PollUntil.h"
 #include "TempDir.h"
 
 extern char** environ;
@@ -40,13 +44,27 @@ std::vector<std::string> ProgramEnvironment(const std::filesystem::path& dir, bo
 }  // namespace
 
 int WaitChildExit(pid_t pid, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (std::chrono::steady_clock::now() >= end) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  int status = 0;
+  auto ended = [&] { return ::waitpid(pid, &status, WNOHANG) == pid; };
+  // The child's pidfd becomes readable when it ends: the wait is woken by the exit itself. Kernels
+  // without pidfds (before 5.3) have the status looked at again and again instead.
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  bool done = false;
+  if (pidfd < 0) {
+    done = PollUntil(ended, timeout);
+  } else {
+    pollfd p{pidfd, POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      const int n = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
+      if (n >= 0 || errno != EINTR) break;
+    }
+    ::close(pidfd);
+    done = ended();
   }
+  if (!done) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem::path& dir, Options options) {
@@ -108,17 +126,17 @@ void ProgramProcess::Reap() {
 }
 
 bool ProgramProcess::WaitUntilCatching(int signal, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!ended_ && std::chrono::steady_clock::now() < end) {
-    // Ended already (its status is left for WaitExit)?
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) {
-      return false;
-    }
-    if (CatchesSignals(pid_, {signal})) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+  if (ended_) return false;
+  bool exited = false;
+  const bool caught = PollUntil(
+      [&] {
+        // Ended already? Its status is left for WaitExit.
+        siginfo_t info{};
+        exited = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+        return exited || CatchesSignals(pid_, {signal});
+      },
+      timeout);
+  return caught && !exited;
 }
 
 int ProgramProcess::WaitExit(std::chrono::milliseconds timeout) {

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "common/CaughtSignals.h"
 #include "common/ProgramProcess.h"
@@ -36,17 +35,14 @@ pid_t StartProgram(const testutil::TempDir& dir, const char* argument = nullptr)
   return pid;
 }
 
-// The exit status once the process has ended within `timeout`, else -1.
+// The exit status once the process has ended within `timeout`, else -1 (and it is killed).
 int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int code = testutil::WaitChildExit(pid, timeout);
+  if (code < 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
   }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  return -1;
+  return code;
 }
 
 TEST(Program, TerminationSignalsCloseTheWindowAndWriteTheSettings) {

@@ -2,11 +2,12 @@
 #include "platform/TtyDevice.h"
 
 #include "common/PtyPair.h"
+#include "common/ThreadSyscall.h"
 #include "platform/WakeEvent.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -16,6 +17,13 @@ using namespace std::chrono_literals;
 using testutil::PtyPair;
 
 namespace {
+
+// The calls a wait for room in the driver blocks in.
+#ifdef SYS_poll
+const std::initializer_list<long> kPollCalls = {SYS_poll, SYS_ppoll};
+#else
+const std::initializer_list<long> kPollCalls = {SYS_ppoll};
+#endif
 
 TEST(TtyDevice, OpenSetRateWaitReadWriteClose) {
   PtyPair pty;
@@ -185,18 +193,17 @@ TEST(TtyDevice, AWriteThatCannotFinishFailsInsteadOfGoingOutShort) {
   EXPECT_LT(took, 2s);
   EXPECT_LT(written, big.size());
 
-  // A waiting write can be called off. An abort given before the write began is not meant for it,
-  // so the call-off is repeated until the write has seen one.
-  std::atomic<bool> returned{false};
+  // A waiting write can be called off: one call-off, given once the write waits for room (an abort
+  // given before the write began is not meant for it).
+  const pid_t writer = testutil::CurrentThreadId();
+  bool sawItWait = false;
   std::thread aborter([&] {
-    while (!returned) {
-      dev.AbortWaits();
-      std::this_thread::sleep_for(10ms);
-    }
+    sawItWait = testutil::WaitUntilThreadIsIn(writer, kPollCalls, 10s);
+    dev.AbortWaits();
   });
   EXPECT_EQ(dev.Write(big.data(), big.size(), -1, written), ECANCELED);
-  returned = true;
   aborter.join();
+  EXPECT_TRUE(sawItWait);
 }
 
 TEST(TtyDevice, HangUpIsSeenByWaitAndRead) {

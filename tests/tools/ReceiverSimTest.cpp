@@ -20,6 +20,7 @@
 
 #include "PtyLine.h"
 #include "common/Fixtures.h"
+#include "common/PollUntil.h"
 #include "common/ReceiverSimProcess.h"
 #include "common/TempDir.h"
 #include "protocols/NMEAChecksum.h"
@@ -171,16 +172,15 @@ using std::chrono::milliseconds;
 
 // Waits until the simulator's log holds `text` at least `times` times: the sign that it has read or
 // done something.
+size_t CountInLog(const Simulator& sim, const std::string& text) {
+  const std::string log = sim.Log();
+  size_t n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+
 bool WaitForLog(const Simulator& sim, const std::string& text, milliseconds timeout, size_t times = 1) {
-  const auto end = Clock::now() + timeout;
-  for (;;) {
-    const std::string log = sim.Log();
-    size_t n = 0;
-    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-    if (n >= times) return true;
-    if (Clock::now() >= end) return false;
-    std::this_thread::sleep_for(milliseconds(10));
-  }
+  return testutil::PollUntil([&] { return CountInLog(sim, text) >= times; }, timeout);
 }
 
 TEST(ReceiverSim, NmeaBurstsArriveOnceASecondEachStartingWithASentence) {
@@ -517,8 +517,9 @@ TEST(ReceiverSim, AProgramThatReadsSlowlyStillGetsEveryBurst) {
   port.SetRate(4800);
   std::string got;
   for (int look = 0; look < 6; ++look) {
-    // A reader busy elsewhere: what arrives meanwhile waits in the port, as in a UART's buffer.
-    std::this_thread::sleep_for(milliseconds(250));
+    // A reader busy elsewhere while five bursts are sent: they wait in the port, as in a UART's
+    // buffer.
+    ASSERT_TRUE(WaitForLog(sim, "] burst ", milliseconds(10000), CountInLog(sim, "] burst ") + 5));
     char buf[4096];
     ssize_t n;
     while ((n = ::read(port.fd(), buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
