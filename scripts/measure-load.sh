@@ -55,7 +55,6 @@ warmup=5
 fullLine=true
 simHelp=$("$sim" --help 2>&1 || true)
 [[ $simHelp == *"[--full-line]"* ]] || fullLine=false
-tick=$(getconf CLK_TCK)
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -66,9 +65,22 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# utime + stime of a process, in clock ticks (fields 14 and 15 of /proc/PID/stat; the command name
-# in field 2 may hold blanks, so count from its closing parenthesis).
-cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+# CPU time in nanoseconds, thread by thread: "TID NS" lines from the first field of
+# /proc/PID/task/TID/schedstat. The clock-tick counts of /proc/PID/stat move in 10 ms steps, as
+# coarse as the whole cost of a quiet program over a minute.
+thread_ns() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    [ -r "$t/schedstat" ] && echo "${t##*/} $(cut -d' ' -f1 "$t/schedstat" 2>/dev/null)"
+  done
+  true
+}
+# Nanoseconds run between two thread_ns snapshots: a thread born meanwhile counts whole; one that
+# ended meanwhile (Qt's pool threads end after 30 s idle) took its last figure with it and counts
+# nothing, which for an idle thread is what it ran.
+ns_between() {
+  awk 'FNR == NR { before[$1] = $2; next } NF == 2 && $2 != "" { ns += $2 - ($1 in before ? before[$1] : 0) } END { printf "%.0f", ns }' "$1" "$2"
+}
 status_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
 
 line_rate() { if [ "$1" = Pelmarine ]; then echo 57600; else echo 115200; fi; }
@@ -168,14 +180,17 @@ measure() {
       cat "$dir/program.out" >&2
       return 1
     fi
-    echo "$(cpu_ticks "$pid") $(cpu_ticks "$simpid")" >"$dir/start"
+    thread_ns "$pid" >"$dir/start-program"
+    thread_ns "$simpid" >"$dir/start-sim"
     : >"$dir/sim.log"  # the line figures count the measured time only
   done
   sleep "$seconds"
   for run in "${runs[@]}"; do
     read -r i program dir <<<"$run"
     read -r pid simpid port <"$dir/pids"
-    echo "$(cpu_ticks "$pid") $(cpu_ticks "$simpid") $(status_kb "$pid" VmHWM) $(status_kb "$pid" VmRSS)" >"$dir/end"
+    thread_ns "$pid" >"$dir/end-program"
+    thread_ns "$simpid" >"$dir/end-sim"
+    echo "$(status_kb "$pid" VmHWM) $(status_kb "$pid" VmRSS)" >"$dir/end"
     # A program that never opened the port measures nothing: say so.
     if find "/proc/$pid/fd" -lname "$port" 2>/dev/null | grep -q .; then echo "port open" >"$dir/opened"; else echo "PORT NOT OPEN" >"$dir/opened"; fi
   done
@@ -184,14 +199,13 @@ measure() {
     read -r pid simpid port <"$dir/pids"
     kill "$pid" "$simpid" 2>/dev/null || true
     wait "$pid" "$simpid" 2>/dev/null || true
-    local c0 s0 c1 s1 hwm rss
-    read -r c0 s0 <"$dir/start"
-    read -r c1 s1 hwm rss <"$dir/end"
-    awk -v p="$program" -v pr="$protocol" -v l="$load" -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t="$tick" \
+    local hwm rss
+    read -r hwm rss <"$dir/end"
+    awk -v p="$program" -v pr="$protocol" -v l="$load" -v c="$(ns_between "$dir/start-program" "$dir/end-program")" -v s="$(ns_between "$dir/start-sim" "$dir/end-sim")" \
         -v n="$seconds" -v h="$hwm" -v r="$rss" -v o="$(cat "$dir/opened")" -v b="$(line_rate "$program")" \
         -v line="$(line_figures "$dir/sim.log" "$seconds")" \
         'BEGIN { printf "%-10s %-5s %6d %-6s CPU %5.2f %% of one core   memory peak %6.1f MB, at end %6.1f MB   (receiver %4.2f %%, line %s, %s)\n",
-                 p, pr, b, l, 100 * c / t / n, h / 1024, r / 1024, 100 * s / t / n, line, o }' >>"$work/table-$i"
+                 p, pr, b, l, c / 1e7 / n, h / 1024, r / 1024, s / 1e7 / n, line, o }' >>"$work/table-$i"
   done
 }
 
