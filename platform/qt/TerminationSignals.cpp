@@ -41,6 +41,14 @@ bool CatchTerminationSignals(const char* program) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // The signal mask is inherited: one the starting process left blocked would keep every request to
+  // end waiting for ever. Unblocked here, one already pending is caught now and waits in the socket
+  // like any other. Called before any thread exists, so every later thread inherits this mask.
+  sigset_t caught;
+  sigemptyset(&caught);
+  sigaddset(&caught, SIGTERM);
+  sigaddset(&caught, SIGINT);
+  sigprocmask(SIG_UNBLOCK, &caught, nullptr);
   return true;
 }
 

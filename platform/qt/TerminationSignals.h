@@ -9,8 +9,9 @@
 
 // Starts catching the two signals and ignoring SIGPIPE. Call it first thing, before the application
 // object exists and before any file is read, so that a signal during start-up is not lost: it waits
-// in the socket until an event loop runs (a message box's will do). Returns false, and says why on
-// stderr, when the signals cannot be watched.
+// in the socket until an event loop runs (a message box's will do). The two signals are unblocked,
+// should the starting process have left them blocked. Returns false, and says why on stderr, when
+// the signals cannot be watched.
 bool CatchTerminationSignals(const char* program);
 
 // Runs onSignal on the GUI thread for every signal caught (needs CatchTerminationSignals first).

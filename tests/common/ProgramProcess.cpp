@@ -14,8 +14,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "CaughtSignals.h"
-#include "PollUntil.h"
 #include "TempDir.h"
 
 extern char** environ;
@@ -44,26 +42,19 @@ std::vector<std::string> ProgramEnvironment(const std::filesystem::path& dir, bo
 }  // namespace
 
 int WaitChildExit(pid_t pid, std::chrono::milliseconds timeout) {
-  int status = 0;
-  auto ended = [&] { return ::waitpid(pid, &status, WNOHANG) == pid; };
-  // The child's pidfd becomes readable when it ends: the wait is woken by the exit itself. Kernels
-  // without pidfds (before 5.3) have the status looked at again and again instead.
+  // The child's pidfd becomes readable when it ends: the wait is woken by the exit itself.
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  bool done = false;
-  if (pidfd < 0) {
-    done = PollUntil(ended, timeout);
-  } else {
-    pollfd p{pidfd, POLLIN, 0};
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      const int n = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
-      if (n >= 0 || errno != EINTR) break;
-    }
-    ::close(pidfd);
-    done = ended();
+  if (pidfd < 0) throw std::runtime_error("pidfd_open: the tests need Linux 5.3 or later");
+  pollfd p{pidfd, POLLIN, 0};
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const int n = ::poll(&p, 1, static_cast<int>(std::max<long long>(0, left.count())));
+    if (n >= 0 || errno != EINTR) break;
   }
-  if (!done) return -1;
+  ::close(pidfd);
+  int status = 0;
+  if (::waitpid(pid, &status, WNOHANG) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -75,7 +66,9 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string path = copy.string();
-  char* argv[] = {path.data(), nullptr};
+  std::vector<char*> argv{path.data()};
+  for (std::string& argument : options.arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
 
   int pipe[2];
   if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -95,7 +88,17 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem
     });
   }
   const pid_t parent = ::getpid();
+  // Born with the termination signals blocked (the mask is inherited through fork and exec): one
+  // sent at any time waits until the program starts catching them and unblocks them, so a test
+  // sends it at once instead of watching for the handler.
+  sigset_t termination;
+  sigemptyset(&termination);
+  sigaddset(&termination, SIGTERM);
+  sigaddset(&termination, SIGINT);
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &termination, &before);
   pid_ = ::fork();
+  if (pid_ != 0) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (pid_ < 0) throw std::runtime_error("fork");
   if (pid_ == 0) {
     // Only what is safe between fork and exec.
@@ -107,7 +110,7 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem
       const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ::execve(argv[0], argv, envp.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(errorFd);
@@ -125,20 +128,6 @@ void ProgramProcess::Reap() {
   ended_ = true;
 }
 
-bool ProgramProcess::WaitUntilCatching(int signal, std::chrono::milliseconds timeout) {
-  if (ended_) return false;
-  bool exited = false;
-  const bool caught = PollUntil(
-      [&] {
-        // Ended already? Its status is left for WaitExit.
-        siginfo_t info{};
-        exited = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
-        return exited || CatchesSignals(pid_, {signal});
-      },
-      timeout);
-  return caught && !exited;
-}
-
 int ProgramProcess::WaitExit(std::chrono::milliseconds timeout) {
   if (ended_) return -1;
   const int code = WaitChildExit(pid_, timeout);
@@ -147,9 +136,9 @@ int ProgramProcess::WaitExit(std::chrono::milliseconds timeout) {
   return code;
 }
 
-int ProgramProcess::TerminateOnceCatching(std::chrono::milliseconds timeout) {
-  if (!WaitUntilCatching(SIGTERM, timeout)) return -2;
-  ::kill(pid_, SIGTERM);
+int ProgramProcess::Terminate(std::chrono::milliseconds timeout, int signal) {
+  if (ended_) return -1;
+  ::kill(pid_, signal);
   return WaitExit(timeout);
 }
 

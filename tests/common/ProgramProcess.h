@@ -3,8 +3,10 @@
 // folder of its own, so that its settings file is the one beside it; on the offscreen platform; with
 // HOME and TMPDIR in that folder, so that it meets no other instance and no setting of the user.
 // Its standard error is kept by the object (read from a pipe, so a file size limit does not touch
-// it), or goes to a pipe whose reader has gone. It is killed when the object goes (or when the test
-// process dies) if it is still running.
+// it), or goes to a pipe whose reader has gone. It starts with SIGTERM and SIGINT blocked, which
+// the program unblocks where it starts catching them. It is killed when the object goes (or when
+// the test process dies) if it is still running.
+#include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testutil {
 
@@ -24,6 +27,8 @@ class ProgramProcess {
     // The largest file it may write, in bytes (a full disk); SIGXFSZ is ignored, so a write past it
     // fails with EFBIG. Negative: no limit.
     long fileSizeLimit = -1;
+    // Its command-line arguments ("--connect").
+    std::vector<std::string> arguments = {};
   };
 
   // `program` is the executable's path in the build folder ("desktop/Trelvisor").
@@ -34,17 +39,13 @@ class ProgramProcess {
 
   pid_t Pid() const { return pid_; }
 
-  // Waits until its handler for `signal` is installed (SigCgt of /proc/PID/status); false when the
-  // process ended first or the time ran out.
-  bool WaitUntilCatching(int signal, std::chrono::milliseconds timeout);
-
   // The exit code once it ends within `timeout` (128 + signal when a signal ended it); -1 when it is
   // still running then (it is killed).
   int WaitExit(std::chrono::milliseconds timeout);
 
-  // Sends SIGTERM as soon as its handler is installed, and returns the exit code once it ends (as
-  // WaitExit); -2 when it ended or ran out of time before it caught SIGTERM. `timeout` for each.
-  int TerminateOnceCatching(std::chrono::milliseconds timeout);
+  // Sends `signal` now (it waits, blocked, until the program catches it) and returns the exit code
+  // once it ends, as WaitExit.
+  int Terminate(std::chrono::milliseconds timeout, int signal = SIGTERM);
 
   // What it wrote to standard error so far ("" with a closed standard error).
   std::string StandardError() const;
@@ -60,7 +61,7 @@ class ProgramProcess {
 };
 
 // The exit code of the child `pid` once it ends within `timeout` (128 + signal when a signal ended
-// it), or -1 when it is still running then.
+// it), or -1 when it is still running then. Woken by the exit itself (a pidfd: Linux 5.3 or later).
 int WaitChildExit(pid_t pid, std::chrono::milliseconds timeout);
 
 }  // namespace testutil

@@ -1,11 +1,15 @@
 #include "ReceiverSimProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 #include "ProgramProcess.h"
@@ -51,6 +55,36 @@ ReceiverSimProcess::~ReceiverSimProcess() {
 
 std::string ReceiverSimProcess::Log() const { return ReadFile(dir_ / "sim.log"); }
 std::string ReceiverSimProcess::Raw() const { return ReadFile(dir_ / "raw.bin"); }
+
+size_t ReceiverSimProcess::CountInLog(const std::string& text) const {
+  const std::string log = Log();
+  size_t n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
+
+bool ReceiverSimProcess::WaitForLog(const std::string& text, size_t times, std::chrono::milliseconds timeout) const {
+  // Woken by each write to a file of the folder (the log among them), watched before the first look
+  // so that no line written after it goes unnoticed.
+  const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch < 0 || ::inotify_add_watch(watch, dir_.path().c_str(), IN_MODIFY | IN_CREATE) < 0) {
+    throw std::runtime_error("inotify");
+  }
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  bool found = false;
+  for (;;) {
+    found = CountInLog(text) >= times;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (found || left.count() <= 0) break;
+    pollfd p{watch, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    char events[4096];
+    while (::read(watch, events, sizeof events) > 0) {
+    }
+  }
+  ::close(watch);
+  return found;
+}
 
 void ReceiverSimProcess::Signal(int signal) const {
   if (pid_ > 0 && !exited_) ::kill(pid_, signal);

@@ -29,6 +29,10 @@ class ReceiverSimProcess {
   // Its log so far (one line per received chunk, command and action) and every byte it received.
   std::string Log() const;
   std::string Raw() const;
+  // How often `text` is in the log so far; and a wait, woken by each write to the log, until it is
+  // there `times` times (false when `timeout` passed first).
+  size_t CountInLog(const std::string& text) const;
+  bool WaitForLog(const std::string& text, size_t times, std::chrono::milliseconds timeout) const;
   // A file name in the object's folder.
   std::string File(const char* name) const { return dir_ / name; }
 

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "common/CaughtSignals.h"
 #include "common/ProgramProcess.h"
 #include "common/ReceiverSimProcess.h"
 #include "common/TempDir.h"
@@ -21,41 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a copy of the program from `dir` (so that its settings file is dir/Trelvisor.INI), with an
-// optional argument.
-pid_t StartProgram(const testutil::TempDir& dir, const char* argument = nullptr) {
-  const fs::path program = dir.path() / "Trelvisor";
-  fs::copy_file(std::string(TRELVISOR_BUILD_DIR) + "/desktop/Trelvisor", program);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// The exit status once the process has ended within `timeout`, else -1 (and it is killed).
-int WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
-  const int code = testutil::WaitChildExit(pid, timeout);
-  if (code < 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
-  return code;
-}
+using testutil::ProgramProcess;
 
 TEST(Program, TerminationSignalsCloseTheWindowAndWriteTheSettings) {
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     testutil::TempDir dir;
     testutil::WriteFile(dir.path() / "Trelvisor.INI", "[Trelvisor]\r\nPort=COM4\r\nBaudRate=9600\r\nProtocol=sirf\r\n");
-    const pid_t pid = StartProgram(dir);
-    ASSERT_GT(pid, 0);
-    // A signal before the handlers are in place would end it unwritten.
-    EXPECT_TRUE(testutil::WaitForCaughtSignals(pid, {SIGTERM, SIGINT}, std::chrono::seconds(30)));
-    ::kill(pid, signal);
-    EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
+    ProgramProcess program("desktop/Trelvisor", dir.path(), {});
+    // Sent at once: it waits, blocked, until the program catches it.
+    EXPECT_EQ(program.Terminate(std::chrono::seconds(30), signal), 0) << program.StandardError();
     const IniFile file(dir / "Trelvisor.INI");
     EXPECT_EQ(file.ReadString("Trelvisor", "Port", ""), "COM4");
     EXPECT_EQ(file.ReadString("Trelvisor", "Protocol", ""), "SiRF");  // written back in the program's spelling
@@ -68,12 +42,9 @@ TEST(Program, TerminationDismissesAnOpenErrorBox) {
   testutil::TempDir dir;
   // A bad value: the program starts with an error box that nobody answers.
   testutil::WriteFile(dir.path() / "Trelvisor.INI", "[Trelvisor]\r\nPort=COM2\r\nBaudRate=fast\r\nProtocol=NMEA\r\n");
-  const pid_t pid = StartProgram(dir);
-  ASSERT_GT(pid, 0);
+  ProgramProcess program("desktop/Trelvisor", dir.path(), {});
   // Caught from the start, the signal waits for the first event loop, which is the error box's.
-  EXPECT_TRUE(testutil::WaitForCaughtSignals(pid, {SIGTERM}, std::chrono::seconds(30)));
-  ::kill(pid, SIGTERM);
-  EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
+  EXPECT_EQ(program.Terminate(std::chrono::seconds(30)), 0) << program.StandardError();
   const IniFile file(dir / "Trelvisor.INI");
   EXPECT_EQ(file.ReadString("Trelvisor", "Port", ""), "COM2");
   EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "4800");
@@ -106,9 +77,9 @@ TEST(Program, StartUpFaultsNeitherHangNorKillItAndSigtermEndsItInOrder) {
     SCOPED_TRACE(c.name);
     testutil::TempDir dir;
     c.prepare(dir);
-    testutil::ProgramProcess program("desktop/Trelvisor", dir.path(), c.options);
-    // -2: it never caught SIGTERM (it hung or died before); -1: it did not end.
-    EXPECT_EQ(program.TerminateOnceCatching(std::chrono::seconds(30)), 0) << program.StandardError();
+    ProgramProcess program("desktop/Trelvisor", dir.path(), c.options);
+    // -1: it did not end (it hung, or never caught SIGTERM).
+    EXPECT_EQ(program.Terminate(std::chrono::seconds(30)), 0) << program.StandardError();
     c.check(dir);
   }
 }
@@ -125,12 +96,9 @@ TEST(Program, TerminationDuringTheStartUpBoxWithConnectOpensNoPortAndEndsCleanly
     testutil::TempDir dir;
     testutil::WriteFile(dir.path() / "Trelvisor.INI",
                         "[Trelvisor]\r\nPort=" + sim.Path() + "\r\nBaudRate=fast\r\nProtocol=SiRF\r\n");
-    const pid_t pid = StartProgram(dir, "--connect");
-    ASSERT_GT(pid, 0);
+    ProgramProcess program("desktop/Trelvisor", dir.path(), {.arguments = {"--connect"}});
     // Caught from the start of main: the signal waits until the box's event loop reads it.
-    ASSERT_TRUE(testutil::WaitForCaughtSignals(pid, {SIGTERM}, std::chrono::seconds(20)));
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(WaitExit(pid, std::chrono::seconds(20)), 0);
+    EXPECT_EQ(program.Terminate(std::chrono::seconds(20)), 0) << program.StandardError();
     const IniFile file(dir / "Trelvisor.INI");
     EXPECT_EQ(file.ReadString("Trelvisor", "Port", ""), sim.Path());
     EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "4800");

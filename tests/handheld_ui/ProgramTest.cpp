@@ -13,7 +13,6 @@
 #include <functional>
 
 #include "WindowFixture.h"
-#include "common/CaughtSignals.h"
 #include "common/Fixtures.h"
 #include "common/ProgramProcess.h"
 #include "handheld/core/ProtocolState.h"
@@ -48,8 +47,7 @@ TEST(PelmarineProgram, SecondStartEndsAndSigtermWritesTheDataFile) {
   EXPECT_EQ(first.state(), QProcess::Running);
   EXPECT_FALSE(std::filesystem::exists(dir / "Trelvisor.dat"));
 
-  // The instance's socket is up before its signal handler: wait for the handler itself.
-  EXPECT_TRUE(testutil::WaitForCaughtSignals(static_cast<pid_t>(first.processId()), {SIGTERM}, std::chrono::seconds(30)));
+  // The program catches the signal before it makes its socket, which is there.
   ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
   ASSERT_TRUE(first.waitForFinished(30000));
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
@@ -96,8 +94,8 @@ TEST(PelmarineProgram, StartUpAndClosingFaultsNeitherHangNorKillItAndSigtermEnds
     testutil::TempDir dir;
     c.prepare(dir);
     testutil::ProgramProcess program("handheld/Pelmarine", dir.path(), c.options);
-    // -2: it never caught SIGTERM (it hung or died before); -1: it did not end.
-    EXPECT_EQ(program.TerminateOnceCatching(std::chrono::seconds(30)), 0) << program.StandardError();
+    // -1: it did not end (it hung, or never caught SIGTERM).
+    EXPECT_EQ(program.Terminate(std::chrono::seconds(30)), 0) << program.StandardError();
     c.check(dir, program.StandardError());
   }
 }

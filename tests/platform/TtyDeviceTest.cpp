@@ -2,14 +2,13 @@
 #include "platform/TtyDevice.h"
 
 #include "common/PtyPair.h"
-#include "common/ThreadSyscall.h"
 #include "platform/WakeEvent.h"
 
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
 
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -17,13 +16,6 @@ using namespace std::chrono_literals;
 using testutil::PtyPair;
 
 namespace {
-
-// The calls a wait for room in the driver blocks in.
-#ifdef SYS_poll
-const std::initializer_list<long> kPollCalls = {SYS_poll, SYS_ppoll};
-#else
-const std::initializer_list<long> kPollCalls = {SYS_ppoll};
-#endif
 
 TEST(TtyDevice, OpenSetRateWaitReadWriteClose) {
   PtyPair pty;
@@ -193,17 +185,16 @@ TEST(TtyDevice, AWriteThatCannotFinishFailsInsteadOfGoingOutShort) {
   EXPECT_LT(took, 2s);
   EXPECT_LT(written, big.size());
 
-  // A waiting write can be called off: one call-off, given once the write waits for room (an abort
-  // given before the write began is not meant for it).
-  const pid_t writer = testutil::CurrentThreadId();
-  bool sawItWait = false;
-  std::thread aborter([&] {
-    sawItWait = testutil::WaitUntilThreadIsIn(writer, kPollCalls, 10s);
-    dev.AbortWaits();
+  // A waiting write can be called off. A call-off given before the write began is not meant for it,
+  // so it is given again until the write answers one; a write that never answers fails on its own
+  // time-out instead of hanging the test.
+  auto waiting = std::async(std::launch::async, [&] {
+    size_t sent = 0;
+    return dev.Write(big.data(), big.size(), 20000, sent);
   });
-  EXPECT_EQ(dev.Write(big.data(), big.size(), -1, written), ECANCELED);
-  aborter.join();
-  EXPECT_TRUE(sawItWait);
+  do dev.AbortWaits();
+  while (waiting.wait_for(10ms) != std::future_status::ready);
+  EXPECT_EQ(waiting.get(), ECANCELED);
 }
 
 TEST(TtyDevice, HangUpIsSeenByWaitAndRead) {

@@ -20,7 +20,6 @@
 
 #include "PtyLine.h"
 #include "common/Fixtures.h"
-#include "common/PollUntil.h"
 #include "common/ReceiverSimProcess.h"
 #include "common/TempDir.h"
 #include "protocols/NMEAChecksum.h"
@@ -169,19 +168,6 @@ bool HoldsFrameOrSentenceStart(const Bytes& b, size_t from) {
 }
 
 using std::chrono::milliseconds;
-
-// Waits until the simulator's log holds `text` at least `times` times: the sign that it has read or
-// done something.
-size_t CountInLog(const Simulator& sim, const std::string& text) {
-  const std::string log = sim.Log();
-  size_t n = 0;
-  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-  return n;
-}
-
-bool WaitForLog(const Simulator& sim, const std::string& text, milliseconds timeout, size_t times = 1) {
-  return testutil::PollUntil([&] { return CountInLog(sim, text) >= times; }, timeout);
-}
 
 TEST(ReceiverSim, NmeaBurstsArriveOnceASecondEachStartingWithASentence) {
   Simulator sim({"--protocol", "nmea", "--baud", "4800"});
@@ -369,7 +355,7 @@ TEST(ReceiverSim, SirfCommandsAreAcknowledgedAndObeyed) {
   nmea.push_back(0xC0);
   port.Write(Frame(nmea));
   // The bytes leave at the old rate: the rate changes once the receiver has taken them.
-  ASSERT_TRUE(WaitForLog(sim, "applied protocol=NMEA baud=4800", milliseconds(10000)));
+  ASSERT_TRUE(sim.WaitForLog("applied protocol=NMEA baud=4800", 1, milliseconds(10000)));
   port.SetRate(4800);
   bursts = port.Bursts(2, milliseconds(60), milliseconds(2000));
   ASSERT_EQ(bursts.size(), 2u);
@@ -392,7 +378,7 @@ TEST(ReceiverSim, CommandsHeardAtAWrongRateOrInTheOtherProtocolAreIgnored) {
   port.Write("$PSRF100,1,38400,8,1,0*3D\r\n");
   // The receiver hears bytes at the rate the line has when it reads them; a program changes the rate
   // only after its bytes have left, so the test waits until the receiver has heard them.
-  ASSERT_TRUE(WaitForLog(sim, "ignored: the line runs at 9600", milliseconds(10000)));
+  ASSERT_TRUE(sim.WaitForLog("ignored: the line runs at 9600", 1, milliseconds(10000)));
   port.SetRate(4800);
   port.Write(Frame({0x86, 0x00, 0x00, 0x96, 0x00, 0x08, 0x01, 0x00, 0x00}));
   port.Write("$PSRF100,1,4800,8,1,0*0F\r\n");  // bad checksum
@@ -499,7 +485,7 @@ TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
 TEST(ReceiverSim, HangUpCountsTheBurstsSentWhileTheProgramHasThePortOpen) {
   Simulator sim({"--period", "100", "--hangup-after", "2"});
   // Bursts that go to nobody do not count: the receiver is still there after three of them.
-  ASSERT_TRUE(WaitForLog(sim, "] burst ", milliseconds(10000), 3));
+  ASSERT_TRUE(sim.WaitForLog("] burst ", 3, milliseconds(10000)));
   EXPECT_EQ(sim.WaitExit(milliseconds(0)), -1);
   Port port(sim.Path());
   port.SetRate(4800);
@@ -519,7 +505,7 @@ TEST(ReceiverSim, AProgramThatReadsSlowlyStillGetsEveryBurst) {
   for (int look = 0; look < 6; ++look) {
     // A reader busy elsewhere while five bursts are sent: they wait in the port, as in a UART's
     // buffer.
-    ASSERT_TRUE(WaitForLog(sim, "] burst ", milliseconds(10000), CountInLog(sim, "] burst ") + 5));
+    ASSERT_TRUE(sim.WaitForLog("] burst ", sim.CountInLog("] burst ") + 5, milliseconds(10000)));
     char buf[4096];
     ssize_t n;
     while ((n = ::read(port.fd(), buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(n));
