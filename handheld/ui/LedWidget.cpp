@@ -13,9 +13,9 @@ void LedWidget::SetLit(bool lit) {
   if (lit_ == lit) return;
   lit_ = lit;
   // Painted with the window's next pass, right after the posted call that lit it and well within
-  // the reader's 25 ms pause: a flash is never merged away, and it shares the pass with whatever
-  // else changed instead of forcing a pass of its own (and a wait for the display server) twice
-  // per chunk.
+  // the reader's 25 ms pause, sharing the pass with whatever else changed instead of forcing one of
+  // its own. While chunks come a few at a time every flash is painted; under a flood the window's
+  // passes are paced to ten a second, and each shows the LED as it is at that moment.
   update();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The receive LED in the status bar: lit while a chunk is being handled. It paints the state it is
-// given; each change is painted with the window's next paint pass.
+// given; each change is painted with the window's next paint pass (paced under a flood).
 #include <QPixmap>
 #include <QWidget>
 

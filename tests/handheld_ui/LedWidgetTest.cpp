@@ -1,5 +1,6 @@
-// The receive LED: every change of state reaches the screen with the next paint pass, so a flash
-// (lit for the reader's 25 ms) is never merged away.
+// The receive LED: every change of state reaches the screen with the window's next paint pass, so
+// in a window whose passes are not held back a flash (lit for the reader's 25 ms) is never merged
+// away.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
