@@ -71,6 +71,9 @@ std::string DevelopmentLineText(std::string_view text, int32_t protocol) {
 
 void DisplayCallbacks::Attach(NmeaParser& nmea, SirfParser& sirf) {
   nmea.OnGGA = [this](NmeaParser&, GgaRecord r) { ShowGGA(r); };
+  // GLL and RMC show nothing, but they confirm the fix as GGA does.
+  nmea.OnGLL = [this](NmeaParser&, GllRecord r) { FixReported(r.status == 'A'); };
+  nmea.OnRMC = [this](NmeaParser&, RmcRecord r) { FixReported(r.status == 'A'); };
   nmea.OnGSA = [this](NmeaParser&, GsaRecord r) { ShowGSA(r); };
   nmea.OnGSV = [this](NmeaParser&, GsvRecord r) { ShowGSV(r); };
   nmea.OnValidatedChange = [this](NmeaParser&, bool valid) { ShowFixState(valid); };
@@ -98,6 +101,7 @@ void DisplayCallbacks::ShowDevelopmentLine(std::string_view text) {
 }
 
 void DisplayCallbacks::ShowGGA(const GgaRecord& r) {
+  FixReported(r.fixQuality != 0);
   satellitesUsed_ = r.satellitesUsed;
   if (satellitesUsed_ == 0) pending_.SetNavLabel(nlPrnList, "");
   // Empty fields read 0, which is a point in the Gulf of Guinea: no position is shown until one is
@@ -124,6 +128,7 @@ void DisplayCallbacks::ShowGSA(const GsaRecord& r) {
 void DisplayCallbacks::ShowGSV(const GsvRecord& r) { pending_.gsv = r; }
 
 void DisplayCallbacks::ShowNavigation(const NavigationRecord& r) {
+  FixReported((r.mode2 & 0x02) != 0);
   satellitesUsed_ = r.satellites;
   // A receiver that has no position yet reports the earth's centre, which would read as the north
   // pole: no position is shown until one is reported, and the last one stays shown while none is.
@@ -148,15 +153,32 @@ void DisplayCallbacks::ShowTrackerData(const TrackerDataRecord& r) { pending_.tr
 void DisplayCallbacks::ShowFixState(bool valid) {
   pending_.SetStatusText(3, valid ? "Fixed" : "Unfixed");
   if (valid) ++pending_.fixSounds;
+  report_.fix = valid;
+}
+
+void DisplayCallbacks::FixReported(bool valid) {
+  if (valid) pending_.SetStatusText(3, "Fixed");
+  report_.fix = valid;
 }
 
 void DisplayCallbacks::ProtocolOk(int32_t state) {
+  report_.message = true;
   if (!portOpen_.load()) return;
-  protocol_.store(state);
+  if (protocol_.exchange(state) == psAutoScan) report_.scanEnded = true;
   pending_.SetStatusText(0, state == psNMEA ? "NMEA" : "SiRF");
   pending_.scanChecked = false;
 }
 
 void DisplayCallbacks::ProtocolFail() { pending_.SetStatusText(0, "Connect..."); }
+
+void DisplayCallbacks::DropSyncClaim() { pending_.SetStatusText(0, "Connect..."); }
+
+void DisplayCallbacks::DropFixClaim() { pending_.SetStatusText(3, "Unfixed"); }
+
+LineReport DisplayCallbacks::TakeReport() {
+  const LineReport report = report_;
+  report_ = LineReport();
+  return report;
+}
 
 }  // namespace handheld

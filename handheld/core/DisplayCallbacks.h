@@ -7,6 +7,7 @@
 // to the window whole. The batch and `SatellitesUsed` are touched under the receive lock only.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,14 @@ enum NavLabel : int {
   nlPrnList = 17,
 };
 
+// What the messages decoded since the last take told of the line: the serial link's watch over
+// what the status bar claims is fed from it.
+struct LineReport {
+  bool message = false;     // a good message was decoded: the line is synchronised
+  std::optional<bool> fix;  // the last fix state a message reported (GGA, GLL, RMC, message 2)
+  bool scanEnded = false;   // a good message ended the baud and protocol scan
+};
+
 class DisplayCallbacks {
  public:
   // `protocol` is the link's CurrentProtocol (read, and set by a protocol-ok); `portOpen` tells
@@ -48,6 +57,13 @@ class DisplayCallbacks {
   void ShowFixState(bool valid);
   void ProtocolOk(int32_t state);  // psNMEA or psSiRF
   void ProtocolFail();
+  // A message that carries the fix state: "Fixed" stands again when it says valid (without the
+  // sound, which greets a fix that became valid, not one confirmed again).
+  void FixReported(bool valid);
+  // No message confirmed the line, or the fix, for a while: the status stops claiming it.
+  void DropSyncClaim();
+  void DropFixClaim();
+  LineReport TakeReport();
 
   int SatellitesUsed() const { return satellitesUsed_; }
 
@@ -61,6 +77,7 @@ class DisplayCallbacks {
   std::atomic<int32_t>& protocol_;
   const std::atomic<bool>& portOpen_;
   int satellitesUsed_ = 0;
+  LineReport report_;
 };
 
 // ddmm.mmmm (or dddmm.mmmm) as degrees.

@@ -24,8 +24,9 @@ class HandheldUi {
   // What one chunk changed (the reader's LED, texts, list lines, satellite records, the BR button
   // and fix sounds), applied as one change.
   virtual void ShowChanges(DisplayBatch batch) = 0;
-  // The reader of connection `generation` saw the port go away (a pulled adapter).
-  virtual void PortLost(uint64_t generation) = 0;
+  // The reader of connection `generation` saw the port go away (a pulled adapter); `reason` says
+  // how, in words for the user.
+  virtual void PortLost(uint64_t generation, std::string reason) = 0;
 
   // --- user-interface thread ---
   // Connected look: connect button checked with its connected picture, "Command..." and

@@ -23,6 +23,12 @@ std::string Fill(const char* pattern, const std::string& text) {
   return out;
 }
 
+// Why the reader lost its port: a hang-up, or the error of the wait.
+std::string LostReason(bool hungUp, int error) {
+  if (hungUp || error == EIO) return "The device hung up: it was unplugged, or its other end was closed.";
+  return std::strerror(error);
+}
+
 SerialLineSettings LineAt(int32_t baud) {
   SerialLineSettings line;
   line.baudRate = static_cast<uint32_t>(baud);
@@ -36,8 +42,11 @@ SerialLineSettings LineAt(int32_t baud) {
 
 }  // namespace
 
-SerialLink::SerialLink(HandheldUi& ui, DeviceFactory factory)
-    : ui_(ui), factory_(std::move(factory)), display_(protocol_, portOpen_) {
+SerialLink::SerialLink(HandheldUi& ui, DeviceFactory factory, LinkClock* clock)
+    : ui_(ui),
+      factory_(std::move(factory)),
+      clock_(clock ? *clock : SteadyLinkClock::Instance()),
+      display_(protocol_, portOpen_) {
   if (!factory_) factory_ = [] { return std::make_unique<TtyDevice>(); };
   display_.Attach(nmea_, sirf_);
 }
@@ -76,10 +85,12 @@ bool SerialLink::ConnectPort() {
   }
   device->Flush(true, true);
   {
-    // No reader runs now; a new connection starts from empty parser buffers.
+    // No reader runs now; a new connection starts from empty parser buffers, claiming nothing.
     std::lock_guard<std::mutex> lock(receiveLock_);
     nmea_.ClearBuffer();
     sirf_.ClearBuffer();
+    display_.TakeReport();
+    watch_.Start(clock_.NowMs());
   }
   stop_.Clear();
   device_ = std::move(device);
@@ -117,11 +128,15 @@ bool SerialLink::DisconnectPort() {
   ui_.SetConnectedLook(false);
   ui_.SetListRedraw(true);
   ui_.SetStatusText(0, "Disconnect");
+  // No message comes through a closed port to confirm a fix.
+  ui_.SetStatusText(3, "Unfixed");
   return true;
 }
 
-void SerialLink::OnPortLost(uint64_t generation) {
-  if (generation == generation_ && portOpen_.load()) DisconnectPort();
+void SerialLink::OnPortLost(uint64_t generation, const std::string& reason) {
+  if (generation != generation_ || !portOpen_.load()) return;
+  DisconnectPort();
+  ui_.ShowMessage(Fill("Lost the %s port!", portString_) + "\n" + reason, "Error!");
 }
 
 bool SerialLink::WritePort(const void* bytes, size_t length) {
@@ -202,21 +217,51 @@ bool SerialLink::FeedReceiver(const uint8_t* bytes, size_t count) {
   return true;
 }
 
+bool SerialLink::WatchLine() {
+  const int64_t now = clock_.NowMs();
+  const LineReport seen = display_.TakeReport();
+  if (seen.scanEnded) scanFound_.store(true);
+  if (seen.message) watch_.MessageSeen(now);
+  if (seen.fix) watch_.FixSeen(now, *seen.fix);
+  if (paused_.load()) watch_.HoldRescan(now);
+  watch_.SetRescanArmed(scanFound_.load() && protocol_.load() != psAutoScan && !paused_.load());
+  const LineWatch::Due due = watch_.Check(now);
+  if (due.dropSync) display_.DropSyncClaim();
+  if (due.dropFix) display_.DropFixClaim();
+  if (due.rescan) {
+    // The receiver no longer talks at this rate or in this protocol (another program switched it,
+    // or it restarted at its default): the scan looks for it, as at connect.
+    protocol_.store(psAutoScan);
+    display_.Pending().SetStatusText(0, "Connect...");
+    display_.Pending().scanChecked = true;
+  }
+  return due.Any();
+}
+
 void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
   uint8_t buffer[kChunk + 1];
   for (;;) {
-    const SerialWait wait = device->Wait(-1, stop_.Fd(), true);
+    int64_t deadline = LinkClock::kNever;
+    {
+      std::lock_guard<std::mutex> lock(receiveLock_);
+      deadline = watch_.NextDeadline();
+    }
+    const SerialWait wait = clock_.Wait(*device, stop_, deadline);
     if (wait.woken || stop_.IsSignalled()) return;
     if (wait.hungUp || wait.error != 0) {
-      ui_.PortLost(generation);
+      ui_.PortLost(generation, LostReason(wait.hungUp, wait.error));
       return;
     }
-    if (!wait.readable) continue;
     std::lock_guard<std::mutex> lock(receiveLock_);
+    if (!wait.readable) {
+      // A deadline of the watch: no chunk, no LED; only what ran out.
+      if (WatchLine()) ui_.ShowChanges(display_.TakeBatch());
+      continue;
+    }
     size_t got = 0;
     const int error = device->Read(buffer, kChunk, got);
     if (error == EIO) {
-      ui_.PortLost(generation);
+      ui_.PortLost(generation, LostReason(true, error));
       return;
     }
     if (error != 0) {
@@ -229,15 +274,16 @@ void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
     DisplayBatch lit;
     lit.led = true;
     ui_.ShowChanges(std::move(lit));
-    stop_.WaitFor(kLedMs);
+    clock_.Pause(kLedMs, stop_);
     if (!paused_.load()) {
       display_.Pending().listRedraw = false;
       FeedReceiver(buffer, got);
     }
+    WatchLine();
     DisplayBatch changes = display_.TakeBatch();
     changes.led = false;
     ui_.ShowChanges(std::move(changes));
-    stop_.WaitFor(kLedMs);
+    clock_.Pause(kLedMs, stop_);
   }
 }
 

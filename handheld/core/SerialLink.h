@@ -6,20 +6,24 @@
 // Threads:
 //  - the user-interface thread calls ConnectPort, DisconnectPort, SetPortBaudRate, WritePort and
 //    the setters; it owns the device object, PortString and the reader's start and end;
-//  - one reader thread per connection (ReaderLoop): waits for input or its stop event, reads at
-//    most 2047 bytes per chunk and, under ReceiveLock, lights the LED, feeds the parsers (whose
-//    callbacks gather the chunk's changes in one batch), runs the scan and posts the batch with
-//    the LED dark: two posts to the window per chunk. It never waits for the window.
+//  - one reader thread per connection (ReaderLoop): waits for input, its stop event or the next
+//    deadline of its line watch, reads at most 2047 bytes per chunk and, under ReceiveLock, lights
+//    the LED, feeds the parsers (whose callbacks gather the chunk's changes in one batch), runs the
+//    scan and posts the batch with the LED dark: two posts to the window per chunk. At a deadline
+//    it posts what the watch dropped (a claim of a synchronised line or a fix that no message
+//    confirmed in time) and, on a line the scan had found, starts the scan again. It never waits
+//    for the window. Its time (the LED's pauses, the deadlines) is the link's clock.
 //  DisconnectPort signals the stop event, joins the reader and only then closes the port, so a
 //  reader never outlives its port and two readers never share one.
 //
 // Locks:
-//  - receiveLock_ (ReceiveLock): the parsers, their display callbacks' batch and the scan counters,
-//    held by the reader around each chunk; the user-interface thread takes it only while no reader
-//    runs (to clear the parsers).
+//  - receiveLock_ (ReceiveLock): the parsers, their display callbacks' batch, the scan counters and
+//    the line watch, held by the reader around each chunk and each deadline; the user-interface
+//    thread takes it only while no reader runs (to clear the parsers and start the watch).
 //  - lineLock_: the port's line setting together with PortBaudRate and the status texts that show
 //    it, so the scan on the reader and a page on the user-interface thread cannot interleave.
-// CurrentProtocol, PortBaudRate and ReceivePaused are atomics: both threads read and write them.
+// CurrentProtocol, PortBaudRate, ReceivePaused and whether the protocol was found by the scan are
+// atomics: both threads read and write them.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -30,6 +34,8 @@
 
 #include "handheld/core/DisplayCallbacks.h"
 #include "handheld/core/HandheldUi.h"
+#include "handheld/core/LineWatch.h"
+#include "handheld/core/LinkClock.h"
 #include "handheld/core/NmeaParser.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/core/SirfParser.h"
@@ -44,8 +50,9 @@ class SerialLink {
   static constexpr size_t kChunk = 2047;
   static constexpr size_t kScanStepBytes = 128;
 
-  // `factory` makes the device for each connection (the Linux tty by default; tests give fakes).
-  explicit SerialLink(HandheldUi& ui, DeviceFactory factory = {});
+  // `factory` makes the device for each connection (the Linux tty by default; tests give fakes);
+  // `clock` keeps the reader's time (the steady clock by default) and must outlive the link.
+  explicit SerialLink(HandheldUi& ui, DeviceFactory factory = {}, LinkClock* clock = nullptr);
   ~SerialLink();  // disconnects
   SerialLink(const SerialLink&) = delete;
   SerialLink& operator=(const SerialLink&) = delete;
@@ -57,9 +64,10 @@ class SerialLink {
   bool ConnectPort();
   // Stops and joins the reader, then closes the port. True when no port is open afterwards.
   bool DisconnectPort();
-  // Disconnects when `generation` is the connection open now (a late report of an older one is
-  // ignored).
-  void OnPortLost(uint64_t generation);
+  // The port of connection `generation` went away (`reason` says how): when that is the connection
+  // open now, disconnects and tells the user which port was lost and why, once (a late report of
+  // an older connection, or of one already closed, is ignored).
+  void OnPortLost(uint64_t generation, const std::string& reason);
   bool IsOpen() const { return portOpen_.load(); }
   uint64_t Generation() const { return generation_; }
   // Writes the whole command within its time limit; false when no port is open or it failed.
@@ -87,7 +95,12 @@ class SerialLink {
   int32_t PortBaudRate() const { return portBaudRate_.load(); }
   void SetStoredBaudRate(int32_t baud) { if (baud > 0) portBaudRate_.store(baud); }
   int32_t CurrentProtocol() const { return protocol_.load(); }
-  void SetCurrentProtocol(int32_t state) { protocol_.store(IsProtocolState(state) ? state : psAutoScan); }
+  // A protocol chosen (by the user, a command page, the data file): the scan did not find it, so a
+  // failing line is not scanned again.
+  void SetCurrentProtocol(int32_t state) {
+    scanFound_.store(false);
+    protocol_.store(IsProtocolState(state) ? state : psAutoScan);
+  }
   bool ReceivePaused() const { return paused_.load(); }
   void SetReceivePaused(bool paused) { paused_.store(paused); }
   int ScanBaudIndex() const { return scanBaudIndex_.load(); }
@@ -101,11 +114,15 @@ class SerialLink {
 
  private:
   void ReaderLoop(SerialDevice* device, uint64_t generation);
+  // Under receiveLock_: takes what the decoded messages confirmed, and drops what has run out.
+  // True when it dropped something or started the scan again.
+  bool WatchLine();
   bool ApplyRate(int32_t baud);  // under lineLock_
   void ShowPortStatus();          // under lineLock_
 
   HandheldUi& ui_;
   DeviceFactory factory_;
+  LinkClock& clock_;
   std::unique_ptr<SerialDevice> device_;
   std::string portString_ = "Serial   COM1:";
   std::string sysRoot_ = "/sys";
@@ -115,6 +132,7 @@ class SerialLink {
   std::atomic<bool> paused_{false};
   std::atomic<bool> portOpen_{false};
   std::atomic<bool> clearParsers_{false};  // set on a rate change, served by the reader
+  std::atomic<bool> scanFound_{false};     // the protocol now set was found by the scan
   uint64_t generation_ = 0;
 
   std::mutex receiveLock_;
@@ -124,6 +142,7 @@ class SerialLink {
   DisplayCallbacks display_;
   std::atomic<int> scanBaudIndex_{0};
   size_t scanByteCount_ = 0;
+  LineWatch watch_;
 
   WakeEvent stop_;
   std::thread reader_;

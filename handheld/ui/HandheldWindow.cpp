@@ -57,7 +57,7 @@ void HandheldWindow::Post(F f) {
 }
 
 HandheldWindow::HandheldWindow(HandheldWindowOptions options)
-    : options_(std::move(options)), link_(*this, options_.deviceFactory) {
+    : options_(std::move(options)), link_(*this, options_.deviceFactory, options_.linkClock.get()) {
   link_.SetSystemRoots(options_.sysRoot, options_.devRoot);
   setWindowTitle("Quorvex Trelvisor");
   setWindowIcon(ProgramIcon());
@@ -327,7 +327,9 @@ void HandheldWindow::CheckPorts() {
   const PortWatch::Change change = portWatch_.Update(names);
   const std::string inUse = DevicePathOf(link_.DeviceName());
   for (const std::string& name : change.removed) {
-    if (link_.IsOpen() && !inUse.empty() && DevicePathOf(name) == inUse) link_.DisconnectPort();
+    if (link_.IsOpen() && !inUse.empty() && DevicePathOf(name) == inUse) {
+      link_.OnPortLost(link_.Generation(), "The device was removed.");
+    }
   }
   for (const std::string& name : change.arrived) ShowMessageBox(name, "Device plug-in!");
 }
@@ -451,8 +453,8 @@ void HandheldWindow::ShowNewListLines(size_t added) {
   developmentView_->setCurrentRow(developmentView_->count() - 1);
 }
 
-void HandheldWindow::PortLost(uint64_t generation) {
-  Post([this, generation] { link_.OnPortLost(generation); });
+void HandheldWindow::PortLost(uint64_t generation, std::string reason) {
+  Post([this, generation, reason = std::move(reason)] { link_.OnPortLost(generation, reason); });
 }
 
 // --- HandheldUi: user-interface thread ---

@@ -58,6 +58,8 @@ struct HandheldWindowOptions {
   // The port list of the Port Setting dialog (driver, three blanks, device); the machine's by default.
   std::function<std::vector<std::string>()> portLister;
   handheld::SerialLink::DeviceFactory deviceFactory;  // the Linux tty by default
+  // The serial link's clock (the steady clock by default; tests move one by hand).
+  std::shared_ptr<handheld::LinkClock> linkClock;
   std::function<void(int ms)> sleep;                  // the pause after a command
   // Message boxes; a QMessageBox by default (tests record them instead).
   std::function<void(const std::string& text, const std::string& caption)> messageHook;
@@ -86,7 +88,7 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   QAction* Action(int id) const;
   QTimer& Tick() { return tick_; }
   // Looks at the port list now: a new port is shown by name ("Device plug-in!"); the removal of the
-  // port in use disconnects. Also runs whenever the device folder changes (every two seconds where
+  // port in use disconnects and says so. Also runs whenever the device folder changes (every two seconds where
   // that folder cannot be watched, or when the ports come from a lister of the caller's).
   void CheckPorts();
   // Writes the data file now (also done, once, when the window closes or is destroyed unclosed).
@@ -110,7 +112,7 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   void SetStatusText(int part, std::string text) override;
   void SetListRedraw(bool on) override;
   void ShowChanges(handheld::DisplayBatch batch) override;
-  void PortLost(uint64_t generation) override;
+  void PortLost(uint64_t generation, std::string reason) override;
   void SetConnectedLook(bool connected) override;
   void ShowMessage(const std::string& text, const std::string& caption) override;
 

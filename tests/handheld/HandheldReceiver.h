@@ -2,9 +2,11 @@
 // What a SiRF receiver sends, for the handheld program's link and window tests: sentences and frames
 // with known contents, and a receiver on a pseudo-terminal that answers only at its own rate.
 //
-// PlayedReceiver: a thread writes one burst every 100 ms to the pty's master. When the rate the
-// program set on the line is the receiver's rate, the burst is the receiver's data; at any other
-// rate the program would read garbage, so the burst is noise that is neither a sentence nor a frame.
+// HeardBurst: what a receiver at its own rate puts on the line, as the program hears it. When the
+// rate the program set on the line is the receiver's rate, the burst is the receiver's data; at any
+// other rate the program would read garbage, so the burst is noise that is neither a sentence nor a
+// frame. PlayedReceiver: a thread that sends such bursts as fast as the pty takes them, a line
+// that never rests.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -78,6 +80,13 @@ inline std::string SirfFixBurst() {
   return out;
 }
 
+// Bytes that are neither a sentence nor a frame: no "$", no A0 A2.
+inline std::string Noise(size_t size = 200) { return std::string(size, '\x55'); }
+
+inline std::string HeardBurst(const PtyPair& pty, uint32_t rate, const std::string& burst) {
+  return pty.SlaveLine().baudRate == rate ? burst : Noise();
+}
+
 class PlayedReceiver {
  public:
   PlayedReceiver(PtyPair& pty, uint32_t rate, std::string burst)
@@ -108,12 +117,9 @@ class PlayedReceiver {
   }
 
   void Run() {
-    const std::string noise(200, '\x55');
     while (!stop_) {
-      const bool match = pty_.SlaveLine().baudRate == rate_;
-      TryWrite(match ? burst_ : noise);
+      TryWrite(HeardBurst(pty_, rate_, burst_));
       ++bursts_;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
 

@@ -29,7 +29,12 @@ class RecordingUi : public handheld::HandheldUi {
       ++batches;
     });
   }
-  void PortLost(uint64_t generation) override { Apply([&] { lostGenerations.push_back(generation); }); }
+  void PortLost(uint64_t generation, std::string reason) override {
+    Apply([&] {
+      lostGenerations.push_back(generation);
+      lostReasons.push_back(std::move(reason));
+    });
+  }
   void SetConnectedLook(bool connected) override { Apply([&] { connectedLook = connected; }); }
   void ShowMessage(const std::string& text, const std::string& caption) override {
     Apply([&] { messages.push_back(caption + "|" + text); });
@@ -60,6 +65,7 @@ class RecordingUi : public handheld::HandheldUi {
   int trackerCount = 0;
   int fixSounds = 0;
   std::vector<uint64_t> lostGenerations;
+  std::vector<std::string> lostReasons;
   std::vector<std::string> messages;
 
  private:

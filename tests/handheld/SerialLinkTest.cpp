@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <chrono>
 #include <thread>
 
 #include "FakeDeviceLink.h"
+#include "FakeLinkClock.h"
 #include "HandheldReceiver.h"
 #include "common/PtyPair.h"
+#include "common/ThreadCount.h"
 #include "RecordingUi.h"
 #include "platform/TtyDevice.h"
 
@@ -18,25 +18,30 @@ using testutil::RecordingUi;
 
 namespace {
 
-int ThreadCount() {
-  int n = 0;
-  if (DIR* d = ::opendir("/proc/self/task")) {
-    while (dirent* e = ::readdir(d)) n += e->d_name[0] != '.';
-    ::closedir(d);
-  }
-  return n;
-}
-
-// A link on a pty, at the given state and rate.
+// A link on a pty, at the given state and rate, on a clock that the test moves (or, with
+// `steadyClock`, on the machine's).
 struct PtyLink {
-  explicit PtyLink(int32_t protocol = psNMEA, int32_t baud = 9600) {
+  explicit PtyLink(int32_t protocol = psNMEA, int32_t baud = 9600, bool steadyClock = false)
+      : link(ui, {}, steadyClock ? nullptr : &clock) {
     link.SetPortString("pty   " + pty.Path());
     link.SetCurrentProtocol(protocol);
     link.SetStoredBaudRate(baud);
   }
+  // Sends `bytes` as the receiver; true once the reader has handled them.
+  [[nodiscard]] bool Send(const std::string& bytes) {
+    const uint64_t chunks = clock.Chunks();
+    pty.Write(bytes);
+    return clock.WaitIdle(chunks + 1);
+  }
+  // Lets `ms` of the clock pass; true once the reader has done what fell due.
+  [[nodiscard]] bool Pass(int64_t ms) {
+    clock.Advance(ms);
+    return clock.WaitIdle();
+  }
   testutil::PtyPair pty;
   RecordingUi ui;
-  SerialLink link{ui};
+  testutil::FakeLinkClock clock;
+  SerialLink link;
 };
 
 }  // namespace
@@ -65,7 +70,9 @@ TEST(SerialLink, ConnectSetsTheLineAndTheConnectedLook) {
     EXPECT_FALSE(t.ui.connectedLook);
     EXPECT_TRUE(t.ui.listRedraw);
     EXPECT_EQ(t.ui.state.status[0], "Disconnect");
-    EXPECT_EQ(t.ui.state.status[2], "9600");  // the other parts keep their texts
+    EXPECT_EQ(t.ui.state.status[1], t.pty.Path());  // the port and its rate stay shown
+    EXPECT_EQ(t.ui.state.status[2], "9600");
+    EXPECT_EQ(t.ui.state.status[3], "Unfixed");  // no fix comes through a closed port
     return 0;
   });
 }
@@ -130,7 +137,8 @@ TEST(SerialLink, PausedLinkDrainsThePortButFeedsNothing) {
 }
 
 // The scan from a fresh start at 9600: every 128 bytes that decode to nothing move the rate on,
-// and the receiver's own rate with a good message ends the scan in its protocol.
+// and the receiver's own rate with a good message ends the scan in its protocol. The receiver
+// sends its next burst once the reader has handled the last.
 TEST(SerialLink, ScanFindsRateAndProtocol) {
   struct Case {
     uint32_t rate;
@@ -150,19 +158,19 @@ TEST(SerialLink, ScanFindsRateAndProtocol) {
     PtyLink t(psAutoScan, 9600);
     t.ui.scanChecked = true;
     ASSERT_TRUE(t.link.ConnectPort());
-    testutil::PlayedReceiver receiver(t.pty, c.rate, c.burst);
-    ASSERT_TRUE(t.ui.WaitFor(
-        [&] { return t.link.CurrentProtocol() == c.protocol && !t.ui.scanChecked && t.ui.state.status[0] == c.status; },
-        15000));
-    receiver.Stop();
-    EXPECT_EQ(t.link.CurrentProtocol(), c.protocol);
+    auto found = [&] {
+      return t.ui.Locked([&] {
+        return t.link.CurrentProtocol() == c.protocol && !t.ui.scanChecked && t.ui.state.status[0] == c.status;
+      });
+    };
+    // Five rates, a burst or two each, and a burst that the scan may lose to a rate change.
+    for (int burst = 0; burst < 40 && !found(); ++burst) {
+      ASSERT_TRUE(t.Send(testutil::HeardBurst(t.pty, c.rate, c.burst)));
+    }
+    ASSERT_TRUE(found());
     EXPECT_EQ(t.link.PortBaudRate(), static_cast<int32_t>(c.rate));
     EXPECT_EQ(t.pty.SlaveLine().baudRate, c.rate);
-    t.ui.Locked([&] {
-      EXPECT_FALSE(t.ui.scanChecked);
-      EXPECT_EQ(t.ui.state.status[2], std::to_string(c.rate));
-      return 0;
-    });
+    EXPECT_EQ(t.ui.Locked([&] { return t.ui.state.status[2]; }), std::to_string(c.rate));
     t.link.DisconnectPort();
   }
 }
@@ -210,23 +218,106 @@ TEST(SerialLink, RefusedAndZeroRatesAreNeverStored) {
   EXPECT_FALSE(link.WritePort("abc"));
 }
 
-TEST(SerialLink, HangUpReportsThePortLostAndOnlyItsOwnConnectionCloses) {
+// A pulled receiver: the reader reports the hang-up with its reason; the link lets go of the port
+// and says which port it lost and why, once, and the status claims neither a line nor a fix.
+TEST(SerialLink, HangUpIsReportedOnceWithThePortAndTheReason) {
   PtyLink t(psNMEA, 9600);
   ASSERT_TRUE(t.link.ConnectPort());
+  ASSERT_TRUE(t.Send(testutil::NmeaFixBurst()));
+  ASSERT_TRUE(t.ui.WaitFor([&] { return t.ui.state.status[3] == "Fixed"; }));
   const uint64_t generation = t.link.Generation();
-  t.link.OnPortLost(generation + 5);  // a late report of another connection
+  t.link.OnPortLost(generation + 5, "late");  // a late report of another connection
   EXPECT_TRUE(t.link.IsOpen());
   t.pty.CloseMaster();
   ASSERT_TRUE(t.ui.WaitFor([&] { return !t.ui.lostGenerations.empty(); }));
+  const std::string reason = t.ui.Locked([&] { return t.ui.lostReasons[0]; });
+  EXPECT_EQ(reason, "The device hung up: it was unplugged, or its other end was closed.");
   EXPECT_EQ(t.ui.Locked([&] { return t.ui.lostGenerations[0]; }), generation);
-  t.link.OnPortLost(generation);
+  t.link.OnPortLost(generation, reason);
+  t.link.OnPortLost(generation, reason);  // the device folder tells of the same loss
   EXPECT_FALSE(t.link.IsOpen());
-  EXPECT_EQ(t.ui.Locked([&] { return t.ui.state.status[0]; }), "Disconnect");
+  t.ui.Locked([&] {
+    EXPECT_EQ(t.ui.messages, std::vector<std::string>{"Error!|Lost the pty   " + t.pty.Path() + " port!\n" + reason});
+    EXPECT_EQ(t.ui.state.status[0], "Disconnect");
+    EXPECT_EQ(t.ui.state.status[3], "Unfixed");
+    EXPECT_FALSE(t.ui.connectedLook);
+    return 0;
+  });
+}
+
+// What the status bar claims, on the link's clock: a synchronised line ("NMEA") and a fix
+// ("Fixed") stand only while a decoded message confirmed them within LineWatch::kConfirmMs; a line
+// that the scan found, and that has carried no good message for kRescanMs, is scanned again, while
+// a protocol the user chose is kept. The receiver falls silent, or only garbage comes.
+TEST(SerialLink, ClaimsStandOnlyWhileMessagesConfirmThem) {
+  struct Case {
+    const char* name;
+    int32_t start;
+    bool garbage;
+    bool rescans;
+  };
+  const Case cases[] = {
+      {"silent line the scan found", psAutoScan, false, true},
+      {"garbage on a line the scan found", psAutoScan, true, true},
+      {"silent line in NMEA chosen", psNMEA, false, false},
+      {"garbage in NMEA chosen", psNMEA, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyLink t(c.start, 9600);
+    t.ui.scanChecked = c.start == psAutoScan;
+    ASSERT_TRUE(t.link.ConnectPort());
+    ASSERT_TRUE(t.Send(testutil::NmeaFixBurst()));
+    ASSERT_TRUE(t.ui.WaitFor([&] { return t.ui.state.status[0] == "NMEA" && t.ui.state.status[3] == "Fixed"; }));
+    ASSERT_EQ(t.link.CurrentProtocol(), psNMEA);
+    const int64_t synced = t.clock.NowMs();  // the message came a pause before
+    auto status = [&](size_t part) { return t.ui.Locked([&] { return t.ui.state.status[part]; }); };
+
+    // Until the scan starts again, or two seconds after it would have.
+    while (t.link.CurrentProtocol() == psNMEA && t.clock.NowMs() - synced < LineWatch::kRescanMs + 2000) {
+      if (c.garbage) {
+        ASSERT_TRUE(t.Send(testutil::Noise()));
+      }
+      ASSERT_TRUE(t.Pass(250));
+      const int64_t since = t.clock.NowMs() - synced;
+      SCOPED_TRACE(since);
+      if (since < LineWatch::kConfirmMs - 100) {
+        EXPECT_EQ(status(3), "Fixed");
+        // Garbage fails every chunk, which the status said before any time ran out.
+        EXPECT_EQ(status(0), c.garbage ? "Connect..." : "NMEA");
+      } else if (since >= LineWatch::kConfirmMs) {
+        EXPECT_EQ(status(3), "Unfixed");
+        EXPECT_EQ(status(0), "Connect...");
+      }
+      if (since < LineWatch::kRescanMs - 100) {
+        EXPECT_EQ(t.link.CurrentProtocol(), psNMEA);
+      }
+    }
+    EXPECT_EQ(t.link.CurrentProtocol(), c.rescans ? psAutoScan : psNMEA);
+    EXPECT_EQ(t.ui.Locked([&] { return t.ui.scanChecked; }), c.rescans);
+    EXPECT_EQ(status(0), "Connect...");
+    if (c.garbage && c.rescans) {
+      // The scan steps its rates again, on the same 128 bytes of failures as at connect.
+      for (int burst = 0; burst < 4 && t.link.PortBaudRate() == 9600; ++burst) {
+        ASSERT_TRUE(t.Send(testutil::Noise()));
+      }
+      EXPECT_EQ(t.link.PortBaudRate(), 19200);
+    } else {
+      EXPECT_EQ(t.link.PortBaudRate(), 9600);
+      // The receiver back at this rate: both stand again (the fix without the sound of a new one).
+      ASSERT_TRUE(t.Send(testutil::NmeaFixBurst()));
+      ASSERT_TRUE(t.ui.WaitFor([&] { return t.ui.state.status[0] == "NMEA" && t.ui.state.status[3] == "Fixed"; }));
+      EXPECT_EQ(t.link.CurrentProtocol(), psNMEA);
+      EXPECT_EQ(t.ui.Locked([&] { return t.ui.fixSounds; }), 1);
+    }
+    t.link.DisconnectPort();
+  }
 }
 
 TEST(SerialLink, QuickConnectDisconnectCyclesWhileDataFlows) {
-  PtyLink t(psNMEA, 9600);
-  const int threadsBefore = ThreadCount();
+  // The steady clock: a disconnect must cut the reader's real LED pauses short.
+  PtyLink t(psNMEA, 9600, true);
+  const int threadsBefore = testutil::ThreadCount();
   testutil::PlayedReceiver receiver(t.pty, 9600, testutil::NmeaFixBurst());
   for (int i = 0; i < 50; ++i) {
     ASSERT_TRUE(t.link.ConnectPort()) << i;
@@ -238,7 +329,7 @@ TEST(SerialLink, QuickConnectDisconnectCyclesWhileDataFlows) {
     ASSERT_TRUE(t.link.DisconnectPort()) << i;
   }
   receiver.Stop();
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(testutil::ThreadCount(), threadsBefore);
   EXPECT_GE(t.ui.Locked([&] { return t.ui.ledFlashes; }), 1);
   // Nothing holds the port: it opens exclusively again.
   TtyDevice again;

@@ -4,15 +4,17 @@
 #include <QLabel>
 #include <QRegularExpression>
 
-#include <dirent.h>
-
 #include <chrono>
 
 #include "WindowFixture.h"
 #include "common/Fixtures.h"
+#include "handheld/FakeLinkClock.h"
 #include "handheld/ParserRecorder.h"
 #include "common/PtyPair.h"
 #include "common/ReceiverSimProcess.h"
+#include "common/ThreadCount.h"
+#include "handheld/core/LineWatch.h"
+#include "handheld/core/NmeaCommands.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/core/SignalTable.h"
 #include "handheld/ui/CommandSheet.h"
@@ -24,15 +26,6 @@ using namespace handheld;
 using testutil::WaitUntil;
 
 namespace {
-
-int ThreadCount() {
-  int n = 0;
-  if (DIR* d = ::opendir("/proc/self/task")) {
-    while (dirent* e = ::readdir(d)) n += e->d_name[0] != '.';
-    ::closedir(d);
-  }
-  return n;
-}
 
 std::string Label(HandheldWindow& w, int index) { return w.NavView()->Label(index)->text().toStdString(); }
 
@@ -147,25 +140,33 @@ TEST(HandheldEndToEnd, ReplayedSirfCaptureFillsNavigationAndSignalViews) {
 namespace {
 
 // The window connected to a pty in `protocol` at 9600; the test reads what reaches the receiver.
+// The pauses after the commands pass on a recorded clock: the test reads their lengths.
 struct SheetFixture {
   explicit SheetFixture(int32_t protocol)
-      : stored(testutil::RecordFor("pty   " + pty.Path(), 9600, protocol)), f(&stored) {
+      : stored(testutil::RecordFor("pty   " + pty.Path(), 9600, protocol)),
+        f(&stored, [this](HandheldWindowOptions& options) { options.sleep = [this](int ms) { pauses.push_back(ms); }; }) {
     EXPECT_TRUE(f.window->Link().ConnectPort());
     sheet = std::make_unique<CommandSheet>(*f.window);
   }
-  // What came within the time, and how long the page took.
-  std::string Sent(std::chrono::milliseconds wait = std::chrono::milliseconds(300)) {
-    const auto bytes = pty.ReadFor(wait);
-    return std::string(bytes.begin(), bytes.end());
+  // What the page sent: the bytes ahead of a mark that the test writes behind them.
+  std::string Sent() {
+    const std::string mark = "<mark>";
+    EXPECT_TRUE(f.window->Link().WritePort(mark));
+    std::string got;
+    while (got.size() < mark.size() || got.compare(got.size() - mark.size(), mark.size(), mark) != 0) {
+      const auto bytes = pty.Read(1);
+      if (bytes.empty()) {
+        ADD_FAILURE() << "the mark did not come: " << got;
+        return got;
+      }
+      got.append(bytes.begin(), bytes.end());
+    }
+    return got.substr(0, got.size() - mark.size());
   }
-  template <typename F>
-  int Timed(F f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-  }
+  // The pauses so far, then none.
+  std::vector<int> TakePauses() { return std::exchange(pauses, {}); }
   testutil::PtyPair pty;
+  std::vector<int> pauses;
   SettingsRecord stored;
   testutil::WindowFixture f;
   std::unique_ptr<CommandSheet> sheet;
@@ -192,17 +193,17 @@ TEST(HandheldEndToEnd, CommandSheetOpensOnInitializeWithTabsAtTheBottom) {
 TEST(HandheldEndToEnd, InitializePageSendsTheResetAndPauses) {
   SheetFixture s(psNMEA);
   s.sheet->resetButtons[2]->setChecked(true);  // cold
-  const int ms = s.Timed([&] { s.sheet->initializeOk->click(); });
+  s.sheet->initializeOk->click();
   EXPECT_EQ(s.Sent(), "$PSRF101,0,0,0,96000,0,0,12,52*2c\r\n");
-  EXPECT_GE(ms, 35 * 30000 / 9600);
+  EXPECT_EQ(s.TakePauses(), std::vector<int>{35 * 30000 / 9600});
   EXPECT_EQ(s.sheet->result(), QDialog::Accepted);
   s.f.window->Link().DisconnectPort();
 
   SheetFixture factory(psSiRF);
-  const int factoryMs = factory.Timed([&] { factory.sheet->initializeOk->click(); });
+  factory.sheet->initializeOk->click();
   const auto frame = testutil::Hex("A0 A2 00 19 80 00 00 00 00 00 00 00 00 00 00 00 00 00 01 77 00 00 00 00 00 00 00 0C 38 01 3C B0 B3");
   EXPECT_EQ(factory.Sent(), std::string(frame.begin(), frame.end()));
-  EXPECT_GE(factoryMs, 990000 / 9600 + 800);
+  EXPECT_EQ(factory.TakePauses(), (std::vector<int>{990000 / 9600, 800}));
   EXPECT_EQ(factory.f.window->Link().CurrentProtocol(), psAutoScan);
   ASSERT_TRUE(WaitUntil([&] { return factory.f.window->ScanButton()->isChecked(); }));
   factory.f.window->Link().DisconnectPort();
@@ -212,12 +213,14 @@ TEST(HandheldEndToEnd, NmeaPageSendsTenRatesThenTheSwitchAndPausesEach) {
   SheetFixture s(psNMEA);
   s.sheet->rates[0]->setValue(2);
   s.sheet->nmeaBaud->setCurrentIndex(0);  // 4800
-  const int ms = s.Timed([&] { s.sheet->nmeaOk->click(); });
+  s.sheet->nmeaOk->click();
   EXPECT_EQ(s.Sent(),
             "$PSRF103,0,0,2,1*26\r\n$PSRF103,1,0,0,1*25\r\n$PSRF103,2,0,5,1*23\r\n$PSRF103,3,0,5,1*22\r\n"
             "$PSRF103,4,0,1,1*21\r\n$PSRF103,5,0,1,1*20\r\n$PSRF103,6,0,0,1*22\r\n$PSRF103,7,0,0,1*23\r\n"
             "$PSRF103,8,0,0,1*2c\r\n$PSRF103,9,0,0,1*2d\r\n$PSRF100,1,4800,8,1,0*0e\r\n");
-  EXPECT_GE(ms, 10 * (21 * 30000 / 9600) + 26 * 30000 / 9600);
+  std::vector<int> pauses(10, 21 * 30000 / 9600);
+  pauses.push_back(26 * 30000 / 9600);
+  EXPECT_EQ(s.TakePauses(), pauses);
   EXPECT_EQ(s.pty.SlaveLine().baudRate, 4800u);
   EXPECT_EQ(s.f.window->Settings().MsgRates[0], "2");
   EXPECT_EQ(s.f.window->Settings().NmeaBaudRate, 4800);
@@ -229,27 +232,27 @@ TEST(HandheldEndToEnd, NmeaPageSendsTenRatesThenTheSwitchAndPausesEach) {
 
 TEST(HandheldEndToEnd, NmeaPageInSirfSendsMessage129AndSirfPageInNmeaSendsPsrf100) {
   SheetFixture sirf(psSiRF);
-  const int ms = sirf.Timed([&] { sirf.sheet->nmeaOk->click(); });
+  sirf.sheet->nmeaOk->click();
   const auto frame = testutil::Hex(
       "A0 A2 00 18 81 02 01 01 00 01 05 01 05 01 01 01 01 01 00 01 00 01 00 01 00 01 25 80 01 3F B0 B3");
   EXPECT_EQ(sirf.Sent(), std::string(frame.begin(), frame.end()));
-  EXPECT_GE(ms, 960000 / 9600);
+  EXPECT_EQ(sirf.TakePauses(), std::vector<int>{960000 / 9600});
   EXPECT_EQ(sirf.f.window->Link().CurrentProtocol(), psNMEA);
   sirf.f.window->Link().DisconnectPort();
 
   SheetFixture nmea(psNMEA);
-  const int ms2 = nmea.Timed([&] { nmea.sheet->sirfOk->click(); });
+  nmea.sheet->sirfOk->click();
   EXPECT_EQ(nmea.Sent(), "$PSRF100,0,38400,8,1,0*3c\r\n");
-  EXPECT_GE(ms2, 27 * 30000 / 9600);
+  EXPECT_EQ(nmea.TakePauses(), std::vector<int>{27 * 30000 / 9600});
   EXPECT_EQ(nmea.pty.SlaveLine().baudRate, 38400u);
   EXPECT_EQ(nmea.f.window->Link().CurrentProtocol(), psSiRF);
   // In SiRF now, a new rate goes out as message 134 at the rate of the moment.
   auto again = std::make_unique<CommandSheet>(*nmea.f.window);
   again->sirfBaud->setCurrentIndex(1);  // 9600
-  const int ms3 = nmea.Timed([&] { again->sirfOk->click(); });
+  again->sirfOk->click();
   const auto m134 = testutil::Hex("A0 A2 00 09 86 00 00 25 80 08 01 00 00 01 34 B0 B3");
   EXPECT_EQ(nmea.Sent(), std::string(m134.begin(), m134.end()));
-  EXPECT_GE(ms3, 510000 / 38400);
+  EXPECT_EQ(nmea.TakePauses(), std::vector<int>{510000 / 38400});
   EXPECT_EQ(nmea.pty.SlaveLine().baudRate, 9600u);
   nmea.f.window->Link().DisconnectPort();
 }
@@ -261,27 +264,97 @@ TEST(HandheldEndToEnd, NmeaDefaultButtonKeepsTheSheetOpenAndStoresTheRates) {
   EXPECT_EQ(s.sheet->nmeaBaud->currentText(), "4800");
   EXPECT_EQ(s.sheet->rates[4]->value(), 1);
   EXPECT_EQ(s.f.window->Settings().MsgRates, DefaultMsgRates());
-  EXPECT_EQ(s.Sent(std::chrono::milliseconds(100)), "");
+  EXPECT_EQ(s.Sent(), "");
+  EXPECT_TRUE(s.TakePauses().empty());
   s.f.window->Link().DisconnectPort();
 }
 
 TEST(HandheldEndToEnd, FiftyQuickConnectCyclesWhileDataFlows) {
   testutil::ReceiverSimProcess sim({"--protocol", "nmea", "--baud", "9600", "--period", "20"});
+  auto clock = std::make_shared<testutil::FakeLinkClock>();
   const SettingsRecord stored = testutil::RecordFor("pty   " + sim.Path(), 9600, psNMEA);
-  testutil::WindowFixture f(&stored);
+  testutil::WindowFixture f(&stored, [&](HandheldWindowOptions& options) { options.linkClock = clock; });
   HandheldWindow& w = *f.window;
-  const int threadsBefore = ThreadCount();
+  const int threadsBefore = testutil::ThreadCount();
   for (int i = 0; i < 50; ++i) {
     w.ConnectButton()->click();
     ASSERT_TRUE(w.Link().IsOpen()) << i << " " << (f.messages.empty() ? "" : f.messages.back());
     QApplication::processEvents();
-    if (i % 10 == 0) WaitUntil([] { return false; }, 60);
+    // Now and then a connection that really reads.
+    if (i % 10 == 0) {
+      ASSERT_TRUE(clock->WaitChunks(clock->Chunks() + 1)) << i;
+    }
     w.ConnectButton()->click();
     ASSERT_FALSE(w.Link().IsOpen()) << i;
   }
   QApplication::processEvents();  // the updates the last reader posted before it was joined
-  EXPECT_EQ(ThreadCount(), threadsBefore);
+  EXPECT_EQ(testutil::ThreadCount(), threadsBefore);
   EXPECT_TRUE(f.messages.empty());
+  EXPECT_GE(w.State().listLines.size(), 1u);
   TtyDevice again;
   EXPECT_EQ(again.Open(sim.Path()), 0);  // no descriptor of ours holds the port
+}
+
+// The receiver is switched to another rate behind Pelmarine's back (a $PSRF100 from elsewhere), so
+// only noise comes at the rate the scan found. Within seconds the status stops claiming NMEA and a
+// fix, the last values staying shown; after ten seconds of nothing but failures the scan runs
+// again and finds the receiver at its new rate, fix and all. The simulated receiver sends in real
+// time; the link's clock moves a second for each chunk, as a receiver sends a burst a second.
+TEST(HandheldEndToEnd, ReceiverSwitchedToAnotherRateIsFoundAgainByTheScan) {
+  testutil::ReceiverSimProcess sim({"--protocol", "nmea", "--baud", "9600", "--period", "100"});
+  ASSERT_FALSE(sim.Path().empty());
+  auto clock = std::make_shared<testutil::FakeLinkClock>();
+  const SettingsRecord stored = testutil::RecordFor("pty   " + sim.Path(), 4800, psAutoScan);
+  testutil::WindowFixture f(&stored, [&](HandheldWindowOptions& options) { options.linkClock = clock; });
+  HandheldWindow& w = *f.window;
+  w.show();
+  w.ScanButton()->click();  // checked: scan
+  w.ConnectButton()->click();
+  ASSERT_TRUE(w.Link().IsOpen());
+  auto status = [&](int part) { return w.StatusBar()->Text(part).toStdString(); };
+  auto fixAt = [&](int32_t rate) {
+    return status(0) == "NMEA" && status(3) == "Fixed" && w.Link().PortBaudRate() == rate;
+  };
+  // Runs the receiver until `done` holds or `limitMs` of the clock passed; the clock's time then.
+  auto run = [&](auto done, int64_t limitMs) {
+    const int64_t end = clock->NowMs() + limitMs;
+    for (;;) {
+      QApplication::processEvents();
+      if (done() || clock->NowMs() > end) return clock->NowMs();
+      const uint64_t chunks = clock->Chunks();
+      if (!clock->WaitChunks(chunks + 1)) return clock->NowMs();
+      clock->Advance(1000);
+      clock->WaitIdle();
+    }
+  };
+  run([&] { return fixAt(9600); }, 30000);
+  ASSERT_TRUE(fixAt(9600)) << sim.Log();
+  EXPECT_FALSE(w.ScanButton()->isChecked());
+
+  // The receiver's last good burst came up to a step of the clock before the command, or, until it
+  // has taken the command, a little after: the times below hold to a step (a second and the LED
+  // pauses of the chunks that came meanwhile).
+  handheld::PSRF100Data toNmea38400{1, 38400, 8, 1, 0};
+  const int64_t switched = clock->NowMs();
+  ASSERT_TRUE(w.Link().WritePort(BuildPSRF100(toNmea38400)));
+  ASSERT_TRUE(sim.WaitForLog("applied", 1, std::chrono::seconds(10))) << sim.Log();
+
+  const int64_t dropped = run([&] { return status(3) == "Unfixed"; }, 20000);
+  EXPECT_LE(dropped - switched, LineWatch::kConfirmMs + 2000);
+  EXPECT_EQ(status(0), "Connect...");
+  EXPECT_EQ(w.Link().PortBaudRate(), 9600);
+  EXPECT_FALSE(Label(w, nlLatitude).empty()) << "the last position stays shown";
+  EXPECT_TRUE(w.grab().toImage().save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-rate-lost.png")));
+
+  const int64_t rescanned = run([&] { return w.ScanButton()->isChecked(); }, 20000);
+  EXPECT_GE(rescanned - switched, LineWatch::kRescanMs - 1100);
+  EXPECT_LE(rescanned - switched, LineWatch::kRescanMs + 2000);
+  // The scan's time: a burst at each rate of the table, and one more.
+  const int64_t found = run([&] { return fixAt(38400); }, 30000);
+  EXPECT_TRUE(fixAt(38400)) << sim.Log();
+  EXPECT_LE(found - rescanned, static_cast<int64_t>(BaudTable.size() + 1) * 1100);
+  EXPECT_FALSE(w.ScanButton()->isChecked());
+  EXPECT_TRUE(w.grab().toImage().save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-rate-found.png")));
+  EXPECT_TRUE(f.messages.empty()) << f.messages.front();
+  w.hide();
 }

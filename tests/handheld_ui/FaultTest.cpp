@@ -1,8 +1,8 @@
 // Faults from outside the program, end to end with the whole Pelmarine window: a receiver pulled off
 // the port in the middle of its output, a receiver at a rate the scan can never find sending noise
-// for a minute, the port held by another program, and a data file that cannot be written (a folder
-// that takes no new file, a full disk). Each must give a clear message or recover, keep what was
-// saved, and leave no loop spinning on the processor.
+// for a minute (of the link's clock, which the test moves), the port held by another program, and a
+// data file that cannot be written (a folder that takes no new file, a full disk). Each must give a
+// clear message or recover, keep what was saved, and leave no loop spinning on the processor.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -17,7 +17,11 @@
 
 #include "WindowFixture.h"
 #include "common/InaccessiblePath.h"
+#include "common/PtyPair.h"
 #include "common/ReceiverSimProcess.h"
+#include "common/ThreadCount.h"
+#include "handheld/FakeLinkClock.h"
+#include "handheld/HandheldReceiver.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/ui/HandheldStatusBar.h"
 #include "platform/TtyDevice.h"
@@ -26,21 +30,6 @@ using namespace handheld;
 using testutil::WaitUntil;
 
 namespace {
-
-// Processor time of this process (the window and its reader thread; not the simulator), in seconds.
-double ProcessCpuSeconds() {
-  rusage u{};
-  ::getrusage(RUSAGE_SELF, &u);
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the event loop for `ms` and returns the processor time used meanwhile.
-double CpuWhileIdle(int ms) {
-  const double before = ProcessCpuSeconds();
-  WaitUntil([] { return false; }, ms);
-  return ProcessCpuSeconds() - before;
-}
 
 size_t FilesIn(const std::filesystem::path& dir) {
   size_t n = 0;
@@ -67,6 +56,7 @@ TEST(HandheldFaults, PulledReceiverDisconnectsWithoutSpinningAndPluggingItBackRe
   const SettingsRecord stored = testutil::RecordFor("pty   " + port, 9600, psNMEA);
   testutil::WindowFixture f(&stored);
   HandheldWindow& w = *f.window;
+  const int threadsBefore = testutil::ThreadCount();
   w.Command(cmdDevelopment);  // the list that shows the sentences
   w.ConnectButton()->click();
   ASSERT_TRUE(w.Link().IsOpen());
@@ -76,8 +66,13 @@ TEST(HandheldFaults, PulledReceiverDisconnectsWithoutSpinningAndPluggingItBackRe
   ASSERT_TRUE(WaitUntil([&] { return !w.Link().IsOpen(); }, 10000));
   ASSERT_TRUE(WaitUntil([&] { return w.StatusBar()->Text(0) == "Disconnect"; }, 10000));
   EXPECT_FALSE(w.ConnectButton()->isChecked());
-  EXPECT_LT(CpuWhileIdle(2000), 0.4) << "the window keeps working on a port that is gone";
-  EXPECT_TRUE(f.messages.empty()) << f.messages.front();
+  EXPECT_EQ(w.StatusBar()->Text(3), "Unfixed");
+  EXPECT_EQ(f.messages, std::vector<std::string>{"Error!|Lost the pty   " + port +
+                                                 " port!\nThe device hung up: it was unplugged, or its other end was closed."});
+  // Nothing keeps working on a port that is gone: the reader has ended and the tick stopped.
+  EXPECT_EQ(testutil::ThreadCount(), threadsBefore);
+  EXPECT_FALSE(w.Tick().isActive());
+  f.messages.clear();
 
   // Plugged back in, the same name connects again and the sentences flow.
   sim.reset();
@@ -95,37 +90,51 @@ TEST(HandheldFaults, PulledReceiverDisconnectsWithoutSpinningAndPluggingItBackRe
 }
 
 TEST(HandheldFaults, MinuteOfNoiseWhileScanningStaysQuietAndDisconnectsAtOnce) {
-  // The scan tries 4800 to 57600; a receiver at 115200 is noise at every one of them.
-  testutil::ReceiverSimProcess sim({"--protocol", "nmea", "--baud", "115200", "--period", "250"});
-  ASSERT_FALSE(sim.Path().empty());
-  const SettingsRecord stored = testutil::RecordFor("pty   " + sim.Path(), 9600, psAutoScan);
-  testutil::WindowFixture f(&stored);
+  // The scan tries 4800 to 57600; a receiver at 115200 is noise at every one of them. It sends a
+  // burst every quarter second of the link's clock, real bytes through a real port.
+  testutil::PtyPair pty;
+  auto clock = std::make_shared<testutil::FakeLinkClock>();
+  const SettingsRecord stored = testutil::RecordFor("pty   " + pty.Path(), 9600, psAutoScan);
+  testutil::WindowFixture f(&stored, [&](HandheldWindowOptions& options) { options.linkClock = clock; });
   HandheldWindow& w = *f.window;
   w.ScanButton()->click();  // checked: scan
   w.ConnectButton()->click();
   ASSERT_TRUE(w.Link().IsOpen());
 
   std::set<int32_t> ratesTried;
-  const double cpuBefore = ProcessCpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
-    WaitUntil([] { return false; }, 200);
+  const int64_t start = clock->NowMs();
+  const uint64_t waitsBefore = clock->Waits();
+  uint64_t bursts = 0;
+  while (clock->NowMs() - start < 60000) {
+    const uint64_t chunks = clock->Chunks();
+    pty.Write(testutil::Noise());
+    ASSERT_TRUE(clock->WaitIdle(chunks + 1));
+    clock->Advance(250);
+    ASSERT_TRUE(clock->WaitIdle());
+    ++bursts;
+    QApplication::processEvents();  // what the reader posted
     ratesTried.insert(w.Link().PortBaudRate());
     ASSERT_TRUE(w.Link().IsOpen());
+    ASSERT_TRUE(w.ScanButton()->isChecked());
   }
-  const double cpu = ProcessCpuSeconds() - cpuBefore;
-  EXPECT_LT(cpu / 60.0, 0.10) << cpu << " s of processor time in a minute";
+  // The reader waited once per chunk and once per step of the clock, give or take a chunk cut in
+  // two: it never woke to find nothing to do.
+  EXPECT_LE(clock->Waits() - waitsBefore, 3 * bursts) << bursts << " bursts";
   // The scan went on stepping through its rates the whole time, and never claimed a protocol.
-  EXPECT_GE(ratesTried.size(), 4u);
+  EXPECT_EQ(ratesTried.size(), BaudTable.size());
   EXPECT_EQ(w.Link().CurrentProtocol(), psAutoScan);
-  EXPECT_TRUE(w.ScanButton()->isChecked());
+  EXPECT_EQ(w.StatusBar()->Text(0), "Connect...");
+  EXPECT_EQ(w.StatusBar()->Text(3), "Unfixed");
   EXPECT_TRUE(f.messages.empty()) << f.messages.front();
 
   // The reader is woken and joined at once, however busy the line.
+  testutil::PlayedReceiver flood(pty, 115200, testutil::NmeaFixBurst());
+  ASSERT_TRUE(clock->WaitChunks(clock->Chunks() + 3));
   const auto before = std::chrono::steady_clock::now();
   w.Action(cmdDisconnect)->trigger();
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
   EXPECT_FALSE(w.Link().IsOpen());
+  flood.Stop();
 }
 
 TEST(HandheldFaults, PortHeldByAnotherProgramSaysWhy) {

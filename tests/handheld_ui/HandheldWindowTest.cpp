@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QTimer>
 
@@ -12,6 +13,8 @@
 #include "WindowFixture.h"
 #include "common/PortTree.h"
 #include "common/PtyPair.h"
+#include "handheld/HandheldReceiver.h"
+#include "handheld/core/DisplayCallbacks.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/ui/AboutDialog.h"
 #include "handheld/ui/HandheldStatusBar.h"
@@ -239,16 +242,30 @@ TEST(HandheldWindow, ConnectAndDisconnectChangeMenusButtonAndTick) {
   EXPECT_EQ(w.StatusBar()->Text(1), QString::fromStdString(pty.Path()));
 }
 
-TEST(HandheldWindow, PulledPortDisconnects) {
+// A receiver pulled off the port while it shows a fix: one message names the port and the reason,
+// the status reads disconnected and unfixed; the last values stay shown.
+TEST(HandheldWindow, PulledPortIsSaidOnceAndClaimsNoFix) {
   auto pty = std::make_unique<testutil::PtyPair>();
   const SettingsRecord stored = testutil::RecordFor("pty   " + pty->Path(), 9600, psNMEA);
   testutil::WindowFixture f(&stored);
   HandheldWindow& w = *f.window;
+  w.show();
   ASSERT_TRUE(w.Link().ConnectPort());
+  pty->Write(testutil::NmeaFixBurst());
+  ASSERT_TRUE(WaitUntil([&] { return w.StatusBar()->Text(3) == "Fixed" && w.StatusBar()->Text(0) == "NMEA"; }));
   pty->CloseMaster();
   ASSERT_TRUE(WaitUntil([&] { return !w.Link().IsOpen(); }));
+  QApplication::processEvents();  // what the link posted as it closed
+  EXPECT_EQ(f.messages, std::vector<std::string>{"Error!|Lost the pty   " + pty->Path() +
+                                                 " port!\nThe device hung up: it was unplugged, or its other end was closed."});
+  EXPECT_EQ(w.StatusBar()->Text(0), "Disconnect");
+  EXPECT_EQ(w.StatusBar()->Text(3), "Unfixed");
+  EXPECT_EQ(w.NavView()->Label(nlLatitude)->text(), "51.50000 S");
   EXPECT_FALSE(w.ConnectButton()->isChecked());
   EXPECT_TRUE(w.Action(cmdConnect)->isEnabled());
+  const QImage image = w.grab().toImage();
+  EXPECT_TRUE(image.save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-pulled.png")));
+  w.hide();
 }
 
 TEST(HandheldWindow, PortSettingConnectsKeepsOrSwitchesThePort) {
@@ -335,7 +352,8 @@ TEST(HandheldWindow, PortArrivalShowsItsNameAndRemovalOfThePortInUseDisconnects)
   w.CheckPorts();
   EXPECT_FALSE(w.Link().IsOpen());
   EXPECT_FALSE(w.ConnectButton()->isChecked());
-  EXPECT_EQ(f.messages.size(), 2u);
+  ASSERT_EQ(f.messages.size(), 3u);
+  EXPECT_EQ(f.messages[2], "Error!|Lost the pty   " + pty.Path() + " port!\nThe device was removed.");
 }
 
 TEST(HandheldWindow, APortPluggedInIsShownWithoutWaitingForAPoll) {
