@@ -44,11 +44,20 @@ TEST(HandheldRender, ThreeViewsToPictures) {
   for (const View& v : {View{cmdNavigation, "pelmarine-navigation.png"}, View{cmdSignal, "pelmarine-signal.png"},
                         View{cmdDevelopment, "pelmarine-development.png"}}) {
     w.Command(v.command);
-    WaitUntil([] { return false; }, 50);
+    // The list lays its items out from the event loop: run what is queued, no time need pass.
+    QApplication::processEvents();
+    ASSERT_EQ(w.ShownView()->isVisible(), true);
     const QImage image = w.grab().toImage();
     EXPECT_EQ(image.size(), QSize(240, 320));
     const std::string path = testutil::BuildDir() + "/" + v.file;
     EXPECT_TRUE(image.save(QString::fromStdString(path))) << path;
+    if (v.command == cmdDevelopment) {
+      // The five lines are drawn: dark text at the left of the list's first rows.
+      int dark = 0;
+      for (int y = 2; y < 60; ++y)
+        for (int x = 2; x < 60; ++x) dark += qGray(image.pixel(x, y)) < 100;
+      EXPECT_GT(dark, 50);
+    }
     if (v.command == cmdSignal) {
       // PRN 5 is used (green dot) at azimuth 150, elevation 45: 30 px from the centre.
       const QColor dot = image.pixelColor(133, 209);
@@ -155,4 +164,33 @@ TEST(HandheldRender, ThreeDigitPrnsFitTheirColumn) {
       EXPECT_FALSE(inked(next - 2, row.y) || inked(next - 1, row.y)) << row.text[0] << " runs into the next column";
     }
   }
+}
+
+// A receiver that has no fix yet: no position, no latitude or longitude (not 0 N 0 E, not the
+// north pole), and its HDOP of 50.0 whole.
+TEST(HandheldRender, NoPositionYetToPicture) {
+  testutil::WindowFixture f;
+  HandheldWindow& w = *f.window;
+  w.Link().SetCurrentProtocol(psNMEA);
+  std::atomic<bool> open{true};
+  std::atomic<int32_t> protocol{psNMEA};
+  DisplayCallbacks display(protocol, open);
+  NmeaParser nmea;
+  SirfParser sirf;
+  display.Attach(nmea, sirf);
+  nmea.AddData(testutil::WithChecksum("GPGGA,235959.700,,,,,0,00,50.0,,M,,M,,") +
+               testutil::WithChecksum("GPGSA,A,1,,,,,,,,,,,,,50.0,50.0,50.0"));
+  nmea.Decode();
+  w.ShowChanges(display.TakeBatch());
+  ASSERT_TRUE(WaitUntil([&] { return w.State().status[0] == "NMEA"; }));
+  w.show();
+  const QImage image = w.grab().toImage();
+  EXPECT_TRUE(image.save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-no-position.png")));
+  w.hide();
+  for (int label : {nlPosition, nlLatitude, nlLongitude, nlAltitude}) {
+    EXPECT_EQ(w.State().navLabels[static_cast<size_t>(label)], "") << label;
+  }
+  EXPECT_EQ(w.State().navLabels[nlUtc], "23:59:59");
+  EXPECT_EQ(w.State().navLabels[nlHdop], "50.0");
+  EXPECT_EQ(w.State().status[3], "Unfixed");
 }

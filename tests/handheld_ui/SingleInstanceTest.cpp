@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLocalServer>
+#include <QLocalSocket>
 
 #include <unistd.h>
 
@@ -94,8 +95,17 @@ TEST(SingleInstance, AnotherUsersSocketNeverAnswers) {
   QString reason;
   EXPECT_FALSE(mine.Listen(reason));
   EXPECT_EQ(reason, path + " belongs to another user, so a later start cannot find this Pelmarine");
-  WaitUntil([] { return false; }, 50);
-  EXPECT_FALSE(foreign.hasPendingConnections());
+  // Had it called the foreign socket, its call would be first in that server's queue: a call made
+  // now comes behind it, so the first call the server takes must be this one.
+  QLocalSocket probe;
+  probe.connectToServer(path);
+  ASSERT_TRUE(probe.waitForConnected(1000));
+  probe.write("probe\n");
+  ASSERT_TRUE(probe.waitForBytesWritten(1000));
+  ASSERT_TRUE(WaitUntil([&] { return foreign.hasPendingConnections(); }));
+  QLocalSocket* first = foreign.nextPendingConnection();
+  ASSERT_TRUE(WaitUntil([&] { return first->canReadLine(); }));
+  EXPECT_EQ(first->readLine(), "probe\n");
 }
 
 }  // namespace
