@@ -4,7 +4,8 @@
 //
 // Thread: they run on the reader thread, inside the parsers' Decode and under the receive lock.
 // Their changes gather in a DisplayBatch that the reader takes once the chunk is handled and hands
-// to the window whole. The batch and `SatellitesUsed` are touched under the receive lock only.
+// to the window whole. The batch, the line report and `SatellitesUsed` are touched under the
+// receive lock only.
 #include <atomic>
 #include <cstdint>
 #include <optional>

@@ -159,6 +159,56 @@ TEST(DisplayCallbacks, SecondsAreNeverSixty) {
   }
 }
 
+// What a chunk's messages tell the link's line watch: a good message, and the last fix state any
+// of GGA, GLL, RMC or message 2 reported. The receiver has had a fix all along (so the parser
+// reports no change); the status's claim of it ran out, and a valid one puts "Fixed" up again.
+TEST(DisplayCallbacks, FixSentencesAndMessagesAreReportedToTheLineWatch) {
+  struct Case {
+    const char* name;
+    std::string nmea;  // or, when empty, the SiRF frame
+    std::vector<uint8_t> sirf;
+    std::optional<bool> fix;
+  };
+  std::vector<uint8_t> noFix = testutil::SirfNavigationPayload();
+  noFix[21] = 0x04;
+  const Case cases[] = {
+      {"GGA with a fix", testutil::WithChecksum("GPGGA,123519.000,5130.0000,S,00007.5000,W,1,03,1.5,45.0,M,47.0,M,,"), {}, true},
+      {"GGA without", testutil::WithChecksum("GPGGA,123519.000,,,,,0,00,50.0,,M,,M,,"), {}, false},
+      {"RMC valid", testutil::WithChecksum("GPRMC,123519.000,A,5130.0000,S,00007.5000,W,0.0,0.0,010120,,"), {}, true},
+      {"RMC warning", testutil::WithChecksum("GPRMC,123519.000,V,,,,,,,010120,,"), {}, false},
+      {"GLL valid", testutil::WithChecksum("GPGLL,5130.0000,S,00007.5000,W,123519.000,A"), {}, true},
+      {"GSV alone", testutil::WithChecksum("GPGSV,1,1,01,05,45,045,40"), {}, std::nullopt},
+      {"message 2 valid", "", testutil::SirfFrame(testutil::SirfNavigationPayload()), true},
+      {"message 2 not", "", testutil::SirfFrame(noFix), false},
+      {"message 4", "", testutil::SirfFrame(testutil::SirfTrackerPayload()), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(c.nmea.empty() ? psSiRF : psNMEA);
+    if (c.nmea.empty()) {
+      f.FeedSirf(testutil::SirfFrame(testutil::SirfNavigationPayload()));
+    } else {
+      f.FeedNmea(testutil::NmeaFixBurst());
+    }
+    f.display.TakeReport();
+    f.ui.state.status[3] = "Unfixed";  // as after the claim ran out
+    if (c.nmea.empty()) {
+      f.FeedSirf(c.sirf);
+    } else {
+      f.FeedNmea(c.nmea);
+    }
+    const LineReport report = f.display.TakeReport();
+    EXPECT_TRUE(report.message);
+    EXPECT_FALSE(report.scanEnded);
+    EXPECT_EQ(report.fix, c.fix);
+    EXPECT_EQ(f.ui.state.status[3], c.fix == true ? "Fixed" : "Unfixed");
+    EXPECT_FALSE(f.display.TakeReport().message) << "taken once";
+  }
+  Fixture scanning(psAutoScan);
+  scanning.FeedNmea(testutil::NmeaFixBurst());
+  EXPECT_TRUE(scanning.display.TakeReport().scanEnded);
+}
+
 TEST(DisplayCallbacks, ProtocolOkWithoutAPortChangesNothing) {
   Fixture f(psAutoScan, false);
   f.FeedNmea(testutil::NmeaFixBurst());
