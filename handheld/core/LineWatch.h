@@ -3,9 +3,9 @@
 // message confirming them, and when a line that the scan found, and that has carried no good
 // message since, goes back to the scan.
 //
-// kConfirmMs is three seconds: a receiver sends its fix once a second, so two bursts may go missing
-// (a burst cut by a command's pause, a slow chunk) before a claim is dropped, and a line that went
-// silent or changed its rate stops claiming anything within a glance at the screen.
+// kConfirmMs is five seconds: a receiver sends its fix once a second, so four bursts may go missing
+// (cut by line noise, a command's pause, or held back while the receiver restarts) before a claim
+// is dropped; Trelvisor beside it on the same receiver holds its LEDs as long, so the two agree.
 // kRescanMs is ten seconds, as long as the desktop program's search lets a line carry nothing but
 // noise at connect before it gives up.
 //
@@ -17,7 +17,7 @@ namespace handheld {
 
 class LineWatch {
  public:
-  static constexpr int64_t kConfirmMs = 3000;
+  static constexpr int64_t kConfirmMs = 5000;
   static constexpr int64_t kRescanMs = 10000;
 
   // A new connection at `now`: nothing claimed, nothing due.

@@ -31,10 +31,10 @@ TEST(LineWatch, ClaimsRunOutOnceAndTheNextDeadlineIsAlwaysAhead) {
     const char* due;
     int64_t next;
   } steps[] = {
-      {3099, "", 3100},
-      {3100, "sync ", 3500},
-      {3400, "", 3500},
-      {3500, "fix ", 10100},
+      {5099, "", 5100},
+      {5100, "sync ", 5500},
+      {5400, "", 5500},
+      {5500, "fix ", 10100},
       {10099, "", 10100},
       {10100, "rescan", kNever},
       {60000, "", kNever},
@@ -56,10 +56,10 @@ TEST(LineWatch, MessagesKeepTheClaimsAndAnInvalidFixClaimsNothing) {
     w.FixSeen(t, t < 5000);  // the fix is lost at 5 s: nothing left to drop
     EXPECT_EQ(Shown(w.Check(t + 999)), "") << t;
   }
-  EXPECT_EQ(w.NextDeadline(), 23000);
+  EXPECT_EQ(w.NextDeadline(), 25000);
   // Not armed (a protocol the user chose): the claim runs out, no rescan follows.
   w.SetRescanArmed(false);
-  EXPECT_EQ(Shown(w.Check(23000)), "sync ");
+  EXPECT_EQ(Shown(w.Check(25000)), "sync ");
   EXPECT_EQ(w.NextDeadline(), kNever);
 }
 
