@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/WireChecksums.h"
+
 namespace handheld {
 
 namespace {
@@ -97,9 +99,7 @@ void SirfParser::DecodeStep() {
     pos_ = end;
     frameFlag_ = true;
     const uint8_t* payload = &buffer_[s + 4];
-    unsigned sum = 0;
-    for (size_t i = 0; i < payloadLength; ++i) sum += payload[i];
-    if ((sum & 0x7FFF) != Be16(payload + payloadLength)) return;  // dropped; the pass goes on
+    if (SiRFChecksum(payload, payloadLength) != Be16(payload + payloadLength)) return;  // dropped; the pass goes on
     if (OnProtocolOk) OnProtocolOk(*this);
     DecodeMessage(payload, payloadLength);
     return;

@@ -7,12 +7,12 @@ namespace {
 
 using sirftest::Bytes;
 using sirftest::Cat;
-using sirftest::Frame;
+using testutil::SirfFrame;
 using Events = std::vector<std::string>;
 
 const Events kNavigationEvents = {"ProtocolOk", "SiRF_Event(2)", "Navigation"};
-const Bytes F2 = Frame(sirftest::NavigationPayload());
-const Bytes kAck = Frame({0x0B, 0x80});
+const Bytes F2 = SirfFrame(sirftest::NavigationPayload());
+const Bytes kAck = SirfFrame({0x0B, 0x80});
 
 TEST(SiRFReceive, ReferenceFrameOnTheWire) {
   const Bytes wire = {0xA0, 0xA2, 0x00, 0x29, 0x02, 0xFF, 0xD6, 0xF7, 0x8C, 0xFF, 0xBE, 0x53, 0x6E, 0x00, 0x3A,
@@ -55,7 +55,7 @@ TEST(SiRFReceive, SecondFrameBeyondTheMiddleOfTheBuffer) {
   sirftest::Recorder r;
   Bytes text(300, 'x');
   text[0] = 0xFF;
-  EXPECT_TRUE(r.Feed(Cat({kAck, Bytes(40, 0x55), Frame(text), Bytes(11, 0x55)})));
+  EXPECT_TRUE(r.Feed(Cat({kAck, Bytes(40, 0x55), SirfFrame(text), Bytes(11, 0x55)})));
   const Events e = r.Take();
   ASSERT_EQ(e.size(), 8u);
   EXPECT_EQ(e[5], "SiRF_Event(255)");
@@ -162,7 +162,7 @@ TEST(SiRFReceive, ImplausibleLengthsAreNotStarts) {
   Bytes longest(2040, 'a');
   longest[0] = 0xFF;
   longest[2039] = 0;
-  EXPECT_TRUE(r.Feed(Cat({Frame(longest), Bytes(11, 0)})));
+  EXPECT_TRUE(r.Feed(Cat({SirfFrame(longest), Bytes(11, 0)})));
   EXPECT_EQ(r.Take()[1], "SiRF_Event(255)");
 }
 
