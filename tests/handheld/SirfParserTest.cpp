@@ -220,11 +220,31 @@ TEST_F(SirfParserTest, BadFramesAndTheGoodOnesBehindThem) {
   EXPECT_TRUE(Feed(Cat({Hex("A0 A2 00 20 11 22"), kText, Bytes(40, 0x55)})));
   EXPECT_EQ(rec.events, (Events{"Ok", "Dev:Hi", "Fail"}));
   // Alone, a frame with a wrong checksum still counts as found (the baud scan stays at this rate);
-  // one with wrong end bytes does not.
+  // one with wrong end bytes does not. Neither vouches for its length, so the bytes after its
+  // start are searched like noise, and there is no other start in them.
   rec.events.clear();
   EXPECT_TRUE(Feed(badSum));
+  EXPECT_EQ(rec.events, Events{"Fail"});
+  rec.events.clear();
   EXPECT_FALSE(Feed(badEnd));
-  EXPECT_EQ(rec.events, Events{"Fail"});  // its start was noise, and there is no other
+  EXPECT_EQ(rec.events, Events{"Fail"});
+}
+
+// A corrupted length whose claimed end lands on a later frame's end bytes: the checksum fails, and
+// the frames inside the span it claimed are still decoded. 88 bytes: a frame, A0 A2 00 1E (30
+// payload bytes, so the claimed end is the end of the third frame), two frames, a last frame.
+TEST_F(SirfParserTest, AFalseStartWhoseEndLandsOnALaterFrameCostsOnlyItself) {
+  const auto text = [](char n, size_t length) {
+    Bytes p = {0xFF, 'f', 'r', 'a', 'm', 'e', ' ', static_cast<uint8_t>(n)};
+    p.resize(length, '.');
+    return SirfFrame(p);
+  };
+  const Bytes bytes = Cat({text('1', 17), Hex("A0 A2 00 1E"), text('2', 9), text('3', 9), text('4', 17)});
+  ASSERT_EQ(bytes.size(), 88u);
+  EXPECT_TRUE(Feed(bytes));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Dev:frame 1.........", "Ok", "Dev:frame 2.", "Ok", "Dev:frame 3.", "Ok",
+                                "Dev:frame 4........."}));
+  EXPECT_EQ(parser.Buffered(), 0u);
 }
 
 TEST_F(SirfParserTest, NoiseFailsAndEmptiesButKeepsAStartInTheLastByte) {
