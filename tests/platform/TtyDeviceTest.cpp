@@ -160,8 +160,9 @@ TEST(TtyDevice, SecondOpenIsRefusedUntilTheFirstCloses) {
   PtyPair pty;
   TtyDevice first, second;
   ASSERT_EQ(first.Open(pty.Path()), 0);
-  int e = second.Open(pty.Path());
-  EXPECT_TRUE(e == EWOULDBLOCK || e == EBUSY) << e;
+  // In use, for root (whom only the lock stops) as for any other user (whom the exclusive flag
+  // stops first).
+  EXPECT_EQ(second.Open(pty.Path()), EBUSY);
   first.Close();
   EXPECT_EQ(second.Open(pty.Path()), 0);
 }

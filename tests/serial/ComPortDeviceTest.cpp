@@ -396,7 +396,7 @@ TEST_F(ComPortDevice, HandlerExceptionIsReportedAndDeliveryGoesOn) {
   port.SetConnected(true);
   device->PushInput("first");
   ASSERT_TRUE(RunUntil([&] { return reported.size() == 1; }));
-  EXPECT_EQ(reported[0], "WriteFile function failed (win error code: 5)");
+  EXPECT_EQ(reported[0], "WriteFile function failed (Input/output error)");
   device->PushInput("second");
   EXPECT_TRUE(RunUntil([&] { return calls == 2; }));
   EXPECT_EQ(reported.size(), 1u);
@@ -412,7 +412,7 @@ TEST_F(ComPortDevice, WindowDeliveryGoesOnAfterAFailingEvent) {
   device->SetModemLines(kModemCD);
   device->PushInput("x");
   EXPECT_TRUE(RunUntil([&] { return rlsd == 1 && !reported.empty(); }));
-  EXPECT_EQ(reported[0], "ReadFile function failed (win error code: 5)");
+  EXPECT_EQ(reported[0], "ReadFile function failed (Input/output error)");
   port.SetConnected(false);
 }
 
@@ -445,7 +445,7 @@ TEST_F(ComPortDevice, LostDeviceIsReportedOnceAndThePortStillCloses) {
   ASSERT_TRUE(RunUntil([&] { return !errors.empty() && !reported.empty(); }));
   Idle(200ms);
   EXPECT_EQ(errors, (std::vector<TComErrors>{TComErrors{leIO}}));
-  EXPECT_EQ(reported, (Log{"ReadFile function failed (win error code: 5)"}));
+  EXPECT_EQ(reported, (Log{"ReadFile function failed (Input/output error)"}));
   EXPECT_EQ(ErrorCodeOf([&] { port.WriteText("x"); }), 2);
   port.SetConnected(false);
   EXPECT_FALSE(port.Connected());
@@ -461,7 +461,7 @@ TEST_F(ComPortDevice, LostDeviceGoesToItsHandlerWhichMayCloseThePort) {
   port.SetConnected(true);
   device->HangUp();
   ASSERT_TRUE(RunUntil([&] { return !lost.empty(); }));
-  EXPECT_EQ(lost, (Log{"ReadFile function failed (win error code: 5)"}));
+  EXPECT_EQ(lost, (Log{"ReadFile function failed (Input/output error)"}));
   EXPECT_FALSE(port.Connected());
   EXPECT_TRUE(reported.empty());
 
@@ -474,7 +474,7 @@ TEST_F(ComPortDevice, LostDeviceGoesToItsHandlerWhichMayCloseThePort) {
   ASSERT_EQ(dispatcher.Pending(), 1u);
   port.SetConnected(false);
   ASSERT_TRUE(RunUntil([&] { return !reported.empty(); }));
-  EXPECT_EQ(reported, (Log{"ReadFile function failed (win error code: 5)"}));
+  EXPECT_EQ(reported, (Log{"ReadFile function failed (Input/output error)"}));
   EXPECT_TRUE(lost.empty());
 }
 
@@ -626,7 +626,7 @@ TEST_F(ComPortDevice, LoadingStoresAndLoadedOpens) {
   broken.SetConnected(true);
   EXPECT_NO_THROW(broken.Loaded());
   ASSERT_TRUE(RunUntil([&] { return !reported.empty(); }));
-  EXPECT_EQ(reported[0], "Unable to open com port (win error code: 2)");
+  EXPECT_EQ(reported[0], "Unable to open com port (No such file or directory)");
 }
 
 }  // namespace

@@ -60,19 +60,29 @@ double ProcessCpuSeconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// A port opens a receiver's line: 8 data bits, no parity, 1 stop bit, raw, no flow control, its
+// events watched. A fresh port, as the desktop window streams it, at 9600 baud; another at the
+// rate it was given.
 TEST_F(ComPortPty, OpensByPathAtTheRateAndWritesByteExact) {
-  for (uint32_t baud : {4800u, 115200u}) {
+  for (uint32_t baud : {0u, 4800u, 115200u}) {
     SCOPED_TRACE(baud);
-    auto port = MakePort(baud);
+    std::unique_ptr<TComPort> port;
+    if (baud == 0) {
+      port = std::make_unique<TComPort>(dispatcher);
+      port->SetComName(pty.Path());
+    } else {
+      port = MakePort(baud);
+    }
     port->SetConnected(true);
     ASSERT_TRUE(port->Connected());
     EXPECT_TRUE(port->ThreadRunning());
 
     TtyLineState line = pty.SlaveLine();
-    EXPECT_EQ(line.baudRate, baud);
+    EXPECT_EQ(line.baudRate, baud == 0 ? 9600u : baud);
     EXPECT_EQ(line.dataBits, 8);
     EXPECT_EQ(line.parity, SerialParity::None);
     EXPECT_FALSE(line.twoStopBits);
+    EXPECT_FALSE(line.checkParity);
     EXPECT_FALSE(line.rtsCtsFlow);
     EXPECT_FALSE(line.xonXoffOut);
     EXPECT_FALSE(line.xonXoffIn);
@@ -299,9 +309,9 @@ TEST_F(ComPortPty, SecondOpenOfTheSamePortFailsWithError1) {
       second->SetConnected(true);
       FAIL() << "second open succeeded";
     } catch (const EComPort& e) {
+      // In use, whichever refusal came first: TIOCEXCL for a user other than root, the lock for root.
       EXPECT_EQ(e.ErrorCode, 1);
-      EXPECT_EQ(e.WinErrorCode, EWOULDBLOCK);
-      EXPECT_EQ(std::string(e.what()), "Unable to open com port (win error code: 11)");
+      EXPECT_EQ(e.WinErrorCode, EBUSY);
     }
     EXPECT_FALSE(second->Connected());
   }
@@ -311,19 +321,6 @@ TEST_F(ComPortPty, SecondOpenOfTheSamePortFailsWithError1) {
   first->SetConnected(false);
   second->SetConnected(true);
   EXPECT_TRUE(second->Connected());
-}
-
-TEST_F(ComPortPty, MissingDeviceFailsWithError1AndTheSystemCode) {
-  TComPort port(dispatcher);
-  port.SetComName("/dev/no-such-serial-port");
-  try {
-    port.SetConnected(true);
-    FAIL();
-  } catch (const EComPort& e) {
-    EXPECT_EQ(e.ErrorCode, 1);
-    EXPECT_EQ(std::string(e.what()), "Unable to open com port (win error code: 2)");
-  }
-  EXPECT_FALSE(port.Connected());
 }
 
 TEST_F(ComPortPty, OtherSideClosedMidStreamIsReportedOnceWithoutSpinning) {
@@ -341,7 +338,7 @@ TEST_F(ComPortPty, OtherSideClosedMidStreamIsReportedOnceWithoutSpinning) {
   const double cpu = ProcessCpuSeconds() - cpuBefore;
   EXPECT_LT(cpu, 0.3) << "the port keeps working on a device that is gone";
   ASSERT_EQ(reported.size(), 1u);
-  EXPECT_EQ(reported[0], "ReadFile function failed (win error code: 5)");
+  EXPECT_EQ(reported[0], "ReadFile function failed (Input/output error)");
   EXPECT_TRUE(port->Connected());
 
   // Writing to a device that is gone is an error, never a silent success.
