@@ -28,12 +28,8 @@ TEST(TtyDevice, OpenSetRateWaitReadWriteClose) {
 
   // A wake-up ends a wait that has no input.
   WakeEvent wake;
-  std::thread waker([&] {
-    std::this_thread::sleep_for(20ms);
-    wake.Signal();
-  });
+  wake.Signal();
   SerialWait w = dev.Wait(5000, wake.Fd(), true);
-  waker.join();
   EXPECT_TRUE(w.woken);
   EXPECT_FALSE(w.readable);
   wake.Clear();

@@ -446,12 +446,31 @@ TEST(ReceiverSim, ReplaysRealCaptures) {
 }
 
 TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
-  // Starts silent; SIGUSR1 starts the output.
+  // Starts silent: the periods a program listens to pass without a byte (the hang-up after three of
+  // them ends the listening).
+  {
+    Simulator sim({"--silent", "--period", "100", "--hangup-after", "3"});
+    Port port(sim.Path());
+    port.SetRate(4800);
+    size_t got = 0;
+    bool hungUp = false;
+    for (const auto end = Clock::now() + milliseconds(10000); !hungUp && Clock::now() < end;) {
+      struct pollfd p = {port.fd(), POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      uint8_t buf[256];
+      const ssize_t n = ::read(port.fd(), buf, sizeof buf);
+      if (n > 0) got += static_cast<size_t>(n);
+      hungUp = n <= 0 && (p.revents & POLLHUP);
+    }
+    EXPECT_TRUE(hungUp);
+    EXPECT_EQ(got, 0u) << "a silent receiver sent bytes";
+    EXPECT_EQ(sim.WaitExit(milliseconds(10000)), 0);
+  }
+  // SIGUSR1 starts the output.
   {
     Simulator sim({"--silent", "--period", "100"});
     Port port(sim.Path());
     port.SetRate(4800);
-    EXPECT_TRUE(port.Bursts(1, milliseconds(40), milliseconds(500), false).empty());
     sim.Signal(SIGUSR1);
     EXPECT_EQ(port.Bursts(1, milliseconds(40), milliseconds(5000)).size(), 1u);
   }
@@ -475,7 +494,8 @@ TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
     TempDir dir;
     const std::string link = dir / "gps0";
     Simulator sim({"--period", "50", "--link", link});
-    std::this_thread::sleep_for(milliseconds(1500));
+    // Thirty periods, a second and a half by its own clock, with bursts that go to nobody.
+    ASSERT_TRUE(sim.WaitForLog("] burst ", 30, milliseconds(10000)));
     EXPECT_LT(sim.CpuSeconds(), 0.3);
     sim.Signal(SIGTERM);
     EXPECT_EQ(sim.WaitExit(milliseconds(10000)), 0);
