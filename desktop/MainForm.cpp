@@ -41,7 +41,8 @@ TSetupDataSource* SetupDataSource = nullptr;
 
 namespace {
 
-// The fonts the panel was drawn for are Windows fonts; DejaVu takes their place at the same pixel size.
+// The panel's texts are laid out for the fonts named beside each; DejaVu takes their place at the
+// same pixel size.
 constexpr const char* kSansFont = "DejaVu Sans";   // for "MS Sans Serif" and "Arial"
 constexpr const char* kSerifFont = "DejaVu Serif";  // for "Times New Roman"
 
