@@ -206,7 +206,7 @@ class TMainForm : public QWidget {
   int DataLinesWaiting() const;
   // The time of the last SiRF navigation message in UTC, and the zone offset it was shown with.
   UtcMilliseconds GPSTimeUTC() const { return FGPSTimeUTC; }
-  int ZoneOffset() const { return FZoneOffset; }
+  std::chrono::seconds ZoneOffset() const { return FZoneOffset; }
   bool Dragging() const { return FDragging; }
 
   // Left edges of the channel columns, channel 1 to 12 (index 0 unused); bars sit one pixel left.
@@ -289,7 +289,9 @@ class TMainForm : public QWidget {
   void ApplySkin();
   void CreateChannelControls();
   void CreateSkyIcons();
-  void ShowNMEAPositionAndTime(double latitude, double longitude, const TNMEATime& utc);
+  void ShowNMEAPosition(const std::string& latitudeText, double latitude, char ns, const std::string& longitudeText,
+                        double longitude, char ew);
+  void ShowNMEATime(const std::string& timeText, const TNMEATime& utc);
   void ShowSpeed(double kmh);
   void ShowCourse(double course);
   // Sends the initialise command with this ResetConfig in the current protocol.
@@ -307,7 +309,7 @@ class TMainForm : public QWidget {
   bool FPaused = false;
   std::chrono::sys_time<std::chrono::milliseconds> FGPSTime{};  // last SiRF navigation time, local
   UtcMilliseconds FGPSTimeUTC{};  // the same in UTC (GPS time less the leap seconds)
-  int FZoneOffset = 0;
+  std::chrono::seconds FZoneOffset{0};  // the zone's offset at FGPSTimeUTC
   std::vector<TImage*> FSkyIcons;
   std::vector<QLabel*> FSkyLabels;
   int FSkyRadius = 0;
@@ -318,6 +320,8 @@ class TMainForm : public QWidget {
   TListFeed* dataFeed_ = nullptr;
   // The last time received with a fix (SiRF navigation or RMC), for the correct-time button.
   std::optional<TReceivedTime> FClockTime;
+  // The last date and time an RMC reported, which places the dateless times of GGA and GLL.
+  std::optional<TReceivedTime> FReceiverDate;
 
   TSessionSide sessionSide_{*this};
   TReceiverSession session_{{.Comm = Comm,
