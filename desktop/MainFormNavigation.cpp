@@ -40,7 +40,7 @@ void TMainForm::ShowCourse(double course) {
 
 void TMainForm::NMEAGGA(const TGGAMsg& Value) {
   ShowNMEAPositionAndTime(Value.Latitude, Value.Longitude, Value.UTCTime);
-  session_.ShowFixLED(Value.FixQuality != 0 ? kFixLedGreen : kFixLedRed);
+  session_->ShowFixLED(Value.FixQuality != 0 ? kFixLedGreen : kFixLedRed);
 }
 
 void TMainForm::NMEAGLL(const TGLLMsg& Value) {
@@ -56,7 +56,7 @@ void TMainForm::NMEARMC(const TRMCMsg& Value) {
   }
   ShowSpeed(KnotsToKmh(Value.SpeedKnots));
   ShowCourse(Value.Course);
-  if (const auto utc = RMCUtc(Value)) FClockTime = TReceivedTime{*utc, steady_clock::now()};
+  navigation_.RMC(Value);
 }
 
 void TMainForm::NMEAVTG(const TVTGMsg& Value) {
@@ -65,31 +65,23 @@ void TMainForm::NMEAVTG(const TVTGMsg& Value) {
 }
 
 void TMainForm::SiRFNavigation(const TNavigationMsg& Value) {
-  SR.FNavigation = Value;
+  const bool fix = navigation_.Navigation(Value);
   const TGeodeticPosition position = ECEFToGeodetic(Value.X, Value.Y, Value.Z);
   Longitude->setText(Text(DegreesText(position.Longitude)));
   Latitude->setText(Text(DegreesText(position.Latitude)));
-
-  FZoneOffset = ZoneOffsetHours();
-  FGPSTimeUTC = GPSToUTC(GPSTime(ResolveGPSWeek(Value.GPSWeek, options_.GPSWeekPivot), Value.GPSTOW));
-  FGPSTime = FGPSTimeUTC + hours{FZoneOffset};
-  DateText->setText(Text(SiRFDateText(FGPSTime)));
-  TimeText->setText(Text(SiRFTimeText(FGPSTime)));
-
-  const bool fix = (Value.Mode2 & kNavigationFixValid) != 0;
-  // Without a fix the receiver's time may still be its own guess; the clock is not set from it.
-  if (fix) FClockTime = TReceivedTime{FGPSTimeUTC, steady_clock::now()};
-  session_.ShowFixLED(fix ? kFixLedGreen : kFixLedRed);
+  DateText->setText(Text(SiRFDateText(navigation_.GPSTime())));
+  TimeText->setText(Text(SiRFTimeText(navigation_.GPSTime())));
+  session_->ShowFixLED(fix ? kFixLedGreen : kFixLedRed);
 }
 
-void TMainForm::SiRFClockStatus(const TClockStatusMsg& Value) { SR.FClockStatus = Value; }
+void TMainForm::SiRFClockStatus(const TClockStatusMsg& Value) { navigation_.ClockStatus(Value); }
 
 void TMainForm::NMEAValidated() { CorrectTimeBtn->setEnabled(true); }
 
 void TMainForm::NMEAUnvalidated() { CorrectTimeBtn->setEnabled(false); }
 
 void TMainForm::CorrectTimeBtnClick(QObject*) {
-  const TClockDecision decision = ClockTimeToSet(FClockTime, steady_clock::now(), options_.GPSWeekPivot);
+  const TClockDecision decision = navigation_.ClockTime();
   if (!decision.Utc) {
     ShowError(Text("The system clock was not set: " + decision.Refusal));
     return;
