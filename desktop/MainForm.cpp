@@ -130,7 +130,7 @@ TMainForm::~TMainForm() {
   // A form destroyed without being closed still closes its port before the controls go, and opens
   // it no more.
   try {
-    session_.Close();
+    if (session_) session_->Close();
   } catch (...) {
   }
   // Should that close have failed, the port closes once more as it goes, after the session and the
@@ -276,7 +276,6 @@ void TMainForm::CreateComponents() {
   LED_DataTimer->setObjectName("LED_DataTimer");
   ProtocolTimer = new TTimer(this);
   ProtocolTimer->setObjectName("ProtocolTimer");
-  ProtocolTimer->SetInterval(2000);
 
   HHComp = new THHComp(this);
   HHComp->setObjectName("HHComp");
@@ -284,6 +283,15 @@ void TMainForm::CreateComponents() {
   ConfigurePort();
   SR.LoadFormValues();
   ApplySkin();
+  // The session sets its timers up itself (the protocol timer's period among them).
+  session_ = std::make_unique<TReceiverSession>(
+      TReceiverSessionParts{.Comm = Comm,
+                            .SiRF = SiRF,
+                            .NMEA = NMEA,
+                            .SR = SR,
+                            .Clock = SessionClock(),
+                            .Window = sessionSide_,
+                            .ProbePort = [this](const std::string& name) { return ProbePort(name); }});
   BindComponents();
 }
 
@@ -318,8 +326,6 @@ void TMainForm::ConfigurePort() {
 // Binds every component's events to the form's handlers, as the components are declared.
 void TMainForm::BindComponents() {
   ConnectBtn->OnDownChange = [this](QObject* s) { ConnectBtnDownChange(s); };
-  LED_DataTimer->OnTimer = [this](QObject* s) { LED_DataTimerTimer(s); };
-  ProtocolTimer->OnTimer = [this](QObject* s) { ProtocolTimerTimer(s); };
 
   Comm.OnAfterOpen = [this](TObject* s) { CommAfterOpen(s); };
   Comm.OnAfterClose = [this](TObject* s) { CommAfterClose(s); };
@@ -511,7 +517,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::Terminate() {
   terminating_ = true;
   // Closing has begun: whatever a dismissed box or dialog returns to, no port opens now.
-  session_.BeginClosing();
+  session_->BeginClosing();
   DismissModalWidgets();
   // Closed from the event loop, after any dismissed dialog has returned to its caller.
   QTimer::singleShot(0, this, [this] { close(); });

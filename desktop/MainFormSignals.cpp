@@ -68,7 +68,7 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
   if (FSkyIcons.size() < static_cast<size_t>(kChannels) || FSkyLabels.size() < static_cast<size_t>(kChannels)) {
     CreateSkyIcons();
   }
-  for (int i = 1; i <= kChannels; ++i) SR.FAvgCNo[i - 1] = AverageCNo(Value.Channel[i - 1].CNo);
+  navigation_.TrackerData(Value);
 
   const TSkyGeometry sky{FSkyCenter.x(), FSkyCenter.y(), FSkyRadius};
   for (int i = 1; i <= kChannels; ++i) {
@@ -131,4 +131,4 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
 
 void TMainForm::NMEAGSV(const TGSVMsg& Value) { SiRFTrackerData(TrackerFromGSV(Value)); }
 
-void TMainForm::NMEAGSA(const TGSAMsg& Value) { SR.FNavigation = NavigationFromGSA(Value); }
+void TMainForm::NMEAGSA(const TGSAMsg& Value) { navigation_.GSA(Value); }

@@ -31,6 +31,9 @@ struct TProtocolStart {
 };
 std::optional<TProtocolStart> ScanForProtocol(const uint8_t* data, size_t count);
 
+// The protocol timer's period in milliseconds: the search moves on every two seconds.
+inline constexpr int kProtocolTimerInterval = 2000;
+
 // A tick of the protocol timer: the seconds since connecting are ticks x (interval div 1000). The
 // search listens again at 19200 baud while (s < 5 or data was seen) and s < 10; else it gives up.
 enum class TTickAction { Listen, GiveUp };

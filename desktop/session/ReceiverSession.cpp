@@ -41,6 +41,15 @@ TReceiverSession::TReceiverSession(TReceiverSessionParts parts)
   if (!probePort_) probePort_ = [](const std::string& name) { return CheckPortAvailable(name); };
   sirf_.SetComm(&comm_);
   nmea_.Comm = &comm_;
+  clock_.ProtocolTimer().SetInterval(kProtocolTimerInterval);
+  clock_.ProtocolTimer().SetOnTimer([this] { ProtocolTimerTimer(); });
+  clock_.DataLedTimer().SetOnTimer([this] { LED_DataTimerTimer(); });
+}
+
+TReceiverSession::~TReceiverSession() {
+  // The clock may outlive the session (a test's fake clock does): no tick may find it gone.
+  clock_.ProtocolTimer().SetOnTimer(nullptr);
+  clock_.DataLedTimer().SetOnTimer(nullptr);
 }
 
 void TReceiverSession::SetLeds(const TSessionLeds& leds) {

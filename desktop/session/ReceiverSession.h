@@ -13,16 +13,18 @@
 //     announced in SR.FPendingSwitch, applied once the command has left the port;
 //   - the port, data, synchronisation and fix LEDs as values (Leds()).
 //
-// It takes the window's port, the two decoders, the settings record, a clock (timers and the pause)
-// and the window (TSessionWindow); it owns none of them. The decoders are given the port as their
-// `Comm`. The owner binds the events to the handlers below, as the main window's form does:
+// It takes the window's port, the two decoders, the settings record, a clock (timers, the pause and
+// the present moment) and the window (TSessionWindow); it owns none of them. The decoders are given
+// the port as their `Comm`. The session keeps its own time: it sets the protocol timer's period and
+// binds the clock's timers to its handlers (protocol timer -> ProtocolTimerTimer, data LED timer ->
+// LED_DataTimerTimer) for as long as it lives. The owner binds the other events to the handlers
+// below, as the main window's form does:
 //   Comm.OnAfterOpen -> CommAfterOpen          Comm.OnAfterClose -> CommAfterClose
 //   Comm.OnRxChar -> CommRxChar                Comm.OnTxEmpty -> CommTxEmpty
 //   Comm.OnComPortChange -> CommComPortChange  Comm.OnBaudRateChange -> CommBaudRateChange
 //   Comm.OnDeviceLost -> CommDeviceLost
 //   SiRF/NMEA.OnProtocolOk -> ProtocolOk       SiRF/NMEA.OnProtocolFail -> ProtocolFail
 //   SR.OnProtocolChange -> SRProtocolChange
-//   protocol timer -> ProtocolTimerTimer       data LED timer -> LED_DataTimerTimer
 //   Connect button's down change -> ConnectBtnDownChange
 //
 // Threads: GUI thread only. The port's events arrive from its event thread through the main-thread
@@ -57,6 +59,7 @@ struct TReceiverSessionParts {
 class TReceiverSession {
  public:
   explicit TReceiverSession(TReceiverSessionParts parts);
+  ~TReceiverSession();
   TReceiverSession(const TReceiverSession&) = delete;
   TReceiverSession& operator=(const TReceiverSession&) = delete;
 

@@ -20,6 +20,7 @@
 #include "common/ReceiverSimProcess.h"
 #include "controls/BtChkBox.h"
 #include "desktop/ActionDialog.h"
+#include "desktop/Timer.h"
 
 namespace {
 
@@ -59,10 +60,7 @@ class CommandSessionTest : public desktoptest::SessionTest {
       }
       return others(dialog);
     };
-    options.Sleep = [this](int64_t ms) {
-      pauses.push_back(ms);
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    };
+    options.SessionClock = &clock_;
     Start(std::move(options));
     Connect();
     QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 10000);
@@ -101,11 +99,27 @@ class CommandSessionTest : public desktoptest::SessionTest {
     };
   }
 
+  // The window's own timers, with the pauses recorded.
+  struct RecordingClock : TSessionClock {
+    explicit RecordingClock(std::vector<int64_t>& pauses) : pauses(pauses) {}
+    TSessionTimer& ProtocolTimer() override { return protocol; }
+    TSessionTimer& DataLedTimer() override { return dataLed; }
+    void Pause(int64_t ms) override {
+      pauses.push_back(ms);
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    std::chrono::steady_clock::time_point Now() const override { return std::chrono::steady_clock::now(); }
+    std::vector<int64_t>& pauses;
+    TTimer protocol;
+    TTimer dataLed;
+  };
+
   const ReceiverSimProcess* sim_ = nullptr;
   size_t marked = 0;
   int opened = 0;
   std::vector<int64_t> pauses;
   std::function<void(TActionDlg&)> act;
+  RecordingClock clock_{pauses};
 };
 
 TEST_F(CommandSessionTest, NMEAReceiverGetsEachPagesSentencesAndFollowsToItsNewRate) {
