@@ -1,5 +1,6 @@
 #include "serial/ComError.h"
 
+#include <iterator>
 #include <system_error>
 
 namespace {

@@ -97,6 +97,13 @@ TEST(ComPortMessages, WhatTheUserReadsWhenTheLineFails) {
          return MessageOf([&] { l.port.SetConnected(true); });
        },
        "Unable to open com port (Device or resource busy)"},
+      // Rate 0 would hang the line up on Linux: the line refuses it.
+      {"open at a rate the line refuses",
+       [](Line& l) {
+         l.port.SetBaudRate(0);
+         return MessageOf([&] { l.port.SetConnected(true); });
+       },
+       "SetCommState function failed (Invalid argument)"},
       {"open without permission",
        [](Line& l) -> std::optional<std::string> {
          testutil::InaccessiblePath denied(l.pty.Path());
