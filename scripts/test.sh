@@ -18,11 +18,13 @@ report_skipped() {
   local log="$build/Testing/Temporary/LastTest.log"
   [ -f "$log" ] || return 0
   local reasons
-  # GoogleTest prints "file:line: Skipped", the test's reason, then "[  SKIPPED ] name".
+  # GoogleTest prints "file:line: Skipped", the test's reason, the test's traces, then
+  # "[  SKIPPED ] name".
   reasons=$(awk '
-    /: Skipped$/ { grab = 1; reason = ""; next }
+    /: Skipped$/ { grab = 1; trace = 0; reason = ""; next }
     grab && /^\[  SKIPPED \]/ { grab = 0; print (reason == "" ? "(no reason given)" : reason); next }
-    grab && $0 != "" { reason = (reason == "" ? "" : reason " ") $0 }
+    grab && /^Google Test trace:/ { trace = 1; next }
+    grab && !trace && $0 != "" { reason = (reason == "" ? "" : reason " ") $0 }
   ' "$log")
   echo
   if [ -z "$reasons" ]; then
