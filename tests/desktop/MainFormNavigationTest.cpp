@@ -173,6 +173,25 @@ TEST_F(NavigationTest, LocalTimeIsTheZonesFullOffsetAtTheReceiversDate) {
   }
 }
 
+// The NMEA time label cuts the seconds, as the SiRF label does: it shows the second that is running,
+// never one that has not begun, and never a 60th (a leap second reads as the minute's last).
+TEST_F(NavigationTest, NMEATimeCutsTheSeconds) {
+  ScopedZone zone("UTC");
+  const struct {
+    const char* time;
+    const char* shown;
+  } cases[] = {
+      {"221030.60", "22:10.30"},
+      {"221059.70", "22:10.59"},
+      {"235960.00", "23:59.59"},
+      {"000000.99", " 0: 0. 0"},
+  };
+  for (const auto& c : cases) {
+    FeedNMEA(NMEASentence(std::string("GPGGA,") + c.time + ",2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+    EXPECT_EQ(Text(form->TimeText), c.shown) << c.time;
+  }
+}
+
 // The SiRF labels follow daylight saving at the time the receiver reports, too.
 TEST_F(NavigationTest, SiRFLocalTimeFollowsDaylightSaving) {
   ScopedZone zone("Australia/Sydney");
