@@ -332,6 +332,30 @@ TEST_F(SessionTest, PressingConnectAgainDisconnectsAndNoDialogFollows) {
   EXPECT_TRUE(dialogAt.empty());
 }
 
+// A receiver that falls silent: a few seconds later the window claims neither a synchronised line
+// nor a fix; the last values stay, as last known.
+TEST_F(SessionTest, ASilentReceiverLeavesNoLedClaimingALiveLine) {
+  auto& sim = Receiver("nmea", 4800);
+  WriteSettings(sim.Path(), "4800", "NMEA");
+  Start();
+  Connect();
+  sim.line.RunTo(2500);
+  ASSERT_TRUE(form->LED_BaudRate->Down());
+  ASSERT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[3]);
+  const QString latitude = form->Latitude->text();
+  const QString speed = form->SpeedText->text();
+
+  sim.line.SetSilent(true);
+  sim.line.RunTo(65000);
+  EXPECT_FALSE(form->LED_BaudRate->Down());
+  EXPECT_TRUE(form->ValidateLED->Down());
+  EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[0]);
+  EXPECT_TRUE(form->LED_Com->Down());
+  EXPECT_EQ(form->Latitude->text(), latitude);
+  EXPECT_EQ(form->SpeedText->text(), speed);
+  EXPECT_TRUE(form->grab().save(ScreenshotPath("SilentReceiver.png")));
+}
+
 // The window's own clock: its two timers, bound by the session, drive the search as the fake clock's
 // do in the other tests.
 TEST_F(SessionTest, TheWindowsOwnTimersDriveTheSession) {
