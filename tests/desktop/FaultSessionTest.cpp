@@ -120,10 +120,7 @@ TEST_F(SessionTest, MinuteOfNoiseAtAnUnknownRateStaysQuietAndTheRightRateThenSyn
   testutil::PortTree ports;
   desktoptest::AddReceiverAdapter(ports, sim.Path());
   WriteSettings(ports.Dev("ttyUSB0"), "4800", "NMEA");
-  TMainFormOptions options = Options();
-  options.SysRoot = ports.Sys();
-  options.DevRoot = ports.Dev();
-  Start(std::move(options));
+  Start(Options(ports));
   // The user keeps confirming the same wrong rate for a minute, then picks the receiver's.
   size_t mostBuffered = 0;
   answer = [&](TSetupDataSource& dialog) {

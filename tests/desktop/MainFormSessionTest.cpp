@@ -180,10 +180,7 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   testutil::PortTree ports;
   desktoptest::AddReceiverAdapter(ports, sim.Path());
   WriteSettings(ports.Dev("ttyUSB7"), "4800", "NMEA");
-  TMainFormOptions options = Options();
-  options.SysRoot = ports.Sys();
-  options.DevRoot = ports.Dev();
-  Start(std::move(options));
+  Start(Options(ports));
   std::vector<std::string> listed;
   size_t boxesBeforeDialog = 0;
   answer = [&](TSetupDataSource& dialog) {

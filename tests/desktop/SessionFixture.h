@@ -178,6 +178,13 @@ class SessionTest : public ::testing::Test {
     };
     return options;
   }
+  // The same, with the machine's ports as `ports` lays them out.
+  TMainFormOptions Options(const testutil::PortTree& ports) {
+    TMainFormOptions options = Options();
+    options.SysRoot = ports.Sys();
+    options.DevRoot = ports.Dev();
+    return options;
+  }
 
   // A window, made anew; the receivers made so far count what its port delivers.
   void Start() { Start(Options()); }

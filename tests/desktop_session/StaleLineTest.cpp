@@ -19,13 +19,19 @@ using testutil::SessionRig;
 // How long a claim holds without a message that confirms it.
 constexpr int64_t kClaimHolds = 5000;
 
-TEST(StaleLine, ASilentReceiversLedsGoDarkAndComeBackWithItsNextBurst) {
-  SessionRig rig("nmea", 4800);
+// The rig's receiver, NMEA at 4800, connected with the same settings and read until `until`.
+void ConnectAndRead(SessionRig& rig, int64_t until) {
   rig.Configure(4800, gpNMEA);
   rig.PressConnect();
-  rig.RunTo(2500);
+  rig.RunTo(until);
+  ASSERT_EQ(rig.session.SyncTicks(), 3);
   ASSERT_TRUE(rig.window.leds.Sync);
   ASSERT_EQ(rig.window.leds.FixImage, 3);
+}
+
+TEST(StaleLine, ASilentReceiversLedsGoDarkAndComeBackWithItsNextBurst) {
+  SessionRig rig("nmea", 4800);
+  ASSERT_NO_FATAL_FAILURE(ConnectAndRead(rig, 2500));
 
   // Its last burst came at 2300, and then nothing.
   rig.line.SetSilent(true);
@@ -87,12 +93,7 @@ TEST(StaleLine, PureGarbageNeverLightsTheSynchronisationLed) {
 
 TEST(StaleLine, AReceiverThatChangesItsRateIsFoundAgainBySearchingAsAtConnect) {
   SessionRig rig("nmea", 4800);
-  rig.Configure(4800, gpNMEA);
-  rig.PressConnect();
-  rig.RunTo(5000);
-  ASSERT_EQ(rig.session.SyncTicks(), 3);
-  ASSERT_TRUE(rig.window.leds.Sync);
-  ASSERT_EQ(rig.window.leds.FixImage, 3);
+  ASSERT_NO_FATAL_FAILURE(ConnectAndRead(rig, 5000));
 
   // Another program moves the receiver to 9600: from its next burst on, the line carries noise.
   TPSRF100Data port;
@@ -132,10 +133,7 @@ TEST(StaleLine, AReceiverThatChangesItsRateIsFoundAgainBySearchingAsAtConnect) {
 // A bad burst or two on a good line is no reason to search: the next good message ends the count.
 TEST(StaleLine, FailuresBetweenGoodMessagesNeverRestartTheSearch) {
   SessionRig rig("nmea", 4800);
-  rig.Configure(4800, gpNMEA);
-  rig.PressConnect();
-  rig.RunTo(1999);
-  ASSERT_TRUE(rig.window.leds.Sync);
+  ASSERT_NO_FATAL_FAILURE(ConnectAndRead(rig, 1999));
   // Every other burst is noise for a minute.
   uint32_t state = 3;
   bool noisy = false;
