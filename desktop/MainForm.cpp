@@ -41,7 +41,8 @@ TSetupDataSource* SetupDataSource = nullptr;
 
 namespace {
 
-// The fonts the panel was drawn for are Windows fonts; DejaVu takes their place at the same pixel size.
+// The panel's texts are laid out for the fonts named beside each; DejaVu takes their place at the
+// same pixel size.
 constexpr const char* kSansFont = "DejaVu Sans";   // for "MS Sans Serif" and "Arial"
 constexpr const char* kSerifFont = "DejaVu Serif";  // for "Times New Roman"
 
@@ -174,8 +175,9 @@ void TMainForm::CreateComponents() {
   ComName = SkinLabel(this, "ComName", {508, 429, 36, 22}, valueFont, clBlack, "1");
   BaudRate = SkinLabel(this, "BaudRate", {508, 481, 70, 22}, valueFont, clBlack, "4800");
   const QFont smallFont = PixelFont(kSansFont, 11);
-  Longitude = SkinLabel(this, "Longitude", {635, 362, 74, 13}, smallFont, clYellow, "0");
-  Latitude = SkinLabel(this, "Latitude", {635, 398, 74, 13}, smallFont, clYellow, "0");
+  // Empty until a receiver reports a position: a "0" would read as one.
+  Longitude = SkinLabel(this, "Longitude", {635, 362, 74, 13}, smallFont, clYellow, "");
+  Latitude = SkinLabel(this, "Latitude", {635, 398, 74, 13}, smallFont, clYellow, "");
   DateText = SkinLabel(this, "DateText", {638, 433, 71, 13}, smallFont, clYellow, "2001/12/21");
   TimeText = SkinLabel(this, "TimeText", {638, 467, 68, 13}, smallFont, clYellow, "00:00.00");
 

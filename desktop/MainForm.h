@@ -214,7 +214,7 @@ class TMainForm : public QWidget {
   int DataLinesWaiting() const;
   // The time of the last SiRF navigation message in UTC, and the zone offset it was shown with.
   UtcMilliseconds GPSTimeUTC() const { return navigation_.GPSTimeUTC(); }
-  int ZoneOffset() const { return navigation_.ZoneOffset(); }
+  std::chrono::seconds ZoneOffset() const { return navigation_.ZoneOffset(); }
   bool Dragging() const { return FDragging; }
 
   // Left edges of the channel columns, channel 1 to 12 (index 0 unused); bars sit one pixel left.
@@ -295,7 +295,9 @@ class TMainForm : public QWidget {
   void ApplySkin();
   void CreateChannelControls();
   void CreateSkyIcons();
-  void ShowNMEAPositionAndTime(double latitude, double longitude, const TNMEATime& utc);
+  void ShowNMEAPosition(const std::string& latitudeText, double latitude, char ns, const std::string& longitudeText,
+                        double longitude, char ew);
+  void ShowNMEATime(const std::string& timeText, const TNMEATime& utc);
   void ShowSpeed(double kmh);
   void ShowCourse(double course);
   // Sends the initialise command with this ResetConfig in the current protocol.

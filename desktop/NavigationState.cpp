@@ -9,9 +9,9 @@ TNavigationState::TNavigationState(TSetRecord& sr, const TSessionClock& clock, s
 
 bool TNavigationState::Navigation(const TNavigationMsg& msg) {
   sr_.FNavigation = msg;
-  zoneOffset_ = ZoneOffsetHours();
   gpsTimeUtc_ = GPSToUTC(::GPSTime(ResolveGPSWeek(msg.GPSWeek, pivot_), msg.GPSTOW));
-  gpsTime_ = gpsTimeUtc_ + hours{zoneOffset_};
+  zoneOffset_ = ZoneOffsetAt(gpsTimeUtc_);
+  gpsTime_ = gpsTimeUtc_ + zoneOffset_;
   const bool fix = (msg.Mode2 & kNavigationFixValid) != 0;
   // Without a fix the receiver's time may still be its own guess; the clock is not set from it.
   if (fix) clockTime_ = TReceivedTime{gpsTimeUtc_, clock_.Now()};
@@ -23,6 +23,7 @@ void TNavigationState::ClockStatus(const TClockStatusMsg& msg) { sr_.FClockStatu
 void TNavigationState::GSA(const TGSAMsg& msg) { sr_.FNavigation = NavigationFromGSA(msg); }
 
 void TNavigationState::RMC(const TRMCMsg& msg) {
+  if (const auto instant = RMCInstant(msg)) receiverDate_ = TReceivedTime{*instant, clock_.Now()};
   if (const auto utc = RMCUtc(msg)) clockTime_ = TReceivedTime{*utc, clock_.Now()};
 }
 

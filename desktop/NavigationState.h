@@ -10,6 +10,7 @@
 //     GSV group made into one;
 //   - the GPS time of the last SiRF navigation message, in UTC and in local time with the zone offset
 //     it was shown with;
+//   - the last date an RMC sentence reported, which places the dateless times of GGA and GLL;
 //   - the time to set the system clock from: the last UTC time received with a valid fix (SiRF
 //     navigation or RMC) and when, on the session's clock, it arrived.
 //
@@ -34,15 +35,18 @@ class TNavigationState {
   bool Navigation(const TNavigationMsg& msg);
   void ClockStatus(const TClockStatusMsg& msg);
   void GSA(const TGSAMsg& msg);
-  // An RMC sentence: with a valid fix and a calendar date, its UTC time is the clock's.
+  // An RMC sentence: its date places the dateless times of GGA and GLL; with a valid fix and a
+  // calendar date, its UTC time is the clock's.
   void RMC(const TRMCMsg& msg);
   void TrackerData(const TTrackerDataMsg& msg);
 
   // The GPS time of the last SiRF navigation message in UTC (GPS time less the leap seconds), and in
-  // local time with ZoneOffset() hours; zero before the first.
+  // local time with the zone's offset at that instant, ZoneOffset(); zero before the first.
   UtcMilliseconds GPSTimeUTC() const { return gpsTimeUtc_; }
   std::chrono::sys_time<std::chrono::milliseconds> GPSTime() const { return gpsTime_; }
-  int ZoneOffset() const { return zoneOffset_; }
+  std::chrono::seconds ZoneOffset() const { return zoneOffset_; }
+  // The last date and time an RMC sentence reported, and when it arrived; none before the first.
+  const std::optional<TReceivedTime>& ReceiverDate() const { return receiverDate_; }
 
   // The UTC time to set the system clock to now, or why it is refused.
   TClockDecision ClockTime() const;
@@ -53,6 +57,7 @@ class TNavigationState {
   std::chrono::sys_days pivot_;
   UtcMilliseconds gpsTimeUtc_{};
   std::chrono::sys_time<std::chrono::milliseconds> gpsTime_{};
-  int zoneOffset_ = 0;
+  std::chrono::seconds zoneOffset_{0};
+  std::optional<TReceivedTime> receiverDate_;
   std::optional<TReceivedTime> clockTime_;
 };

@@ -12,8 +12,20 @@ namespace {
 
 constexpr size_t kMaxLineCharacters = 199;
 
+// A clock shows the second that has begun: 59.7 s is still second 59, where rounding showed
+// "60" (and carrying it would show a time not yet reached). A leap second's 60 shows as 59.
+int WholeSecond(double second) {
+  if (!(second > 0)) return 0;  // not a number, too
+  return second >= 59 ? 59 : static_cast<int>(second);
+}
+
 std::string UtcText(int hour, int minute, double second) {
-  return IntText(hour, 2) + ":" + IntText(minute, 2) + ":" + FixedText(second, 0, 2);
+  return IntText(hour, 2) + ":" + IntText(minute, 2) + ":" + IntText(WholeSecond(second), 2);
+}
+
+// A receiver without a position leaves the GGA fields empty, hemisphere letters included.
+bool HasPosition(const GgaRecord& r) {
+  return (r.ns == 'N' || r.ns == 'S') && (r.ew == 'E' || r.ew == 'W');
 }
 
 std::string DegreesText(double degrees, char letter) {
@@ -88,13 +100,17 @@ void DisplayCallbacks::ShowDevelopmentLine(std::string_view text) {
 void DisplayCallbacks::ShowGGA(const GgaRecord& r) {
   satellitesUsed_ = r.satellitesUsed;
   if (satellitesUsed_ == 0) pending_.SetNavLabel(nlPrnList, "");
-  const double lat = DegreesFromNmea(r.latitude);
-  const double lon = DegreesFromNmea(r.longitude);
-  const EcefPosition p = GeodeticToECEF({r.ns == 'S' ? -lat : lat, r.ew == 'W' ? -lon : lon, r.altitude});
-  pending_.SetNavLabel(nlPosition, FixedText(p.x, 0) + " " + FixedText(p.y, 0) + " " + FixedText(p.z, 0));
-  pending_.SetNavLabel(nlLatitude, DegreesText(lat, r.ns));
-  pending_.SetNavLabel(nlLongitude, DegreesText(lon, r.ew));
-  pending_.SetNavLabel(nlAltitude, FixedText(r.altitude, 5));
+  // Empty fields read 0, which is a point in the Gulf of Guinea: no position is shown until one is
+  // reported, and the last one stays shown while none is.
+  if (HasPosition(r)) {
+    const double lat = DegreesFromNmea(r.latitude);
+    const double lon = DegreesFromNmea(r.longitude);
+    const EcefPosition p = GeodeticToECEF({r.ns == 'S' ? -lat : lat, r.ew == 'W' ? -lon : lon, r.altitude});
+    pending_.SetNavLabel(nlPosition, FixedText(p.x, 0) + " " + FixedText(p.y, 0) + " " + FixedText(p.z, 0));
+    pending_.SetNavLabel(nlLatitude, DegreesText(lat, r.ns));
+    pending_.SetNavLabel(nlLongitude, DegreesText(lon, r.ew));
+    pending_.SetNavLabel(nlAltitude, FixedText(r.altitude, 5));
+  }
   pending_.SetNavLabel(nlUtc, UtcText(r.hour, r.minute, r.second));
   pending_.SetNavLabel(nlSatsUsed, IntText(r.satellitesUsed, 2));
   pending_.SetNavLabel(nlHdop, FixedText(r.hdop, 1));
@@ -109,14 +125,18 @@ void DisplayCallbacks::ShowGSV(const GsvRecord& r) { pending_.gsv = r; }
 
 void DisplayCallbacks::ShowNavigation(const NavigationRecord& r) {
   satellitesUsed_ = r.satellites;
-  pending_.SetNavLabel(nlPosition, IntText(r.x) + " " + IntText(r.y) + " " + IntText(r.z));
+  // A receiver that has no position yet reports the earth's centre, which would read as the north
+  // pole: no position is shown until one is reported, and the last one stays shown while none is.
+  if (r.x != 0 || r.y != 0 || r.z != 0) {
+    pending_.SetNavLabel(nlPosition, IntText(r.x) + " " + IntText(r.y) + " " + IntText(r.z));
+    const GeodeticPosition g = ECEFToGeodetic({static_cast<double>(r.x), static_cast<double>(r.y),
+                                               static_cast<double>(r.z)});
+    // Zero counts as north and east, as a sign test reads it.
+    pending_.SetNavLabel(nlLatitude, DegreesText(std::fabs(g.latitude), g.latitude < 0 ? 'S' : 'N'));
+    pending_.SetNavLabel(nlLongitude, DegreesText(std::fabs(g.longitude), g.longitude < 0 ? 'W' : 'E'));
+    pending_.SetNavLabel(nlAltitude, FixedText(g.height, 5));
+  }
   pending_.SetNavLabel(nlVelocity, FixedText(r.vx, 3) + " " + FixedText(r.vy, 3) + " " + FixedText(r.vz, 3));
-  const GeodeticPosition g = ECEFToGeodetic({static_cast<double>(r.x), static_cast<double>(r.y),
-                                             static_cast<double>(r.z)});
-  // Zero counts as north and east, as a sign test reads it.
-  pending_.SetNavLabel(nlLatitude, DegreesText(std::fabs(g.latitude), g.latitude < 0 ? 'S' : 'N'));
-  pending_.SetNavLabel(nlLongitude, DegreesText(std::fabs(g.longitude), g.longitude < 0 ? 'W' : 'E'));
-  pending_.SetNavLabel(nlAltitude, FixedText(g.height, 5));
   pending_.SetNavLabel(nlUtc, UtcText(r.hour, r.minute, r.second));
   pending_.SetNavLabel(nlSatsUsed, IntText(r.satellites, 2));
   pending_.SetNavLabel(nlHdop, FixedText(r.hdop, 1));

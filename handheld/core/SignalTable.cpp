@@ -9,6 +9,8 @@
 namespace handheld {
 namespace {
 
+constexpr int kColumnGap = 2;
+
 SignalRow RowAt(int index, int prn, SatelliteStatus status, double elevation, double azimuth) {
   SignalRow row;
   row.index = index;
@@ -17,6 +19,11 @@ SignalRow RowAt(int index, int prn, SatelliteStatus status, double elevation, do
   row.dot = SatPlotPoint(elevation, azimuth);
   row.y = 16 + 14 * (index % 6);
   row.columnX = index < 6 ? std::array<int, 5>{5, 25, 46, 75, 97} : std::array<int, 5>{125, 145, 166, 195, 217};
+  const int blockEnd = index < 6 ? 125 : 240;
+  for (size_t c = 0; c < row.columnX.size(); ++c) {
+    const int next = c + 1 < row.columnX.size() ? row.columnX[c + 1] : blockEnd;
+    row.columnRoom[c] = next - row.columnX[c] - kColumnGap;
+  }
   return row;
 }
 

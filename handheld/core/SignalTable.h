@@ -32,6 +32,9 @@ struct SignalRow {
   PlotPoint dot;
   int y = 0;                      // table row: 16 + 14 x (index mod 6)
   std::array<int, 5> columnX{};   // SV, St, Az, El, CN
+  // The width each text may take: up to two pixels before the next column (the last column of a
+  // block, to the next block or the view's edge).
+  std::array<int, 5> columnRoom{};
   std::array<std::string, 5> text;
 };
 

@@ -14,6 +14,16 @@ void TextAt(QPainter& p, int x, int y, const QString& text) {
   p.drawText(x, y + p.fontMetrics().ascent(), text);
 }
 
+// The view's font, smaller where `text` would not fit `room`: the table's columns were laid out for
+// two-digit PRNs, and an SBAS satellite's three digits ran into the next column.
+QFont FittedFont(const QFont& font, const QString& text, int room) {
+  QFont fitted = font;
+  while (fitted.pixelSize() > 6 && QFontMetrics(fitted).horizontalAdvance(text) > room) {
+    fitted.setPixelSize(fitted.pixelSize() - 1);
+  }
+  return fitted;
+}
+
 }  // namespace
 
 SignalView::SignalView(const handheld::ViewState& state, std::function<int32_t()> protocol, QWidget* parent)
@@ -53,7 +63,19 @@ void SignalView::paintEvent(QPaintEvent*) {
   for (const SignalRow& row : rows) {
     p.setBackgroundMode(Qt::OpaqueMode);
     p.setPen(Rgb(StatusTextColor(row.status)));
-    for (int c = 0; c < 5; ++c) TextAt(p, row.columnX[c], row.y, QString::fromStdString(row.text[c]));
+    for (int c = 0; c < 5; ++c) {
+      const QString text = QString::fromStdString(row.text[c]);
+      const QFont fitted = FittedFont(font, text, row.columnRoom[c]);
+      if (fitted == font) {
+        TextAt(p, row.columnX[c], row.y, text);
+        continue;
+      }
+      // Smaller type on the row's baseline, so the row still reads as one line.
+      const int baseline = row.y + p.fontMetrics().ascent();
+      p.setFont(fitted);
+      p.drawText(row.columnX[c], baseline, text);
+      p.setFont(font);
+    }
     p.setPen(Qt::black);
     p.setBrush(Rgb(StatusDotColor(row.status)));
     p.drawEllipse(QRect(row.dot.x - kDotRadius, row.dot.y - kDotRadius, 2 * kDotRadius, 2 * kDotRadius));

@@ -7,42 +7,20 @@
 
 #include <QLabel>
 
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/FakeClockSetter.h"
 #include "common/FakeComLink.h"
+#include "common/ScopedZone.h"
 #include "common/TempDir.h"
 #include "desktop/MainForm.h"
 #include "desktop_session/FakeSessionClock.h"
 
 namespace desktoptest {
 
-// Runs with TZ set to `zone`, restoring the previous zone afterwards.
-class ScopedZone {
- public:
-  explicit ScopedZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedZone() {
-    if (old_) {
-      setenv("TZ", old_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  ScopedZone(const ScopedZone&) = delete;
-  ScopedZone& operator=(const ScopedZone&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
+using testutil::ScopedZone;
 
 class DisplayTest : public ::testing::Test {
  protected:

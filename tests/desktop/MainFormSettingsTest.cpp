@@ -8,6 +8,7 @@
 
 #include "SessionFixture.h"
 #include "common/InaccessiblePath.h"
+#include "common/OtherUser.h"
 
 namespace {
 
@@ -139,6 +140,28 @@ TEST_F(SessionTest, AFileThatCannotBeReadWholeIsReportedAtStartAndLeftAsItIsAtCl
       EXPECT_TRUE(now == c.content) << "the file was written";
     }
   }
+}
+
+// A readable settings file of another user (an administrator's, in a shared program folder) is used
+// and reported at start, and left as it is at close: a save would hand it to this user.
+TEST_F(SessionTest, AnotherUsersReadableFileIsUsedReportedAndLeftAsItIs) {
+  WriteSettings("COM5", "9600", "SiRF", "; kept for everyone\r\n");
+  const std::string before = testutil::ReadFile(IniPath());
+  if (!testutil::GiveToAnotherUser(IniPath())) GTEST_SKIP() << testutil::kNoOtherUser;
+  Start();
+  EXPECT_EQ(errors, std::vector<std::string>{IniPath() + " was read, but it belongs to the user 'nobody'." +
+                                             "\nThe file is left as it is: the settings of this run will not be saved."});
+  EXPECT_EQ(form->Comm.ComName(), "COM5");
+  EXPECT_EQ(form->Comm.BaudRate(), 9600u);
+  form->Comm.SetComName("COM7");
+  form->show();
+  form->close();
+  form.reset();
+  EXPECT_EQ(errors.size(), 1u) << "at close";
+  EXPECT_EQ(testutil::ReadFile(IniPath()), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(IniPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, testutil::NobodyUid());
 }
 
 TEST_F(SessionTest, UnwritableFileIsReportedAndTheWindowStillCloses) {

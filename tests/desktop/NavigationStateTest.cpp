@@ -45,7 +45,7 @@ TEST_F(NavigationStateTest, ANavigationMessageIsKeptWholeWithItsTimeInUTCAndLoca
   EXPECT_EQ(sr.FNavigation, Fix());
   // GPS time less the 13 leap seconds of 2004, and eight hours later on the local clock.
   EXPECT_EQ(state.GPSTimeUTC(), At(2004, 1, 18, 0, 59, 47));
-  EXPECT_EQ(state.ZoneOffset(), 8);
+  EXPECT_EQ(state.ZoneOffset(), std::chrono::hours{8});
   EXPECT_EQ(state.GPSTime(), At(2004, 1, 18, 8, 59, 47));
   EXPECT_TRUE(sr.IsSVUsed(17));
 
@@ -95,6 +95,8 @@ TEST_F(NavigationStateTest, TheClockTimeIsTheLastTimeWithAFixPlusTheTimeSinceItC
   rmc.Status = 'A';
   rmc.Date = {24, 6, 2};
   rmc.UTCTime = {12, 30, 15.0};
+  rmc.Str.Date = "020624";
+  rmc.Str.UTCTime = "123015.000";
   state.RMC(rmc);
   clock.MoveTo(12001);
   EXPECT_EQ(state.ClockTime().Utc, At(2024, 6, 2, 12, 30, 17));

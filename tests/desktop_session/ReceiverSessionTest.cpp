@@ -194,7 +194,7 @@ TEST(ReceiverSession, APulledReceiverEndsTheSessionAsLettingGoOfConnect) {
 
   rig.device->HangUp();
   ASSERT_TRUE(rig.DeliverUntil([&] { return !rig.window.errors.empty(); }));
-  EXPECT_EQ(rig.window.errors, std::vector<std::string>{"ReadFile function failed (win error code: 5)"});
+  EXPECT_EQ(rig.window.errors, std::vector<std::string>{"ReadFile function failed (Input/output error)"});
   EXPECT_FALSE(rig.comm.Connected());
   EXPECT_FALSE(rig.window.connectDown);
   EXPECT_FALSE(rig.clock.Protocol().Enabled());

@@ -77,6 +77,88 @@ TEST(DisplayCallbacks, SirfNavigationFillsTheNavigationLabels) {
   EXPECT_EQ(f.ui.state.status[0], "SiRF");
 }
 
+namespace {
+
+// Message 2 of the navigation payload with another position and time of week (hundredths of a
+// second).
+std::vector<uint8_t> NavigationFrame(int32_t x, int32_t y, int32_t z, uint32_t towHundredths) {
+  std::vector<uint8_t> p = testutil::SirfNavigationPayload();
+  auto put = [&p](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  put(1, static_cast<uint32_t>(x));
+  put(5, static_cast<uint32_t>(y));
+  put(9, static_cast<uint32_t>(z));
+  put(24, towHundredths);
+  return testutil::SirfFrame(p);
+}
+
+}  // namespace
+
+// A receiver without a position sends empty GGA fields (NMEA) or the earth's centre (SiRF). Neither
+// is a place: nothing is shown until a position comes, and then the last one stays while none does.
+TEST(DisplayCallbacks, NoPositionIsShownUntilOneIsReported) {
+  const char* kPlaceLabels[] = {"position", "latitude", "longitude", "altitude"};
+  const int kPlaces[] = {nlPosition, nlLatitude, nlLongitude, nlAltitude};
+  {
+    SCOPED_TRACE("NMEA");
+    Fixture f(psNMEA);
+    const std::string none = testutil::WithChecksum("GPGGA,235959.000,,,,,0,00,50.0,,M,,M,,");
+    f.FeedNmea(none);
+    const auto& l = f.ui.state.navLabels;
+    for (size_t i = 0; i < std::size(kPlaces); ++i) EXPECT_EQ(l[kPlaces[i]], "") << kPlaceLabels[i];
+    EXPECT_EQ(l[nlUtc], "23:59:59");
+    EXPECT_EQ(l[nlHdop], "50.0");
+    f.FeedNmea(testutil::NmeaFixBurst());
+    f.FeedNmea(none);
+    EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
+    EXPECT_EQ(l[nlLatitude], "51.50000 S");
+    EXPECT_EQ(l[nlLongitude], "0.12500 W");
+    EXPECT_EQ(l[nlAltitude], "45.00000");
+    EXPECT_EQ(l[nlUtc], "23:59:59");
+  }
+  {
+    SCOPED_TRACE("SiRF");
+    Fixture f(psSiRF);
+    f.FeedSirf(NavigationFrame(0, 0, 0, 4530050));
+    const auto& l = f.ui.state.navLabels;
+    for (size_t i = 0; i < std::size(kPlaces); ++i) EXPECT_EQ(l[kPlaces[i]], "") << kPlaceLabels[i];
+    EXPECT_EQ(l[nlVelocity], "-1.000 1.000 0.000");
+    EXPECT_EQ(l[nlUtc], "12:35:00");
+    f.FeedSirf(testutil::SirfFrame(testutil::SirfNavigationPayload()));
+    f.FeedSirf(NavigationFrame(0, 0, 0, 4530150));
+    EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
+    EXPECT_EQ(l[nlLatitude], "51.50000 S");
+    EXPECT_EQ(l[nlUtc], "12:35:01");
+  }
+}
+
+// The second that has begun is shown, as any clock shows it: never 60.
+TEST(DisplayCallbacks, SecondsAreNeverSixty) {
+  struct Case {
+    const char* time;  // GGA hhmmss.sss
+    uint32_t tow;      // the same time of day in SiRF hundredths
+    const char* shown;
+  } cases[] = {
+      {"221059.700", 79859 * 100 + 70, "22:10:59"},
+      {"221059.999", 79859 * 100 + 99, "22:10:59"},
+      {"221059.500", 79859 * 100 + 50, "22:10:59"},
+      {"221000.000", 79800 * 100, "22:10:00"},
+      {"221018.600", 79818 * 100 + 60, "22:10:18"},
+      {"235960.400", 86399 * 100 + 100 + 40, "23:59:59"},  // a leap second; SiRF's day has none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    Fixture nmea(psNMEA);
+    nmea.FeedNmea(testutil::WithChecksum(std::string("GPGGA,") + c.time + ",5130.0000,S,00007.5000,W,1,03,1.5,45.0,M,47.0,M,,"));
+    EXPECT_EQ(nmea.ui.state.navLabels[nlUtc], c.shown);
+    if (std::string(c.time).substr(4, 2) == "60") continue;
+    Fixture sirf(psSiRF);
+    sirf.FeedSirf(NavigationFrame(3978667, -8680, -4968398, c.tow));
+    EXPECT_EQ(sirf.ui.state.navLabels[nlUtc], c.shown);
+  }
+}
+
 TEST(DisplayCallbacks, ProtocolOkWithoutAPortChangesNothing) {
   Fixture f(psAutoScan, false);
   f.FeedNmea(testutil::NmeaFixBurst());
@@ -126,7 +208,7 @@ TEST(DisplayCallbacks, DevelopmentLines) {
 
 TEST(DisplayText, CFormatsWithoutTheLocale) {
   EXPECT_EQ(FixedText(5.0, 0, 2), "05");
-  EXPECT_EQ(FixedText(59.6, 0, 2), "60");
+  EXPECT_EQ(FixedText(59.6, 0, 2), "60");  // as C rounds; the time of day is not shown this way
   EXPECT_EQ(FixedText(-0.125, 5), "-0.12500");
   EXPECT_EQ(FixedText(150.0, 0, 3), "150");
   EXPECT_EQ(FixedText(7.5, 0, 3), "008");

@@ -100,3 +100,59 @@ TEST(HandheldRender, SatelliteNumbersStandOutOnEveryDot) {
     EXPECT_EQ(image.pixel(s.dot + QPoint(-8, 0)) & 0xFFFFFF, StatusDotColor(s.status)) << int(s.prn);
   }
 }
+
+// SBAS satellites have three-digit PRNs (120 to 158). Each must stay inside its SV column, with a
+// blank pixel column or two before the next column, where the state of a SiRF channel stands.
+TEST(HandheldRender, ThreeDigitPrnsFitTheirColumn) {
+  GsvRecord gsv;
+  gsv.satellitesInView = 8;
+  const uint8_t nmeaPrns[] = {120, 138, 5, 158, 44, 127, 133, 9};
+  for (size_t i = 0; i < std::size(nmeaPrns); ++i) gsv.satellites[i] = {nmeaPrns[i], 30, 45, 38, ssTracked};
+  TrackerDataRecord tracker;
+  tracker.channels = 12;
+  const uint8_t sirfPrns[] = {120, 138, 0, 5, 0, 0, 158, 0, 0, 0, 0, 124};
+  for (size_t i = 0; i < std::size(sirfPrns); ++i) {
+    tracker.channel[i].prn = sirfPrns[i];
+    tracker.channel[i].state = 0xBF;
+    tracker.channel[i].azimuth = 90;
+    tracker.channel[i].elevation = 20;
+    tracker.channel[i].averageCno = 41;
+    tracker.channel[i].status = ssUsed;
+  }
+  struct Case {
+    int32_t protocol;
+    const char* file;
+  };
+  for (const Case c : {Case{psNMEA, "pelmarine-signal-sbas-nmea.png"}, Case{psSiRF, "pelmarine-signal-sbas-sirf.png"}}) {
+    SCOPED_TRACE(c.file);
+    testutil::WindowFixture f;
+    HandheldWindow& w = *f.window;
+    w.Link().SetCurrentProtocol(c.protocol);
+    DisplayBatch batch;
+    batch.gsv = gsv;
+    batch.trackerData = tracker;
+    w.ShowChanges(std::move(batch));
+    ASSERT_TRUE(WaitUntil([&] { return w.State().lastTrackerData.channels == 12; }));
+    w.show();
+    w.Command(cmdSignal);
+    const QImage image = w.SigView()->grab().toImage();
+    EXPECT_TRUE(image.save(QString::fromStdString(testutil::BuildDir() + "/" + c.file)));
+    w.hide();
+    const auto rows = c.protocol == psNMEA ? SignalRowsNmea(gsv) : SignalRowsSirf(tracker);
+    ASSERT_FALSE(rows.empty());
+    auto inked = [&image](int x, int top) {
+      for (int y = top; y < top + 14; ++y) {
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return true;
+      }
+      return false;
+    };
+    for (const SignalRow& row : rows) {
+      const int sv = row.columnX[0];
+      const int next = row.columnX[1];
+      int ink = 0;
+      for (int x = sv; x < next - 2; ++x) ink += inked(x, row.y);
+      EXPECT_GE(ink, 8) << row.text[0] << " is not drawn";
+      EXPECT_FALSE(inked(next - 2, row.y) || inked(next - 1, row.y)) << row.text[0] << " runs into the next column";
+    }
+  }
+}

@@ -11,9 +11,11 @@
 #include "common/Fixtures.h"
 #include "common/qt/TextFits.h"
 #include "handheld/FakeDeviceLink.h"
+#include "handheld/core/DisplayCallbacks.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/ui/AboutDialog.h"
 #include "handheld/ui/HandheldStatusBar.h"
+#include "handheld/ui/NavigationView.h"
 
 using namespace handheld;
 using testutil::WaitUntil;
@@ -67,6 +69,31 @@ TEST(HandheldTextFit, StatusBarPartsShowWholeOrElidedWithTheWholeAsTip) {
     EXPECT_EQ(bar.Text(c.part), c.text);
   }
   f.window->hide();
+}
+
+// The navigation view's values in their widest forms: a receiver without a fix reports an HDOP of
+// 50.0 (SiRF's largest is 51.0) or 99.9, and an NMEA field of 99.99 shows as 100.0.
+TEST(HandheldTextFit, NavigationValuesShowWhole) {
+  testutil::WindowFixture f;
+  NavigationView& view = *f.window->NavView();
+  struct Case {
+    int label;
+    const char* text;
+  } cases[] = {
+      {nlHdop, "50.0"},
+      {nlHdop, "51.0"},
+      {nlHdop, "99.9"},
+      {nlHdop, "100.0"},
+      {nlSatsUsed, "12"},
+      {nlUtc, "23:59:59"},
+      {nlLatitude, "89.99999 S"},
+      {nlLongitude, "179.99999 W"},
+      {nlPosition, "-6378137 -6378137 -6378137"},
+  };
+  for (const Case& c : cases) {
+    const ValueLabel& label = *view.Label(c.label);
+    EXPECT_TRUE(testutil::TextFits(label.font(), c.text, label.width(), c.text, "")) << c.label;
+  }
 }
 
 TEST(HandheldTextFit, AboutLinesShowWhole) {
