@@ -353,8 +353,8 @@ TEST_F(SessionTest, ASilentReceiverLeavesNoLedClaimingALiveLine) {
   EXPECT_TRUE(form->grab().save(ScreenshotPath("SilentReceiver.png")));
 }
 
-// The window's own clock: its two timers, bound by the session, drive the search as the fake clock's
-// do in the other tests.
+// The window's own clock: its timers, bound by the session, drive it as the fake clock's do in the
+// other tests.
 TEST_F(SessionTest, TheWindowsOwnTimersDriveTheSession) {
   testutil::PtyPair line;
   WriteSettings(line.Path(), "4800", "NMEA");
@@ -377,6 +377,17 @@ TEST_F(SessionTest, TheWindowsOwnTimersDriveTheSession) {
   form->LED_DataTimer->OnTimer(form->LED_DataTimer);
   EXPECT_FALSE(form->Session().Leds().Data);
   EXPECT_FALSE(form->LED_DataTimer->Running());
+
+  // A position message's claim is watched by the stale timer; a tick before it runs out keeps it.
+  TGGAMsg fix;
+  fix.FixQuality = 1;
+  form->NMEAGGA(fix);
+  EXPECT_TRUE(form->StaleTimer->Running());
+  EXPECT_EQ(form->StaleTimer->Interval(), 5000);
+  form->StaleTimer->OnTimer(form->StaleTimer);
+  EXPECT_EQ(form->Session().Leds().FixImage, 3);
+  EXPECT_TRUE(form->StaleTimer->Running());
+  EXPECT_LE(form->StaleTimer->Interval(), 5000);
 }
 
 }  // namespace
