@@ -279,6 +279,8 @@ void TMainForm::CreateComponents() {
 
   HHComp = new THHComp(this);
   HHComp->setObjectName("HHComp");
+  StaleTimer = new TTimer(this);
+  StaleTimer->setObjectName("StaleTimer");
 
   ConfigurePort();
   SR.LoadFormValues();

@@ -125,6 +125,7 @@ class TMainForm : public QWidget {
     void ShowErrorBox(const std::string& text) override;
     TSessionTimer& ProtocolTimer() override;
     TSessionTimer& DataLedTimer() override;
+    TSessionTimer& StaleTimer() override;
     void Pause(int64_t ms) override;
     std::chrono::steady_clock::time_point Now() const override;
 
@@ -178,6 +179,9 @@ class TMainForm : public QWidget {
   TSaveDialogSettings SaveDialog;
   TTimer* ProtocolTimer = nullptr;
   THHComp* HHComp = nullptr;
+  // Not one of the skin's components: puts out the synchronisation and fix LEDs once no message
+  // has confirmed what they claim for a few seconds (the session drives it).
+  TTimer* StaleTimer = nullptr;
   // The non-visual components. Comm is declared first so that it is destroyed last; the destructor
   // closes it before anything its handlers touch goes away.
   TComPort Comm;

@@ -91,6 +91,8 @@ TSessionTimer& TMainForm::TSessionSide::ProtocolTimer() { return *form_.Protocol
 
 TSessionTimer& TMainForm::TSessionSide::DataLedTimer() { return *form_.LED_DataTimer; }
 
+TSessionTimer& TMainForm::TSessionSide::StaleTimer() { return *form_.StaleTimer; }
+
 void TMainForm::TSessionSide::Pause(int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 std::chrono::steady_clock::time_point TMainForm::TSessionSide::Now() const { return std::chrono::steady_clock::now(); }

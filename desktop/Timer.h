@@ -30,6 +30,8 @@ class TTimer : public QObject, public TSessionTimer {
 
   // True while the underlying timer counts, that is Enabled with a non-zero interval and a handler.
   bool Running() const { return timer_.isActive(); }
+  // Milliseconds until the next tick; -1 while the timer does not run.
+  int RemainingTime() const { return timer_.remainingTime(); }
 
   TControlNotifyEvent OnTimer;
 

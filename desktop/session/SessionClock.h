@@ -31,6 +31,8 @@ class TSessionClock {
   virtual TSessionTimer& ProtocolTimer() = 0;
   // Puts the data LED out once the last block's time has passed (a one-shot: its handler stops it).
   virtual TSessionTimer& DataLedTimer() = 0;
+  // Falls due when what the synchronisation or the fix LED shows has gone unconfirmed too long.
+  virtual TSessionTimer& StaleTimer() = 0;
   // Blocks the calling thread for `ms` milliseconds: the pause after a write, before a receiver
   // switch is applied. The port's event thread waits meanwhile, as it waits for every handler.
   virtual void Pause(int64_t ms) = 0;

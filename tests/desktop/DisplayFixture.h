@@ -1,7 +1,8 @@
 #pragma once
 // A main window whose protocol components read from a fake connected port, so that tests feed them
 // sentences, frames or whole captures and read the displays back. The time zone is fixed (UTC+8
-// unless a test sets another), the clock setter is a fake, and error boxes are recorded.
+// unless a test sets another), the clock setter and the session's clock are fakes, and error boxes
+// are recorded.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "common/ScopedZone.h"
 #include "common/TempDir.h"
 #include "desktop/MainForm.h"
+#include "desktop_session/FakeSessionClock.h"
 
 namespace desktoptest {
 
@@ -36,6 +38,8 @@ class DisplayTest : public ::testing::Test {
       return 0;
     };
     options.Clock = &clock;
+    // The session's time stands still: what the LEDs show never goes stale under a slow test.
+    options.SessionClock = &sessionClock;
     return options;
   }
 
@@ -68,6 +72,7 @@ class DisplayTest : public ::testing::Test {
   testutil::TempDir dir;
   testutil::FakeComLink link;
   testutil::FakeClockSetter clock;
+  testutil::FakeSessionClock sessionClock;
   std::vector<std::string> errors;
   std::unique_ptr<TMainForm> form;
 };

@@ -21,7 +21,8 @@ TEST_F(SessionTest, NoFileStartsOnDefaultsAndClosingWritesAll23Keys) {
   EXPECT_EQ(form->Comm.BaudRate(), 4800u);
   EXPECT_EQ(form->BaudRate->text(), "4800");
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
-  EXPECT_TRUE(form->LED_BaudRate->Down());
+  // A protocol read from the file is no synchronised line: nothing has decoded yet.
+  EXPECT_FALSE(form->LED_BaudRate->Down());
   EXPECT_FALSE(form->LED_Com->Down());
   EXPECT_FALSE(form->Comm.Connected());
   const IniFile file = CloseAndRead();
@@ -44,14 +45,13 @@ TEST_F(SessionTest, ValuesAreReadIntoThePortAndTheRecordAndWrittenBack) {
     const char* portWritten;
     TGPSProtocol read;
     const char* protocolWritten;
-    bool ledLit;
   };
   const Case cases[] = {
-      {"7", "auto", "7", "COM7", gpAutoDetect, "Auto", false},
-      {"COM0", "xyz", "1", "COM1", gpAutoDetect, "Auto", false},
-      {"com12", "sirf", "12", "COM12", gpSiRF, "SiRF", true},
-      {"COM256", "AUTOPROTOCOL", "256", "COM256", gpAutoProtocol, "AutoProtocol", false},
-      {"/dev/ttyUSB0", "NMEA", "ttyUSB0", "/dev/ttyUSB0", gpNMEA, "NMEA", true},
+      {"7", "auto", "7", "COM7", gpAutoDetect, "Auto"},
+      {"COM0", "xyz", "1", "COM1", gpAutoDetect, "Auto"},
+      {"com12", "sirf", "12", "COM12", gpSiRF, "SiRF"},
+      {"COM256", "AUTOPROTOCOL", "256", "COM256", gpAutoProtocol, "AutoProtocol"},
+      {"/dev/ttyUSB0", "NMEA", "ttyUSB0", "/dev/ttyUSB0", gpNMEA, "NMEA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.port);
@@ -59,7 +59,7 @@ TEST_F(SessionTest, ValuesAreReadIntoThePortAndTheRecordAndWrittenBack) {
     Start();
     EXPECT_EQ(form->ComName->text(), c.portLabel);
     EXPECT_EQ(form->SR.Protocol(), c.read);
-    EXPECT_EQ(form->LED_BaudRate->Down(), c.ledLit);
+    EXPECT_FALSE(form->LED_BaudRate->Down());
     EXPECT_EQ(form->SR.FBaudRate, 9600);
     EXPECT_EQ(form->SR.FSwitchNMEA.Rates[0].Rate, 44);
     EXPECT_TRUE(form->SR.FMsgEnabled[6]);
@@ -82,7 +82,7 @@ TEST_F(SessionTest, BadBaudRateIsReportedAndCostsOnlyItself) {
   EXPECT_EQ(errors[0], "'abc' is not a valid integer value");
   EXPECT_EQ(form->Comm.BaudRate(), 4800u);
   EXPECT_EQ(form->SR.Protocol(), gpSiRF);
-  EXPECT_TRUE(form->LED_BaudRate->Down());
+  EXPECT_FALSE(form->LED_BaudRate->Down());
   EXPECT_EQ(form->SR.FSwitchNMEA.Rates[2].Rate, 9);
   EXPECT_FALSE(form->SR.FMsgEnabled[5]);
   const IniFile file = CloseAndRead();

@@ -56,6 +56,7 @@ class FakeSessionClock : public TSessionClock {
  public:
   TSessionTimer& ProtocolTimer() override { return protocolTimer_; }
   TSessionTimer& DataLedTimer() override { return dataLedTimer_; }
+  TSessionTimer& StaleTimer() override { return staleTimer_; }
   // A pause passes on the clock; a timer that falls due meanwhile ticks late, as on a blocked GUI
   // thread.
   void Pause(int64_t ms) override {
@@ -68,16 +69,21 @@ class FakeSessionClock : public TSessionClock {
 
   FakeSessionTimer& Protocol() { return protocolTimer_; }
   FakeSessionTimer& DataLed() { return dataLedTimer_; }
+  FakeSessionTimer& Stale() { return staleTimer_; }
   // Milliseconds since the clock was made.
   int64_t Ms() const { return now_; }
 
   // The earliest time a timer falls due; the largest value when none runs.
-  int64_t NextDue() const { return std::min(protocolTimer_.Due(), dataLedTimer_.Due()); }
-  // Moves the clock to the earliest due timer (never back) and ticks it.
+  int64_t NextDue() const { return std::min({protocolTimer_.Due(), dataLedTimer_.Due(), staleTimer_.Due()}); }
+  // Moves the clock to the earliest due timer (never back) and ticks it; of timers due at the same
+  // moment, the protocol timer first, then the data LED's, then the stale timer.
   void TickNext() {
-    FakeSessionTimer& next = protocolTimer_.Due() <= dataLedTimer_.Due() ? protocolTimer_ : dataLedTimer_;
-    now_ = std::max(now_, next.Due());
-    next.Tick();
+    FakeSessionTimer* next = &protocolTimer_;
+    for (FakeSessionTimer* t : {&dataLedTimer_, &staleTimer_}) {
+      if (t->Due() < next->Due()) next = t;
+    }
+    now_ = std::max(now_, next->Due());
+    next->Tick();
   }
   // Moves the clock forward to `at` without ticking anything (never back).
   void MoveTo(int64_t at) { now_ = std::max(now_, at); }
@@ -88,6 +94,7 @@ class FakeSessionClock : public TSessionClock {
   int64_t now_ = 0;
   FakeSessionTimer protocolTimer_{now_};
   FakeSessionTimer dataLedTimer_{now_};
+  FakeSessionTimer staleTimer_{now_};
 };
 
 }  // namespace testutil

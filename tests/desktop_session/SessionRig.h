@@ -29,7 +29,10 @@ namespace testutil {
 // The window's side, recorded.
 class RecordingWindow : public TSessionWindow {
  public:
-  void LedsChanged(const TSessionLeds& value) override { leds = value; }
+  void LedsChanged(const TSessionLeds& value) override {
+    if (value.Sync && !leds.Sync) ++syncLit;
+    leds = value;
+  }
   void PortLabelChanged(const std::string& text) override { portLabel = text; }
   void BaudRateLabelChanged(const std::string& text) override { baudLabel = text; }
   void ProtocolChanged(TGPSProtocol protocol) override { protocols.push_back(protocol); }
@@ -46,6 +49,7 @@ class RecordingWindow : public TSessionWindow {
   void ShowErrorBox(const std::string& text) override { errors.push_back(text); }
 
   TSessionLeds leds;
+  int syncLit = 0;  // how often the synchronisation LED came on
   std::string portLabel;
   std::string baudLabel;
   std::vector<TGPSProtocol> protocols;
@@ -95,6 +99,11 @@ class SessionRig {
     sirf.OnProtocolFail = [this](TSiRFProtocol*) { session.ProtocolFail(); };
     nmea.OnProtocolOk = [this](TNMEA0183*) { session.ProtocolOk(); };
     nmea.OnProtocolFail = [this](TNMEA0183*) { session.ProtocolFail(); };
+    // The fix LED's pictures, as the window's position handlers choose them: 3 fix, 1 no fix.
+    nmea.OnGGA = [this](TNMEA0183*, const TGGAMsg& gga) { session.ShowFixLED(gga.FixQuality != 0 ? 3 : 1); };
+    sirf.OnNavigation = [this](TSiRFProtocol*, TNavigationMsg navigation) {
+      session.ShowFixLED((navigation.Mode2 & kNavigationFixValid) != 0 ? 3 : 1);
+    };
     sr.LoadFormValues();
     sr.OnProtocolChange = [this](TSetRecord*, TGPSProtocol) { session.SRProtocolChange(); };
     window.onRelease = [this] { session.ConnectBtnDownChange(false); };

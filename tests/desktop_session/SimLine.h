@@ -43,9 +43,10 @@ class SimLine {
   };
 
   // The receiver sends `simProtocol` ("nmea", "sirf") at `simBaud`; `silent`: it sends nothing.
+  // Its first burst comes 300 ms after the line is made, and one every second after.
   SimLine(FakeSessionClock& clock, Port port, const std::string& simProtocol, uint32_t simBaud, bool silent = false)
       : clock_(clock), port_(std::move(port)), sim_(simProtocol == "sirf", simBaud, nullptr, [](const std::string&) {}),
-        silent_(silent) {}
+        silent_(silent), nextBurst_(clock.Ms() + 300) {}
 
   // ---- what the port reports
   void Received(int count) { delivered_ += static_cast<size_t>(count > 0 ? count : 0); }
@@ -120,8 +121,10 @@ class SimLine {
   // Bytes that reached the program, and every byte the program sent the receiver.
   size_t Delivered() const { return delivered_; }
   const std::string& Raw() const { return raw_; }
-  // Bursts sent while the program had the port open.
+  // Bursts sent while the program had the port open, and the rates the line had for them (each
+  // change once).
   int BurstsHeard() const { return burstsHeard_; }
+  const std::vector<uint32_t>& RatesHeard() const { return ratesHeard_; }
 
  private:
   // The receiver's clock: some day in 2024, moving with the fake clock.
@@ -129,7 +132,11 @@ class SimLine {
 
   void SendBurst() {
     if (silent_) return;
-    if (port_.open()) ++burstsHeard_;
+    if (port_.open()) {
+      ++burstsHeard_;
+      const std::optional<uint32_t> rate = port_.rate();
+      if (rate && (ratesHeard_.empty() || ratesHeard_.back() != *rate)) ratesHeard_.push_back(*rate);
+    }
     if (burstSource_) {
       Push(burstSource_());
       return;
@@ -150,11 +157,12 @@ class SimLine {
   SimReceiver sim_;
   bool silent_;
   std::function<std::vector<uint8_t>()> burstSource_;
-  int64_t nextBurst_ = 300;
+  int64_t nextBurst_;
   size_t pushed_ = 0;
   size_t delivered_ = 0;
   std::string raw_;
   int burstsHeard_ = 0;
+  std::vector<uint32_t> ratesHeard_;
 };
 
 }  // namespace testutil
