@@ -1,9 +1,8 @@
 #pragma once
-// TListBox: a list of text lines drawn as a Windows list box draws them. Every row has one fixed
-// height (ItemHeight), whatever the font's line height, so rows line up with controls placed beside
-// them; with IntegralHeight the list shows whole rows only, and the pixels below the last whole row
-// stay empty instead of showing a part of the next one. Like a Windows list box it has no horizontal
-// scroll bar: a line longer than the list is cut at its right edge.
+// TListBox: a list of text lines in rows of one fixed height (ItemHeight), whatever the font's line
+// height, so rows line up with controls placed beside them; with IntegralHeight the list shows whole
+// rows only, and the pixels below the last whole row stay empty instead of showing a part of the
+// next one. It has no horizontal scroll bar: a line longer than the list is cut at its right edge.
 //
 //   auto* list = new TListBox(page);
 //   list->SetItemHeight(12);

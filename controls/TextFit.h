@@ -1,7 +1,7 @@
 #pragma once
-// Fitting a text into a box that was sized for the original's Windows fonts. DejaVu runs wider than
-// those fonts, and a Linux port name is longer than the "COMn" number a box was made for, so a text
-// can be wider than its box here. The box keeps its size and place; the text gives way: first a
+// Fitting a text into a box whose size and place the window's layout fixes. DejaVu runs wider than
+// the fonts the boxes were measured with, and a Linux port name is longer than the "COMn" number a
+// box was made for, so a text can be wider than its box. The box keeps its size and place; the text gives way: first a
 // smaller type, down to the smallest size that can still be read, then, at that size, the middle of
 // the text is elided, and the whole text goes into the tooltip.
 //

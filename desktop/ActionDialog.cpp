@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "controls/HandlerGuard.h"
 #include "controls/ListBox.h"
 #include "controls/TextFit.h"
+#include "desktop/FileNameHelpers.h"
 #include "desktop/PositionFile.h"
 
 namespace {
@@ -525,7 +527,7 @@ void TActionDlg::SetPowerModeClick(QObject*) {
 
 void TActionDlg::LoadPosFile(const QString& FileName) {
   QLineEdit* const edits[] = {X_Pos, Y_Pos, Z_Pos, ClockDrift};
-  LoadPositionFile(FileName.toStdString(), [&edits](int index, const std::string& text) {
+  LoadPositionFile(PositionFileToLoad(FileName.toStdString()), [&edits](int index, const std::string& text) {
     edits[index]->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
   });
 }
@@ -546,15 +548,16 @@ QString TActionDlg::RunPosFileDialog(bool save) {
   dialog.setObjectName(save ? "SaveDialog" : "OpenDialog");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setNameFilter(kPosFilter);
+  dialog.setDefaultSuffix(kPosDefaultExt);
   if (save) {
-    // The name is used as typed, and an existing file is replaced without a question.
+    // Replacing a file is asked after the extension is added (SavePosBtnClick), so the question
+    // names the file that would be replaced.
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
   } else {
-    // A typed name that matches no file is accepted, and then simply loads nothing.
+    // A typed name that matches no file is accepted, and the load then says so.
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(kPosDefaultExt);
   }
   const int result = context_.ExecModal ? context_.ExecModal(dialog) : dialog.exec();
   if (result != QDialog::Accepted) return {};
@@ -568,8 +571,18 @@ void TActionDlg::LoadPosBtnClick(QObject*) {
 }
 
 void TActionDlg::SavePosBtnClick(QObject*) {
-  const QString file = RunPosFileDialog(true);
-  if (!file.isEmpty()) SavePosFile(file);
+  const QString typed = RunPosFileDialog(true);
+  if (typed.isEmpty()) return;
+  const QString file = Text(AddDefaultExt(typed.toStdString(), kPositionFileExt));
+  if (QFileInfo::exists(file) || QFileInfo(file).isSymLink()) {
+    QMessageBox ask(QMessageBox::Question, "Save...", file + " already exists.\nDo you want to replace it?",
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ask.setObjectName("ReplaceQuestion");
+    ask.setDefaultButton(QMessageBox::No);
+    const int answer = context_.ExecModal ? context_.ExecModal(ask) : ask.exec();
+    if (answer != QMessageBox::Yes) return;
+  }
+  SavePosFile(file);
 }
 
 // ---- running handlers

@@ -20,3 +20,8 @@ std::string ExtractFileBaseName(std::string_view Path) {
 std::string StripFileExt(std::string_view Path) {
   return std::string(Path.substr(0, DirectoryLength(Path))) + ExtractFileBaseName(Path);
 }
+
+std::string AddDefaultExt(std::string_view Path, std::string_view Ext) {
+  const bool hasExt = Path.substr(DirectoryLength(Path)).find('.') != std::string_view::npos;
+  return hasExt ? std::string(Path) : std::string(Path) + std::string(Ext);
+}

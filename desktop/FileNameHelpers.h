@@ -10,3 +10,7 @@ std::string ExtractFileBaseName(std::string_view Path);
 
 // Path without its extension, directory kept (the callers append ".INI" or ".pos").
 std::string StripFileExt(std::string_view Path);
+
+// Path with `Ext` (".pos") appended when its file name has no extension; a name that has one is
+// kept as typed.
+std::string AddDefaultExt(std::string_view Path, std::string_view Ext);

@@ -58,33 +58,44 @@ int GPSLeapSeconds(GpsMilliseconds t) {
 
 UtcMilliseconds GPSToUTC(GpsMilliseconds t) { return UtcMilliseconds{(t - seconds{GPSLeapSeconds(t)}).time_since_epoch()}; }
 
-int ZoneOffsetHours() {
-  // The labels ask at every navigation message. tzset() with TZ unset looks at the system's zone
-  // file each time (a stat at the least); the answer is kept instead and looked up anew when TZ
-  // changes, and, while TZ is unset, once a second, so that a change of the system's zone still
-  // shows within a second. A TZ that is set and unchanged is not read anew by tzset() either.
-  struct Cache {
+namespace {
+
+// Makes the C library's zone follow TZ and the system's zone. tzset() with TZ unset looks at the
+// system's zone file each time (a stat at the least), and the labels ask at every message; so it is
+// run when TZ changes and, while TZ is unset, once a second, so that a change of the system's zone
+// still shows within a second. Only the zone's rules are kept, never an offset: localtime_r() reads
+// the offset at each instant from them, so a change to or from daylight saving shows at once.
+void FollowZone() {
+  struct Looked {
     bool valid = false;
     bool tzSet = false;
     std::string tz;
-    steady_clock::time_point looked;
-    int hours = 0;
+    steady_clock::time_point at;
   };
-  thread_local Cache cache;
+  thread_local Looked looked;
   const char* tz = std::getenv("TZ");
   const steady_clock::time_point now = steady_clock::now();
-  const bool sameTZ = cache.valid && (tz != nullptr) == cache.tzSet && (tz == nullptr || cache.tz == tz);
-  if (sameTZ && (tz != nullptr || now - cache.looked < seconds{1})) return cache.hours;
+  const bool sameTZ = looked.valid && (tz != nullptr) == looked.tzSet && (tz == nullptr || looked.tz == tz);
+  if (sameTZ && (tz != nullptr || now - looked.at < seconds{1})) return;
   tzset();
-  // glibc's `timezone` is the standard-time offset in seconds west of UTC.
-  const long biasMinutes = ::timezone / 60;
-  cache.valid = true;
-  cache.tzSet = tz != nullptr;
-  cache.tz = tz ? tz : "";
-  cache.looked = now;
-  cache.hours = static_cast<int>(-(biasMinutes / 60));
-  return cache.hours;
+  looked.valid = true;
+  looked.tzSet = tz != nullptr;
+  looked.tz = tz ? tz : "";
+  looked.at = now;
 }
+
+}  // namespace
+
+seconds ZoneOffsetAt(UtcMilliseconds utc) {
+  FollowZone();
+  const std::time_t t = static_cast<std::time_t>(floor<seconds>(utc).time_since_epoch().count());
+  std::tm local{};
+  // Out of the C library's range (a year beyond what an int holds): no offset is known.
+  if (localtime_r(&t, &local) == nullptr) return seconds{0};
+  return seconds{local.tm_gmtoff};
+}
+
+sys_time<milliseconds> LocalTimeOf(UtcMilliseconds utc) { return utc + ZoneOffsetAt(utc); }
 
 std::string SiRFDateText(sys_time<milliseconds> local) {
   const year_month_day date{floor<days>(local)};
@@ -97,23 +108,23 @@ std::string SiRFTimeText(sys_time<milliseconds> local) {
   return Format("%.2d:%.2d.%.2d", {time.hours().count(), time.minutes().count(), time.seconds().count()});
 }
 
-std::string NMEATimeText(const TNMEATime& utc, int zoneHours) {
-  int hour = utc.Hour + zoneHours;
-  if (hour < 0) hour += 24;
-  if (hour >= 24) hour -= 24;
-  // 59.5 s and more would round to a 60th second that no clock shows.
-  const int64_t second = std::min<int64_t>(Round(utc.Second), 59);
-  return Format("%02d:%02d.%02d", {hour, static_cast<int>(utc.Minute), second});
+std::string NMEATimeText(sys_time<milliseconds> local) {
+  const hh_mm_ss<milliseconds> time{local - floor<days>(local)};
+  return Format("%02d:%02d.%02d", {time.hours().count(), time.minutes().count(), time.seconds().count()});
 }
 
-std::optional<year_month_day> RMCLocalDate(const TNMEADate& date, int utcHour, int zoneHours) {
-  const year_month_day utcDate{year{2000 + date.Year}, month{date.Month}, day{date.Day}};
-  if (!utcDate.ok()) return std::nullopt;
-  const int hour = utcHour + zoneHours;
-  sys_days local{utcDate};
-  if (hour >= 24) local += days{1};
-  if (hour < 0) local -= days{1};
-  return year_month_day{local};
+UtcMilliseconds NMEAInstant(const TNMEATime& timeOfDay, const std::optional<TReceivedTime>& lastReported,
+                            UtcMilliseconds systemNow, steady_clock::time_point now) {
+  const UtcMilliseconds receiverNow =
+      lastReported ? lastReported->Utc + duration_cast<milliseconds>(now - lastReported->At) : systemNow;
+  // A leap second and anything beyond it count as the minute's last moment; so does a broken field.
+  const double second = timeOfDay.Second >= 0.0 ? std::min(timeOfDay.Second, 59.999) : 0.0;
+  const milliseconds tod = hours{timeOfDay.Hour} + minutes{timeOfDay.Minute} + milliseconds{Round(second * 1000.0)};
+  // The time of day's distance from the receiver's, brought into [-12 h, 12 h).
+  const milliseconds sinceMidnight = receiverNow - floor<days>(receiverNow);
+  milliseconds ahead = (tod - sinceMidnight + hours{12}) % days{1};
+  if (ahead < milliseconds{0}) ahead += days{1};
+  return receiverNow + ahead - hours{12};
 }
 
 std::string DateLabelText(const year_month_day& date) {
@@ -121,8 +132,9 @@ std::string DateLabelText(const year_month_day& date) {
                                    static_cast<unsigned>(date.day())});
 }
 
-std::optional<UtcMilliseconds> RMCUtc(const TRMCMsg& rmc) {
-  if (rmc.Status != 'A') return std::nullopt;
+std::optional<UtcMilliseconds> RMCInstant(const TRMCMsg& rmc) {
+  // An empty field keeps the value of the sentence before: that is no date or time of this one.
+  if (rmc.Str.Date.empty() || rmc.Str.UTCTime.empty()) return std::nullopt;
   const year_month_day date{year{2000 + rmc.Date.Year}, month{rmc.Date.Month}, day{rmc.Date.Day}};
   if (!date.ok() || rmc.UTCTime.Hour > 23 || rmc.UTCTime.Minute > 59 || !(rmc.UTCTime.Second >= 0.0) ||
       rmc.UTCTime.Second >= 61.0) {
@@ -130,6 +142,11 @@ std::optional<UtcMilliseconds> RMCUtc(const TRMCMsg& rmc) {
   }
   return UtcMilliseconds{sys_days{date}} + hours{rmc.UTCTime.Hour} + minutes{rmc.UTCTime.Minute} +
          milliseconds{Round(rmc.UTCTime.Second * 1000.0)};
+}
+
+std::optional<UtcMilliseconds> RMCUtc(const TRMCMsg& rmc) {
+  if (rmc.Status != 'A') return std::nullopt;
+  return RMCInstant(rmc);
 }
 
 TClockDecision ClockTimeToSet(const std::optional<TReceivedTime>& last, steady_clock::time_point now,

@@ -37,40 +37,50 @@ GpsMilliseconds GPSTime(int fullWeek, uint32_t towHundredths);
 int GPSLeapSeconds(GpsMilliseconds t);
 UtcMilliseconds GPSToUTC(GpsMilliseconds t);
 
-// The local zone's offset in whole hours east of UTC from the zone's standard-time bias (the TZ
-// environment variable or the system's zone): daylight saving is not applied and a half hour is
-// dropped (UTC+5:30 gives 5, UTC-3:30 gives -3). A change of TZ counts at once, a change of the
-// system's zone (TZ unset) within a second.
-int ZoneOffsetHours();
+// A date and time the receiver reported, and when, on the monotonic clock, it arrived: the time the
+// clock is set from, and the date NMEA times of day are placed on.
+struct TReceivedTime {
+  UtcMilliseconds Utc;
+  std::chrono::steady_clock::time_point At;
+};
+
+// The local zone's full offset east of UTC at the instant `utc` (the TZ environment variable or the
+// system's zone): daylight saving when it is in force then, and the half and quarter hours of zones
+// such as UTC+5:30 and UTC+5:45. A change of TZ counts at once, a change of the system's zone (TZ
+// unset) within a second.
+std::chrono::seconds ZoneOffsetAt(UtcMilliseconds utc);
+
+// The local time of the instant `utc`.
+std::chrono::sys_time<std::chrono::milliseconds> LocalTimeOf(UtcMilliseconds utc);
 
 // The SiRF labels: date "yyyy/m/d" (month and day without leading zeros) and time "hh:nn.ss"
 // (two digits each, seconds cut, not rounded) of a local time.
 std::string SiRFDateText(std::chrono::sys_time<std::chrono::milliseconds> local);
 std::string SiRFTimeText(std::chrono::sys_time<std::chrono::milliseconds> local);
 
-// The NMEA time label: the sentence's UTC time moved by `zoneHours`, "%02d:%02d.%02d" with the
-// desktop's space padding (" 7:30. 5"). The second is rounded, but never shown as 60.
-std::string NMEATimeText(const TNMEATime& utc, int zoneHours);
+// The NMEA time label of a local time: "%02d:%02d.%02d" with the desktop's space padding
+// (" 7:30. 5"). The seconds are cut, as the SiRF label cuts them, so no label shows a 60th second.
+std::string NMEATimeText(std::chrono::sys_time<std::chrono::milliseconds> local);
 
-// The local calendar date of an RMC sentence: its date moved a day forward or back when its hour
-// moved by the zone passes midnight. None when the sentence carries no calendar date (an empty date
-// field before the first fix reads 0/0/0).
-std::optional<std::chrono::year_month_day> RMCLocalDate(const TNMEADate& date, int utcHour, int zoneHours);
+// The instant of an NMEA time of day. GGA and GLL carry no date, and the zone's offset depends on it
+// (daylight saving), so the time of day is placed on the UTC date that brings it nearest to the
+// receiver's now: the last date and time an RMC reported (`lastReported`) moved on by the monotonic
+// time since it arrived, or, before any, the system's `systemNow`. A leap second (60.x) reads as the
+// end of the minute before it.
+UtcMilliseconds NMEAInstant(const TNMEATime& timeOfDay, const std::optional<TReceivedTime>& lastReported,
+                            UtcMilliseconds systemNow, std::chrono::steady_clock::time_point now);
 
 // "%04d/%02d/%02d" of a date (desktop padding: "2024/ 3/ 5").
 std::string DateLabelText(const std::chrono::year_month_day& date);
+
+// The UTC date and time an RMC sentence reports, fix or not; none when its date or time field is
+// empty or no calendar date and time (an empty date field before the first fix, 31 November).
+std::optional<UtcMilliseconds> RMCInstant(const TRMCMsg& rmc);
 
 // The UTC time an RMC sentence reports, when it has a valid fix (status 'A') and a calendar date.
 std::optional<UtcMilliseconds> RMCUtc(const TRMCMsg& rmc);
 
 // ---- setting the system clock
-//
-// The time kept for the clock: what the receiver reported and when, on the monotonic clock, it
-// arrived. Setting the clock later adds the time that has passed since.
-struct TReceivedTime {
-  UtcMilliseconds Utc;
-  std::chrono::steady_clock::time_point At;
-};
 
 // How old a received time may be when the clock is set from it.
 inline constexpr std::chrono::seconds kClockTimeMaxAge{10};

@@ -41,7 +41,8 @@ TSetupDataSource* SetupDataSource = nullptr;
 
 namespace {
 
-// The fonts the panel was drawn for are Windows fonts; DejaVu takes their place at the same pixel size.
+// The panel's texts are laid out for the fonts named beside each; DejaVu takes their place at the
+// same pixel size.
 constexpr const char* kSansFont = "DejaVu Sans";   // for "MS Sans Serif" and "Arial"
 constexpr const char* kSerifFont = "DejaVu Serif";  // for "Times New Roman"
 
@@ -129,7 +130,7 @@ TMainForm::~TMainForm() {
   // A form destroyed without being closed still closes its port before the controls go, and opens
   // it no more.
   try {
-    session_.Close();
+    if (session_) session_->Close();
   } catch (...) {
   }
   // Should that close have failed, the port closes once more as it goes, after the session and the
@@ -174,8 +175,9 @@ void TMainForm::CreateComponents() {
   ComName = SkinLabel(this, "ComName", {508, 429, 36, 22}, valueFont, clBlack, "1");
   BaudRate = SkinLabel(this, "BaudRate", {508, 481, 70, 22}, valueFont, clBlack, "4800");
   const QFont smallFont = PixelFont(kSansFont, 11);
-  Longitude = SkinLabel(this, "Longitude", {635, 362, 74, 13}, smallFont, clYellow, "0");
-  Latitude = SkinLabel(this, "Latitude", {635, 398, 74, 13}, smallFont, clYellow, "0");
+  // Empty until a receiver reports a position: a "0" would read as one.
+  Longitude = SkinLabel(this, "Longitude", {635, 362, 74, 13}, smallFont, clYellow, "");
+  Latitude = SkinLabel(this, "Latitude", {635, 398, 74, 13}, smallFont, clYellow, "");
   DateText = SkinLabel(this, "DateText", {638, 433, 71, 13}, smallFont, clYellow, "2001/12/21");
   TimeText = SkinLabel(this, "TimeText", {638, 467, 68, 13}, smallFont, clYellow, "00:00.00");
 
@@ -274,14 +276,24 @@ void TMainForm::CreateComponents() {
   LED_DataTimer->setObjectName("LED_DataTimer");
   ProtocolTimer = new TTimer(this);
   ProtocolTimer->setObjectName("ProtocolTimer");
-  ProtocolTimer->SetInterval(2000);
 
   HHComp = new THHComp(this);
   HHComp->setObjectName("HHComp");
+  StaleTimer = new TTimer(this);
+  StaleTimer->setObjectName("StaleTimer");
 
   ConfigurePort();
   SR.LoadFormValues();
   ApplySkin();
+  // The session sets its timers up itself (the protocol timer's period among them).
+  session_ = std::make_unique<TReceiverSession>(
+      TReceiverSessionParts{.Comm = Comm,
+                            .SiRF = SiRF,
+                            .NMEA = NMEA,
+                            .SR = SR,
+                            .Clock = SessionClock(),
+                            .Window = sessionSide_,
+                            .ProbePort = [this](const std::string& name) { return ProbePort(name); }});
   BindComponents();
 }
 
@@ -316,8 +328,6 @@ void TMainForm::ConfigurePort() {
 // Binds every component's events to the form's handlers, as the components are declared.
 void TMainForm::BindComponents() {
   ConnectBtn->OnDownChange = [this](QObject* s) { ConnectBtnDownChange(s); };
-  LED_DataTimer->OnTimer = [this](QObject* s) { LED_DataTimerTimer(s); };
-  ProtocolTimer->OnTimer = [this](QObject* s) { ProtocolTimerTimer(s); };
 
   Comm.OnAfterOpen = [this](TObject* s) { CommAfterOpen(s); };
   Comm.OnAfterClose = [this](TObject* s) { CommAfterClose(s); };
@@ -509,7 +519,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::Terminate() {
   terminating_ = true;
   // Closing has begun: whatever a dismissed box or dialog returns to, no port opens now.
-  session_.BeginClosing();
+  session_->BeginClosing();
   DismissModalWidgets();
   // Closed from the event loop, after any dismissed dialog has returned to its caller.
   QTimer::singleShot(0, this, [this] { close(); });

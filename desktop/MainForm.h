@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "desktop/GPSTime.h"
+#include "desktop/NavigationState.h"
 #include "desktop/session/ReceiverSession.h"
 #include "platform/PortNames.h"
 #include "platform/SystemClock.h"
@@ -90,8 +91,10 @@ struct TMainFormOptions {
   std::function<void(const QString& text)> ShowError;
   // Whether a port can be opened now, and why not. Default: CheckPortAvailable under DevRoot.
   std::function<PortAvailability(const std::string& name)> ProbePort;
-  // Waits the pause after a write (milliseconds) on the GUI thread. Default: sleeps.
-  std::function<void(int64_t ms)> Sleep;
+  // The receive session's timers, its pause after a write and its present moment; not owned, and
+  // it must outlive the window. Default: the window's own timers, a sleep on the GUI thread and the
+  // monotonic clock.
+  TSessionClock* SessionClock = nullptr;
   // Sets the system clock for the correct-time button; not owned. Default: the real clock.
   ClockSetter* Clock = nullptr;
   // The receiver's 10-bit GPS week is read as the first such week on or after this day, and the
@@ -122,7 +125,9 @@ class TMainForm : public QWidget {
     void ShowErrorBox(const std::string& text) override;
     TSessionTimer& ProtocolTimer() override;
     TSessionTimer& DataLedTimer() override;
+    TSessionTimer& StaleTimer() override;
     void Pause(int64_t ms) override;
+    std::chrono::steady_clock::time_point Now() const override;
 
    private:
     TMainForm& form_;
@@ -174,6 +179,9 @@ class TMainForm : public QWidget {
   TSaveDialogSettings SaveDialog;
   TTimer* ProtocolTimer = nullptr;
   THHComp* HHComp = nullptr;
+  // Not one of the skin's components: puts out the synchronisation and fix LEDs once no message
+  // has confirmed what they claim for a few seconds (the session drives it).
+  TTimer* StaleTimer = nullptr;
   // The non-visual components. Comm is declared first so that it is destroyed last; the destructor
   // closes it before anything its handlers touch goes away.
   TComPort Comm;
@@ -187,8 +195,8 @@ class TMainForm : public QWidget {
 
   // The receive session: the connection, the receive path, the baud and protocol search, the
   // switch after a receiver command and the LEDs.
-  TReceiverSession& Session() { return session_; }
-  const TReceiverSession& Session() const { return session_; }
+  TReceiverSession& Session() { return *session_; }
+  const TReceiverSession& Session() const { return *session_; }
 
   // ---- what the window shows and keeps, for reading (channels 1 to 12, sky entries 0 to 11)
   int MaxLineCount() const { return FMaxLineCount; }
@@ -205,8 +213,8 @@ class TMainForm : public QWidget {
   // Received lines not yet in the list: they are shown in batches, a fraction of a second apart.
   int DataLinesWaiting() const;
   // The time of the last SiRF navigation message in UTC, and the zone offset it was shown with.
-  UtcMilliseconds GPSTimeUTC() const { return FGPSTimeUTC; }
-  int ZoneOffset() const { return FZoneOffset; }
+  UtcMilliseconds GPSTimeUTC() const { return navigation_.GPSTimeUTC(); }
+  std::chrono::seconds ZoneOffset() const { return navigation_.ZoneOffset(); }
   bool Dragging() const { return FDragging; }
 
   // Left edges of the channel columns, channel 1 to 12 (index 0 unused); bars sit one pixel left.
@@ -246,8 +254,6 @@ class TMainForm : public QWidget {
   void ProtocolOk();
   void ProtocolFail();
   void SRProtocolChange(TSetRecord* Sender, TGPSProtocol Value);
-  void ProtocolTimerTimer(QObject* Sender);
-  void LED_DataTimerTimer(QObject* Sender);
   // Shows the data-source dialog modally; the user's choice when it was OK.
   std::optional<TPortChoice> RunDataSourceDialog();
 
@@ -289,7 +295,9 @@ class TMainForm : public QWidget {
   void ApplySkin();
   void CreateChannelControls();
   void CreateSkyIcons();
-  void ShowNMEAPositionAndTime(double latitude, double longitude, const TNMEATime& utc);
+  void ShowNMEAPosition(const std::string& latitudeText, double latitude, char ns, const std::string& longitudeText,
+                        double longitude, char ew);
+  void ShowNMEATime(const std::string& timeText, const TNMEATime& utc);
   void ShowSpeed(double kmh);
   void ShowCourse(double course);
   // Sends the initialise command with this ResetConfig in the current protocol.
@@ -305,9 +313,6 @@ class TMainForm : public QWidget {
   std::array<TUVMeter*, 13> FSignalBars{};   // 1..12: signal bar
   std::array<int, 13> FBarStates{};          // 1..12: satellite state shown; -1 none yet
   bool FPaused = false;
-  std::chrono::sys_time<std::chrono::milliseconds> FGPSTime{};  // last SiRF navigation time, local
-  UtcMilliseconds FGPSTimeUTC{};  // the same in UTC (GPS time less the leap seconds)
-  int FZoneOffset = 0;
   std::vector<TImage*> FSkyIcons;
   std::vector<QLabel*> FSkyLabels;
   int FSkyRadius = 0;
@@ -316,19 +321,15 @@ class TMainForm : public QWidget {
   QPoint FDragStart;
   // Feeds DataView in batches (created with FMaxLineCount in FormCreate).
   TListFeed* dataFeed_ = nullptr;
-  // The last time received with a fix (SiRF navigation or RMC), for the correct-time button.
-  std::optional<TReceivedTime> FClockTime;
-
-  TSessionSide sessionSide_{*this};
-  TReceiverSession session_{{.Comm = Comm,
-                             .SiRF = SiRF,
-                             .NMEA = NMEA,
-                             .SR = SR,
-                             .Clock = sessionSide_,
-                             .Window = sessionSide_,
-                             .ProbePort = [this](const std::string& name) { return ProbePort(name); }}};
 
   TMainFormOptions options_;
+  TSessionSide sessionSide_{*this};
+  // The session's clock: the test's, or the window's own.
+  TSessionClock& SessionClock() { return options_.SessionClock ? *options_.SessionClock : sessionSide_; }
+  // Made once the window's timers exist (CreateComponents), before any event is bound.
+  std::unique_ptr<TReceiverSession> session_;
+  // The navigation solution, signal averages and GPS times the window shows.
+  TNavigationState navigation_{SR, SessionClock(), options_.GPSWeekPivot};
   bool closed_ = false;       // FormClose has run
   bool terminating_ = false;  // Terminate was called: no one is left to answer a box
   bool keepSettingsFile_ = false;  // the settings file was not read whole at start: never written

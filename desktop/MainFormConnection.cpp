@@ -1,9 +1,9 @@
-// The main window's side of the serial link. The handlers that the Parts of the window name are
-// bound to the port, the decoders, the settings record, the two timers and the Connect button; each
-// forwards to the receive session (desktop/session/ReceiverSession.h), which holds the state and the
+// The main window's side of the serial link. The window's handlers for the port, the decoders, the
+// settings record, the two timers and the Connect button each forward to the receive session (desktop/session/ReceiverSession.h), which holds the state and the
 // rules. What the session shows and asks of the window is TSessionSide, below: the LEDs, the port
-// and baud labels, the command dialog's baud box, the data-source dialog, the error box, and the
-// window's timers and the pause on the GUI thread.
+// and baud labels, the command dialog's baud box, the data-source dialog, the error box, and, unless
+// the options give the session a clock of its own, the window's timers, the pause on the GUI thread
+// and the monotonic clock.
 #include "desktop/MainForm.h"
 
 #include <QDialog>
@@ -43,20 +43,18 @@ std::optional<TPortChoice> TMainForm::RunDataSourceDialog() {
 
 // ---- the handlers, forwarded
 
-void TMainForm::ConnectBtnDownChange(QObject*) { session_.ConnectBtnDownChange(ConnectBtn->Down()); }
-bool TMainForm::PortAvailable() { return session_.PortAvailable(); }
-void TMainForm::CommAfterOpen(TObject*) { session_.CommAfterOpen(); }
-void TMainForm::CommAfterClose(TObject*) { session_.CommAfterClose(); }
-void TMainForm::CommComPortChange(TObject*) { session_.CommComPortChange(); }
-void TMainForm::CommBaudRateChange(TObject*) { session_.CommBaudRateChange(); }
-void TMainForm::CommDeviceLost(TObject*, const std::string& Error) { session_.CommDeviceLost(Error); }
-void TMainForm::CommRxChar(TObject*, int Count) { session_.CommRxChar(Count); }
-void TMainForm::LED_DataTimerTimer(QObject*) { session_.LED_DataTimerTimer(); }
-void TMainForm::ProtocolOk() { session_.ProtocolOk(); }
-void TMainForm::ProtocolFail() { session_.ProtocolFail(); }
-void TMainForm::SRProtocolChange(TSetRecord*, TGPSProtocol) { session_.SRProtocolChange(); }
-void TMainForm::ProtocolTimerTimer(QObject*) { session_.ProtocolTimerTimer(); }
-void TMainForm::CommTxEmpty(TObject*) { session_.CommTxEmpty(); }
+void TMainForm::ConnectBtnDownChange(QObject*) { session_->ConnectBtnDownChange(ConnectBtn->Down()); }
+bool TMainForm::PortAvailable() { return session_->PortAvailable(); }
+void TMainForm::CommAfterOpen(TObject*) { session_->CommAfterOpen(); }
+void TMainForm::CommAfterClose(TObject*) { session_->CommAfterClose(); }
+void TMainForm::CommComPortChange(TObject*) { session_->CommComPortChange(); }
+void TMainForm::CommBaudRateChange(TObject*) { session_->CommBaudRateChange(); }
+void TMainForm::CommDeviceLost(TObject*, const std::string& Error) { session_->CommDeviceLost(Error); }
+void TMainForm::CommRxChar(TObject*, int Count) { session_->CommRxChar(Count); }
+void TMainForm::ProtocolOk() { session_->ProtocolOk(); }
+void TMainForm::ProtocolFail() { session_->ProtocolFail(); }
+void TMainForm::SRProtocolChange(TSetRecord*, TGPSProtocol) { session_->SRProtocolChange(); }
+void TMainForm::CommTxEmpty(TObject*) { session_->CommTxEmpty(); }
 
 // ---- what the session shows and asks
 
@@ -93,10 +91,8 @@ TSessionTimer& TMainForm::TSessionSide::ProtocolTimer() { return *form_.Protocol
 
 TSessionTimer& TMainForm::TSessionSide::DataLedTimer() { return *form_.LED_DataTimer; }
 
-void TMainForm::TSessionSide::Pause(int64_t ms) {
-  if (form_.options_.Sleep) {
-    form_.options_.Sleep(ms);
-  } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-}
+TSessionTimer& TMainForm::TSessionSide::StaleTimer() { return *form_.StaleTimer; }
+
+void TMainForm::TSessionSide::Pause(int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::chrono::steady_clock::time_point TMainForm::TSessionSide::Now() const { return std::chrono::steady_clock::now(); }

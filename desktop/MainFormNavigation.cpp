@@ -21,10 +21,20 @@ constexpr int kFixLedGreen = 3;
 
 }  // namespace
 
-void TMainForm::ShowNMEAPositionAndTime(double latitude, double longitude, const TNMEATime& utc) {
-  Longitude->setText(Text(NMEAPositionText(longitude)));
-  Latitude->setText(Text(NMEAPositionText(latitude)));
-  TimeText->setText(Text(NMEATimeText(utc, ZoneOffsetHours())));
+void TMainForm::ShowNMEAPosition(const std::string& latitudeText, double latitude, char ns,
+                                 const std::string& longitudeText, double longitude, char ew) {
+  // A receiver without a fix leaves the fields empty: no position is reported, and the labels keep
+  // the last one (or none).
+  if (latitudeText.empty() || longitudeText.empty()) return;
+  Longitude->setText(Text(NMEAPositionText(longitude, ew)));
+  Latitude->setText(Text(NMEAPositionText(latitude, ns)));
+}
+
+void TMainForm::ShowNMEATime(const std::string& timeText, const TNMEATime& utc) {
+  if (timeText.empty()) return;
+  const UtcMilliseconds instant =
+      NMEAInstant(utc, navigation_.ReceiverDate(), time_point_cast<milliseconds>(system_clock::now()), SessionClock().Now());
+  TimeText->setText(Text(NMEATimeText(LocalTimeOf(instant))));
 }
 
 void TMainForm::ShowSpeed(double kmh) {
@@ -39,24 +49,28 @@ void TMainForm::ShowCourse(double course) {
 }
 
 void TMainForm::NMEAGGA(const TGGAMsg& Value) {
-  ShowNMEAPositionAndTime(Value.Latitude, Value.Longitude, Value.UTCTime);
-  session_.ShowFixLED(Value.FixQuality != 0 ? kFixLedGreen : kFixLedRed);
+  ShowNMEAPosition(Value.Str.Latitude, Value.Latitude, Value.NS, Value.Str.Longitude, Value.Longitude, Value.EW);
+  ShowNMEATime(Value.Str.UTCTime, Value.UTCTime);
+  session_->ShowFixLED(Value.FixQuality != 0 ? kFixLedGreen : kFixLedRed);
 }
 
 void TMainForm::NMEAGLL(const TGLLMsg& Value) {
-  ShowNMEAPositionAndTime(Value.Latitude, Value.Longitude, Value.UTCTime);
+  ShowNMEAPosition(Value.Str.Latitude, Value.Latitude, Value.NS, Value.Str.Longitude, Value.Longitude, Value.EW);
+  ShowNMEATime(Value.Str.UTCTime, Value.UTCTime);
 }
 
 void TMainForm::NMEARMC(const TRMCMsg& Value) {
-  ShowNMEAPositionAndTime(Value.Latitude, Value.Longitude, Value.UTCTime);
-  // A sentence without a calendar date (a receiver without a fix sends an empty one) leaves the date
-  // label as it is; speed and course are still shown.
-  if (const auto date = RMCLocalDate(Value.Date, Value.UTCTime.Hour, ZoneOffsetHours())) {
-    DateText->setText(Text(DateLabelText(*date)));
+  ShowNMEAPosition(Value.Str.Latitude, Value.Latitude, Value.NS, Value.Str.Longitude, Value.Longitude, Value.EW);
+  // The receiver's date places the times of day of GGA and GLL. A sentence without a calendar date
+  // (a receiver without a fix sends an empty one) leaves the date label as it is; speed and course
+  // are still shown.
+  navigation_.RMC(Value);
+  ShowNMEATime(Value.Str.UTCTime, Value.UTCTime);
+  if (const auto instant = RMCInstant(Value)) {
+    DateText->setText(Text(DateLabelText(year_month_day{floor<days>(LocalTimeOf(*instant))})));
   }
   ShowSpeed(KnotsToKmh(Value.SpeedKnots));
   ShowCourse(Value.Course);
-  if (const auto utc = RMCUtc(Value)) FClockTime = TReceivedTime{*utc, steady_clock::now()};
 }
 
 void TMainForm::NMEAVTG(const TVTGMsg& Value) {
@@ -65,31 +79,26 @@ void TMainForm::NMEAVTG(const TVTGMsg& Value) {
 }
 
 void TMainForm::SiRFNavigation(const TNavigationMsg& Value) {
-  SR.FNavigation = Value;
-  const TGeodeticPosition position = ECEFToGeodetic(Value.X, Value.Y, Value.Z);
-  Longitude->setText(Text(DegreesText(position.Longitude)));
-  Latitude->setText(Text(DegreesText(position.Latitude)));
-
-  FZoneOffset = ZoneOffsetHours();
-  FGPSTimeUTC = GPSToUTC(GPSTime(ResolveGPSWeek(Value.GPSWeek, options_.GPSWeekPivot), Value.GPSTOW));
-  FGPSTime = FGPSTimeUTC + hours{FZoneOffset};
-  DateText->setText(Text(SiRFDateText(FGPSTime)));
-  TimeText->setText(Text(SiRFTimeText(FGPSTime)));
-
-  const bool fix = (Value.Mode2 & kNavigationFixValid) != 0;
-  // Without a fix the receiver's time may still be its own guess; the clock is not set from it.
-  if (fix) FClockTime = TReceivedTime{FGPSTimeUTC, steady_clock::now()};
-  session_.ShowFixLED(fix ? kFixLedGreen : kFixLedRed);
+  const bool fix = navigation_.Navigation(Value);
+  // A receiver that has never had a fix reports the earth's centre: that is no position.
+  if (Value.X != 0 || Value.Y != 0 || Value.Z != 0) {
+    const TGeodeticPosition position = ECEFToGeodetic(Value.X, Value.Y, Value.Z);
+    Longitude->setText(Text(DegreesText(position.Longitude)));
+    Latitude->setText(Text(DegreesText(position.Latitude)));
+  }
+  DateText->setText(Text(SiRFDateText(navigation_.GPSTime())));
+  TimeText->setText(Text(SiRFTimeText(navigation_.GPSTime())));
+  session_->ShowFixLED(fix ? kFixLedGreen : kFixLedRed);
 }
 
-void TMainForm::SiRFClockStatus(const TClockStatusMsg& Value) { SR.FClockStatus = Value; }
+void TMainForm::SiRFClockStatus(const TClockStatusMsg& Value) { navigation_.ClockStatus(Value); }
 
 void TMainForm::NMEAValidated() { CorrectTimeBtn->setEnabled(true); }
 
 void TMainForm::NMEAUnvalidated() { CorrectTimeBtn->setEnabled(false); }
 
 void TMainForm::CorrectTimeBtnClick(QObject*) {
-  const TClockDecision decision = ClockTimeToSet(FClockTime, steady_clock::now(), options_.GPSWeekPivot);
+  const TClockDecision decision = navigation_.ClockTime();
   if (!decision.Utc) {
     ShowError(Text("The system clock was not set: " + decision.Refusal));
     return;

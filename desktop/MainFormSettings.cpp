@@ -16,6 +16,8 @@ std::string KeptFileMessage(const IniFile& file) {
   switch (file.State()) {
     case IniFile::ReadState::Unreadable:
       return Format("Unable to read %s", {name}) + " (" + file.ReadError() + ")" + kept;
+    case IniFile::ReadState::OtherOwner:
+      return name + " was read, but " + file.ReadError() + "." + kept;
     case IniFile::ReadState::Truncated:
       return Format("Unable to read %s", {name}) + " (" + file.ReadError() + "): only its first " +
              std::to_string(IniFile::kMaxFileSize / (1 << 20)) + " MB was read" + kept;
@@ -30,7 +32,8 @@ void TMainForm::ReadSettings() {
   const IniFile file(options_.SettingsReadPath);
   std::vector<std::string> errors;
   // A file that is there but was not read whole is never written over: the values of this run would
-  // replace what could not be read (another user's file, a folder, a pipe, a file too large).
+  // replace what could not be read (an unreadable file, a folder, a pipe, a file too large). Nor is
+  // another user's file: the saved file would be this user's, taken from its owner.
   const std::string kept = KeptFileMessage(file);
   keepSettingsFile_ = !kept.empty();
   if (keepSettingsFile_) errors.push_back(kept);

@@ -3,6 +3,7 @@
 // navigation message or NMEA's GSA), tracked with a usable signal, or weak.
 #include <QLabel>
 
+#include "controls/TextFit.h"
 #include "controls/UVMeter.h"
 #include "desktop/Image.h"
 #include "desktop/MainForm.h"
@@ -67,7 +68,7 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
   if (FSkyIcons.size() < static_cast<size_t>(kChannels) || FSkyLabels.size() < static_cast<size_t>(kChannels)) {
     CreateSkyIcons();
   }
-  for (int i = 1; i <= kChannels; ++i) SR.FAvgCNo[i - 1] = AverageCNo(Value.Channel[i - 1].CNo);
+  navigation_.TrackerData(Value);
 
   const TSkyGeometry sky{FSkyCenter.x(), FSkyCenter.y(), FSkyRadius};
   for (int i = 1; i <= kChannels; ++i) {
@@ -91,7 +92,9 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
 
     const double average = SR.FAvgCNo[i - 1];
     const int rounded = static_cast<int>(Round(average));
-    id->setText(QString::number(channel.SVID));
+    // An SBAS satellite's three digits (120 to 138) take a smaller type to fit the channel's box.
+    const QString svid = QString::number(channel.SVID);
+    if (id->text() != svid) SetFittedText(id, svid);
     value->setText(QString::number(rounded));
     bar->SetPosition(rounded);
     // A move costs the window a region update (and the label, being opaque, a copy of its pixels)
@@ -128,4 +131,4 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
 
 void TMainForm::NMEAGSV(const TGSVMsg& Value) { SiRFTrackerData(TrackerFromGSV(Value)); }
 
-void TMainForm::NMEAGSA(const TGSAMsg& Value) { SR.FNavigation = NavigationFromGSA(Value); }
+void TMainForm::NMEAGSA(const TGSAMsg& Value) { navigation_.GSA(Value); }

@@ -5,7 +5,10 @@
 
 #include "platform/Format.h"
 
-std::string NMEAPositionText(double ddmm) { return Format("%3.5f", {ddmm / 100}); }
+std::string NMEAPositionText(double ddmm, char hemisphere) {
+  const bool negative = (hemisphere == 'S' || hemisphere == 'W') && ddmm != 0.0;
+  return Format("%3.5f", {negative ? -ddmm / 100 : ddmm / 100});
+}
 
 std::string DegreesText(double degrees) { return Format("%3.6f", {degrees}); }
 

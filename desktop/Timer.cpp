@@ -2,6 +2,8 @@
 
 #include "controls/HandlerGuard.h"
 
+#include <utility>
+
 TTimer::TTimer(QObject* owner) : QObject(owner) {
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { Fire(); });
@@ -17,6 +19,15 @@ void TTimer::SetInterval(int value) {
   if (value == interval_) return;
   interval_ = value;
   timer_.stop();
+  Update();
+}
+
+void TTimer::SetOnTimer(std::function<void()> handler) {
+  if (handler) {
+    OnTimer = [handler = std::move(handler)](QObject*) { handler(); };
+  } else {
+    OnTimer = nullptr;
+  }
   Update();
 }
 

@@ -7,17 +7,17 @@
 
 namespace {
 
-struct Spec {
+struct Placeholder {
   bool left = false;
   int width = -1;
   int precision = -1;
   char type = 0;
 };
 
-std::string Pad(std::string text, const Spec& spec) {
-  if (spec.width > 0 && static_cast<int>(text.size()) < spec.width) {
-    const std::string fill(static_cast<size_t>(spec.width) - text.size(), ' ');
-    text = spec.left ? text + fill : fill + text;
+std::string Pad(std::string text, const Placeholder& placeholder) {
+  if (placeholder.width > 0 && static_cast<int>(text.size()) < placeholder.width) {
+    const std::string fill(static_cast<size_t>(placeholder.width) - text.size(), ' ');
+    text = placeholder.left ? text + fill : fill + text;
   }
   return text;
 }
@@ -64,7 +64,7 @@ std::string Fixed(double v, int decimals) {
   return std::string(buf, res.ptr);
 }
 
-// Scientific with the Pascal exponent form: "1.2345E+003".
+// Scientific with a signed exponent of at least three digits: "1.2345E+003".
 std::string Scientific(double v, int significant) {
   char buf[128];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific,
@@ -132,9 +132,9 @@ std::string FormatList(std::string_view format, const FormatArg* args, size_t co
       out += '%';
       continue;
     }
-    Spec spec;
+    Placeholder placeholder;
     if (format[i] == '-') {
-      spec.left = true;
+      placeholder.left = true;
       ++i;
     }
     auto readNumber = [&](int& target) {
@@ -156,36 +156,36 @@ std::string FormatList(std::string_view format, const FormatArg* args, size_t co
       }
       target = v;
     };
-    readNumber(spec.width);
+    readNumber(placeholder.width);
     if (i < format.size() && format[i] == '.') {
       ++i;
-      readNumber(spec.precision);
-      if (spec.precision < 0) spec.precision = 0;
+      readNumber(placeholder.precision);
+      if (placeholder.precision < 0) placeholder.precision = 0;
     }
     if (i >= format.size()) Invalid(format);
-    spec.type = static_cast<char>(format[i] | 0x20);  // type letters are case-insensitive
+    placeholder.type = static_cast<char>(format[i] | 0x20);  // type letters are case-insensitive
     if (next >= count) Invalid(format);
     const FormatArg& arg = args[next++];
     int64_t s = 0;
     uint64_t u = 0;
     bool negative = false;
-    switch (spec.type) {
+    switch (placeholder.type) {
       case 'd':
       case 'u': {
         if (!AsInteger(arg, s, u, negative)) Invalid(format);
-        if (spec.type == 'u' && negative) {
+        if (placeholder.type == 'u' && negative) {
           u = static_cast<uint32_t>(s);  // the platform shows a negative 32-bit value as unsigned
           negative = false;
         }
-        std::string digits = ZeroExtend(UnsignedDigits(u, 10), spec.precision);
-        out += Pad(negative ? "-" + digits : digits, spec);
+        std::string digits = ZeroExtend(UnsignedDigits(u, 10), placeholder.precision);
+        out += Pad(negative ? "-" + digits : digits, placeholder);
         break;
       }
       case 'x': {
         if (!AsInteger(arg, s, u, negative)) Invalid(format);
         uint64_t bits = negative && s >= INT32_MIN ? static_cast<uint32_t>(s) : u;
         if (negative && s < INT32_MIN) bits = static_cast<uint64_t>(s);
-        out += Pad(ZeroExtend(UnsignedDigits(bits, 16), spec.precision), spec);
+        out += Pad(ZeroExtend(UnsignedDigits(bits, 16), placeholder.precision), placeholder);
         break;
       }
       case 'e':
@@ -200,25 +200,25 @@ std::string FormatList(std::string_view format, const FormatArg* args, size_t co
           text = "NAN";
         } else if (std::isinf(v)) {
           text = v > 0 ? "INF" : "-INF";
-        } else if (spec.type == 'f') {
-          text = Fixed(v, spec.precision < 0 ? 2 : std::min(spec.precision, 18));
-        } else if (spec.type == 'n') {
-          text = Thousands(Fixed(v, spec.precision < 0 ? 2 : std::min(spec.precision, 18)));
-        } else if (spec.type == 'e') {
-          text = Scientific(v, spec.precision < 0 ? 15 : std::clamp(spec.precision, 1, 18));
+        } else if (placeholder.type == 'f') {
+          text = Fixed(v, placeholder.precision < 0 ? 2 : std::min(placeholder.precision, 18));
+        } else if (placeholder.type == 'n') {
+          text = Thousands(Fixed(v, placeholder.precision < 0 ? 2 : std::min(placeholder.precision, 18)));
+        } else if (placeholder.type == 'e') {
+          text = Scientific(v, placeholder.precision < 0 ? 15 : std::clamp(placeholder.precision, 1, 18));
         } else {
-          text = General(v, spec.precision < 0 ? 15 : std::clamp(spec.precision, 1, 18));
+          text = General(v, placeholder.precision < 0 ? 15 : std::clamp(placeholder.precision, 1, 18));
         }
-        out += Pad(text, spec);
+        out += Pad(text, placeholder);
         break;
       }
       case 's': {
         auto p = std::get_if<std::string>(&arg.value());
         if (!p) Invalid(format);
         std::string text = *p;
-        if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < text.size())
-          text.resize(static_cast<size_t>(spec.precision));
-        out += Pad(text, spec);
+        if (placeholder.precision >= 0 && static_cast<size_t>(placeholder.precision) < text.size())
+          text.resize(static_cast<size_t>(placeholder.precision));
+        out += Pad(text, placeholder);
         break;
       }
       default:

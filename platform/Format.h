@@ -1,11 +1,11 @@
 #pragma once
-// Text formatting with the desktop program's rules (Pascal style), independent of the C locale:
+// Text formatting with the desktop program's own rules, independent of the C locale:
 //   % [-] [width] [.precision] type     with type d, u, x (upper-case digits), e, f, g, n, s
 // A width is a minimum length padded with spaces ("%02d" of 5 gives " 5"); a precision on d, u or x
 // is a minimum number of digits padded with zeros ("%.2d" of 5 gives "05"); on e, f, g, n it is the
 // number of decimals (f, n; default 2) or significant digits (e, g; default 15); on s the most
 // characters taken. "%%" is a percent sign. A placeholder without an argument, or an argument of the
-// wrong kind, raises EConvertError, as the desktop platform did.
+// wrong kind, raises EConvertError.
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>

@@ -1,9 +1,13 @@
 #include "platform/IniFile.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "platform/RegularFile.h"
 
@@ -30,6 +34,17 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// "the user 'root'", or "the user number 1234" when the system knows no name for it.
+std::string UserName(uid_t uid) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
+    return std::string("the user '") + found->pw_name + "'";
+  }
+  return "the user number " + std::to_string(uid);
+}
+
 std::string_view FirstLine(std::string_view s) {
   const size_t brk = s.find_first_of("\r\n");
   return brk == std::string_view::npos ? s : s.substr(0, brk);
@@ -50,6 +65,9 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
     readError_ = std::strerror(EFBIG);
   } else if (read.error != 0) {
     state_ = read.exists ? ReadState::Unreadable : ReadState::Missing;
+  } else if (read.owner != ::geteuid()) {
+    state_ = ReadState::OtherOwner;
+    readError_ = "it belongs to " + UserName(read.owner);
   }
   Parse(read.bytes);
 }
@@ -235,7 +253,9 @@ std::string IniFile::Serialise() const {
 
 void IniFile::UpdateFile() const {
   // What was not read cannot be written back: the document would replace the file with less.
-  if (state_ == ReadState::Unreadable || state_ == ReadState::Truncated) throw EIniFileError(fileName_, readError_);
+  if (state_ == ReadState::Unreadable || state_ == ReadState::Truncated || state_ == ReadState::OtherOwner) {
+    throw EIniFileError(fileName_, readError_);
+  }
   const RegularFileWrite written = ReplaceRegularFile(fileName_, Serialise());
   if (!written.ok()) throw EIniFileError(fileName_, written.reason);
 }

@@ -20,6 +20,8 @@
 // not changed are kept; new keys go at the end of their section, new sections at the end. Lines are
 // written with CR LF ends. A file that is there but was not read whole (unreadable, not a regular
 // file, or larger than kMaxFileSize) is never written: the document would hold less than the file.
+// Nor is another user's file, read whole or not: writing replaces the file, and the new one would
+// belong to this user, so a shared file would change hands and lose what its owner keeps in it.
 //
 // Not thread-safe: one object belongs to one thread at a time.
 #include <cstddef>
@@ -56,11 +58,13 @@ class IniFile {
     Missing,     // no file of that name: the normal first start
     Unreadable,  // there, but it could not be read (permissions, not a regular file, a read error)
     Truncated,   // larger than kMaxFileSize: only its first kMaxFileSize bytes were read
+    OtherOwner,  // read whole, but it belongs to another user: it is not written
   };
   ReadState State() const { return state_; }
 
   // Why the file could not be read ("No such file or directory", "Permission denied", "Not a regular
-  // file", "File too large" when truncated); empty when it was read.
+  // file", "File too large" when truncated) or written ("it belongs to the user 'root'"); empty when
+  // it was read and may be written.
   const std::string& ReadError() const { return readError_; }
 
   // The value of `key` in `section`, blanks around it removed; `def` when the section or key is
@@ -86,8 +90,8 @@ class IniFile {
   // Writes the document to FileName(), replacing the file atomically; the file's permissions are
   // kept (a new file gets 0666 less the umask). A symbolic link of that name is replaced by the file;
   // what it pointed at is left alone. Throws EIniFileError with the reason when the file cannot be
-  // written or was not read whole (State() Unreadable or Truncated); the old file is then left as it
-  // was and no temporary file remains.
+  // written, was not read whole or belongs to another user (State() Unreadable, Truncated or
+  // OtherOwner); the old file is then left as it was and no temporary file remains.
   void UpdateFile() const;
 
  private:

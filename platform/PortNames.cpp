@@ -46,18 +46,33 @@ std::string PortLabel(std::string_view name) {
 
 namespace {
 
-// The name of the group that owns the device when the user is not a member of it.
-std::string MissingGroup(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return {};
-  if (getegid() == st.st_gid) return {};
+bool InGroup(gid_t gid) {
+  if (getegid() == gid) return true;
   int n = getgroups(0, nullptr);
   std::vector<gid_t> groups(n > 0 ? n : 0);
   if (n > 0 && getgroups(n, groups.data()) == n)
     for (gid_t g : groups)
-      if (g == st.st_gid) return {};
-  if (const group* gr = getgrgid(st.st_gid)) return gr->gr_name;
-  return std::to_string(st.st_gid);
+      if (g == gid) return true;
+  return false;
+}
+
+// Why the device at path refuses the user, as far as its owner and mode tell; advice is given only
+// where following it would help.
+std::string AccessDeniedReason(const std::string& path) {
+  const std::string denied = path + ": access denied";
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return denied;
+  // A port is opened for reading and writing; a class of users without both cannot use it.
+  const auto readWrite = [&st](mode_t r, mode_t w) { return (st.st_mode & r) && (st.st_mode & w); };
+  const bool owner = readWrite(S_IRUSR, S_IWUSR), grouped = readWrite(S_IRGRP, S_IWGRP),
+             others = readWrite(S_IROTH, S_IWOTH);
+  if (!owner && !grouped && !others) return denied + "; the port's permissions allow no one to use it";
+  if (grouped && !InGroup(st.st_gid)) {
+    const group* gr = getgrgid(st.st_gid);
+    const std::string name = gr ? gr->gr_name : std::to_string(st.st_gid);
+    return denied + "; the user is not in the group '" + name + "' (add the user to it and log in again)";
+  }
+  return denied;
 }
 
 }  // namespace
@@ -69,13 +84,8 @@ std::string PortOpenFailureReason(const std::string& path, int error) {
     case ENXIO:
       return path + ": there is no such serial port (is the receiver plugged in?)";
     case EACCES:
-    case EPERM: {
-      std::string group = MissingGroup(path);
-      if (!group.empty())
-        return path + ": access denied; the user is not in the group '" + group +
-               "' (add the user to it and log in again)";
-      return path + ": access denied";
-    }
+    case EPERM:
+      return AccessDeniedReason(path);
     case EBUSY:
     case EWOULDBLOCK:
       return path + ": the port is in use by another program";

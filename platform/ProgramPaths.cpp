@@ -34,7 +34,7 @@ SettingsLocation::SettingsLocation(std::string programDir, std::string userConfi
     : programDir_(std::move(programDir)), userDir_(std::move(userConfigDir)), dirWritable_(std::move(dirWritable)) {}
 
 std::string SettingsLocation::UserConfigDir(std::string_view xdgConfigHome, std::string_view home) {
-  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
   if (!xdgConfigHome.empty() && xdgConfigHome.front() == '/') return std::string(xdgConfigHome) + "/trelvisor";
   std::string base(home);
   while (base.size() > 1 && base.back() == '/') base.pop_back();

@@ -77,6 +77,7 @@ RegularFileRead ReadRegularFile(const std::string& path, size_t limit) {
   if (fd.get() < 0) return fail(errno, S_IFREG);
   if (::fstat(fd.get(), &st) != 0) return fail(errno, S_IFREG);
   if (const int error = NotRegularError(st.st_mode)) return fail(error, st.st_mode);
+  result.owner = st.st_uid;
 
   // One byte more than the limit tells whether the file holds more.
   char buffer[8192];

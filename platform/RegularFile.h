@@ -17,6 +17,8 @@
 //
 // A folder of that name gives EISDIR ("Is a directory"); a pipe, device or socket gives EPERM with the
 // text "Not a regular file" (the system has no error number of its own for it).
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,6 +30,7 @@ struct RegularFileRead {
   std::string reason;   // the system's text for it ("Permission denied", "Not a regular file", ...)
   std::string bytes;    // at most `limit` bytes
   bool whole = false;   // every byte of the file was read (false when it holds more than `limit`)
+  uid_t owner = 0;      // the user the file belongs to, when it was opened
 };
 
 // Reads at most `limit` bytes of the regular file `path` (a symbolic link is followed).

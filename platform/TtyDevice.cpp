@@ -30,7 +30,9 @@ int TtyDevice::Open(const std::string& path) {
   if (fd < 0) return errno;
   int e = 0;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-    e = errno;
+    // Held by another opener: the same "in use" that TIOCEXCL answers with EBUSY, which a user other
+    // than root meets first; both read alike to the user.
+    e = errno == EWOULDBLOCK ? EBUSY : errno;
   else if (ioctl(fd, TIOCEXCL) != 0)
     e = errno;  // ENOTTY: the path is no terminal
   else

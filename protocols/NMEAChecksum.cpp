@@ -1,11 +1,5 @@
 #include "protocols/NMEAChecksum.h"
 
-uint8_t NMEAChecksum(std::string_view body) {
-  uint8_t sum = 0;
-  for (char c : body) sum ^= static_cast<uint8_t>(c);
-  return sum;
-}
-
 std::string NMEASentence(std::string_view body) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   const uint8_t sum = NMEAChecksum(body);

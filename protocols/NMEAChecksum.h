@@ -1,10 +1,10 @@
 #pragma once
-// NMEA 0183 checksum: XOR of the characters between "$" and "*", written as two hexadecimal digits.
-#include <cstdint>
+// The NMEA sentences the desktop program writes: "$", the body, "*", the checksum as two upper-case
+// hexadecimal digits, CR LF.
 #include <string>
 #include <string_view>
 
-uint8_t NMEAChecksum(std::string_view body);
+#include "platform/WireChecksums.h"
 
 // "$" + body + "*" + two upper-case hexadecimal digits + CR LF.
 std::string NMEASentence(std::string_view body);

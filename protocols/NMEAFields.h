@@ -12,7 +12,6 @@
 #include <variant>
 #include <vector>
 
-#include "platform/ShortBytes.h"
 #include "protocols/NMEARecords.h"
 #include "protocols/NumericText.h"
 
@@ -44,15 +43,6 @@ struct TFieldRule {
   bool TextOnlyWhenSet = false;
 };
 
-// Stores an item's text in its text slot. Most items have the length of the text the sentence
-// before left in the slot (times, positions, units, satellites): a short one overwrites it in place.
-inline void StoreText(std::string& slot, std::string_view item) {
-  if (item.size() == slot.size() && item.size() <= 16)
-    CopyShortBytes(slot.data(), item.data(), item.size());
-  else
-    slot.assign(item);
-}
-
 // Converts an integer item as the number's low bits into the field. False: give up the sentence.
 template <class T>
 bool ConvertIntegerItem(std::string_view Item, T& Field) {
@@ -74,7 +64,7 @@ template <class Msg, class Rules>
 bool ConvertFields(Msg& msg, const Rules& rules, const std::vector<std::string_view>& items) {
   for (const TFieldRule<Msg>& rule : rules) {
     const std::string_view item = items[static_cast<size_t>(rule.Item)];
-    if (!(rule.TextOnlyWhenSet && item.empty())) StoreText(msg.Str.*rule.Text, item);
+    if (!(rule.TextOnlyWhenSet && item.empty())) (msg.Str.*rule.Text).assign(item);
     const bool ok = std::visit(
         [&](auto member) -> bool {
           auto& field = msg.*member;

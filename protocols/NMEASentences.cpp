@@ -128,13 +128,13 @@ TSatItem ReadSatItem(std::string_view item, std::string& text, T& value) {
     value = 0;
     return TSatItem::EndOfList;
   }
-  StoreText(text, item);
+  text.assign(item);
   return ConvertSatItem(item, value);
 }
 
 // The signal level is empty for a satellite that is not tracked: it reads 0 and the list goes on.
 TSatItem ReadSNRItem(std::string_view item, std::string& text, uint8_t& value) {
-  StoreText(text, item);
+  text.assign(item);
   if (item.empty()) {
     value = 0;
     return TSatItem::Stored;
@@ -213,7 +213,7 @@ bool TNMEA0183::ParseGSA(const std::string& Text) {
       FGSA.PRN[n] = 0;
       continue;
     }
-    StoreText(FGSA.Str.PRN[n], item);
+    FGSA.Str.PRN[n].assign(item);
     if (!ConvertIntegerItem(item, FGSA.PRN[n])) return false;
   }
   if (!ConvertFields(FGSA, kGSATailFields, FItems)) return false;

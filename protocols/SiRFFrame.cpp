@@ -2,12 +2,6 @@
 
 #include <stdexcept>
 
-uint16_t SiRFChecksum(const uint8_t* payload, size_t length) {
-  uint32_t sum = 0;
-  for (size_t i = 0; i < length; ++i) sum += payload[i];
-  return static_cast<uint16_t>(sum & 0x7FFF);
-}
-
 std::vector<uint8_t> BuildSiRFFrame(const uint8_t* payload, size_t length) {
   if (length == 0 || length > 0xFFFF) throw std::length_error("SiRF payload length out of range");
   const uint16_t sum = SiRFChecksum(payload, length);

@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/WireChecksums.h"
+
 constexpr uint8_t kSiRFStart1 = 0xA0;
 constexpr uint8_t kSiRFStart2 = 0xA2;
 constexpr uint8_t kSiRFEnd1 = 0xB0;
 constexpr uint8_t kSiRFEnd2 = 0xB3;
 constexpr size_t kSiRFFrameOverhead = 8;
-
-// Sum of the payload bytes, low 15 bits.
-uint16_t SiRFChecksum(const uint8_t* payload, size_t length);
 
 // The whole frame around a payload (length 1 to 65535; the payload's fields already big-endian).
 std::vector<uint8_t> BuildSiRFFrame(const uint8_t* payload, size_t length);

@@ -145,21 +145,20 @@ TSiRFProtocol::TStepResult TSiRFProtocol::CheckFrame() {
     DeliverError(FErrorStr);
     FValid = false;
   }
-  bool endGood = true;
   if (tail[2] != kSiRFEnd1 || tail[3] != kSiRFEnd2) {
     FErrorStr = kEndErrorText;
     DeliverError(FErrorStr);
     FValid = false;
-    endGood = false;
   }
-  if (endGood) {
-    FOffset += FPayloadLength + kSiRFFrameOverhead;
-  } else {
-    // Without its end sequence the length cannot be trusted: the start was most likely noise, and the
-    // frames inside the span it claimed are real. Search on from the byte after it.
+  if (!FValid) {
+    // A frame that fails its checksum or end sequence cannot vouch for its length either: the start
+    // may be noise, or its length corrupted so that its claimed end lands on a later frame's end
+    // sequence. The frames inside the span it claimed may be real, so the search goes on from the
+    // byte after the start, and a bad frame costs only itself.
     FOffset += 1;
+    return TStepResult::Bad;
   }
-  if (!FValid) return TStepResult::Bad;
+  FOffset += FPayloadLength + kSiRFFrameOverhead;
   if (OnProtocolOk) OnProtocolOk(this);
   FMessage.assign(payload, tail);
   DecodeMessage();

@@ -146,7 +146,8 @@ class TSiRFProtocol {
   // kMaxRxBuffer bytes, the newest; when older ones must go, ErrorStr and OnError say how many.
   void AddData(const void* Data, int32_t Count);
   // Parses the buffer; true when at least one good frame was handed on during this call. A frame
-  // with a bad checksum or end sequence is reported on OnError and the pass goes on behind it.
+  // with a bad checksum or end sequence is reported on OnError and the search goes on from the byte
+  // after its start, so the frames inside the span its length claimed are still found.
   bool Decode();
   // Recognises the rate of a receiver sending SiRF binary from the start of a chunk received at
   // 19200 baud. On false, Baud is left alone. The chunk is not buffered.

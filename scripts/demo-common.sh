@@ -21,6 +21,27 @@ prepare_demo() {
   if [ -f "$build/$3" ]; then cp -f "$build/$3" "$demo/"; fi
 }
 
+# Takes a demonstration folder of its own for this run: $build/$1 when no other run uses it, else
+# $build/$1-2, $build/$1-3 ... Sets demo_name to it. The folder stays this run's (a lock on a file in
+# it, held until the run and the programs it started have ended), so two demonstrations side by side
+# never share a settings file or a simulated receiver's link.
+claim_demo_folder() {
+  local name=$1 n=1
+  while [ $n -le 20 ]; do
+    demo_name=$name
+    [ $n -gt 1 ] && demo_name=$name-$n
+    mkdir -p "$build/$demo_name"
+    exec {demo_lock}>"$build/$demo_name/.in-use"
+    if flock -n "$demo_lock"; then
+      return 0
+    fi
+    exec {demo_lock}>&-
+    n=$((n + 1))
+  done
+  echo "Twenty demonstrations are running already (their folders: $build/$name, $build/$name-2 ...)." >&2
+  exit 1
+}
+
 # Builds every program (without the tests) into $build (BUILD_DIR, default build/release).
 build_programs() {
   scripts/deps.sh

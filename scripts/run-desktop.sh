@@ -20,8 +20,10 @@ if receiver_attached || [ -n "${TRELVISOR_NO_SIMULATOR:-}" ]; then
 fi
 
 # The demonstration runs a copy of the program in a folder of its own, so that its settings file
-# (pointing at the simulator) never replaces the one of a real receiver.
-prepare_demo demo desktop/Trelvisor desktop/Trelvisor.html
+# (pointing at the simulator) never replaces the one of a real receiver; a second demonstration
+# started meanwhile gets another folder, with its own simulated receiver.
+claim_demo_folder demo
+prepare_demo "$demo_name" desktop/Trelvisor desktop/Trelvisor.html
 link="$demo/receiver"
 start_simulator "$demo" --link "$link"
 if [ ! -e "$link" ]; then

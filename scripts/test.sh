@@ -10,6 +10,37 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# Says, as the script's last words, how many tests were skipped and why, from ctest's log of the run:
+# ctest counts a skipped test as passed, and a clone without the receiver captures would otherwise
+# skip the capture tests without a word.
+report_skipped() {
+  local log="$build/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  local reasons
+  # GoogleTest prints "file:line: Skipped", the test's reason, the test's traces, then
+  # "[  SKIPPED ] name".
+  reasons=$(awk '
+    /: Skipped$/ { grab = 1; trace = 0; reason = ""; next }
+    grab && /^\[  SKIPPED \]/ { grab = 0; print (reason == "" ? "(no reason given)" : reason); next }
+    grab && /^Google Test trace:/ { trace = 1; next }
+    grab && !trace && $0 != "" { reason = (reason == "" ? "" : reason " ") $0 }
+  ' "$log")
+  echo
+  if [ -z "$reasons" ]; then
+    echo "No test was skipped."
+    return 0
+  fi
+  local count
+  count=$(grep -c . <<<"$reasons")
+  if [ "$count" -eq 1 ]; then echo "1 test was skipped:"; else echo "$count tests were skipped:"; fi
+  sort <<<"$reasons" | uniq -c | sort -rn
+  if grep -q "capture" <<<"$reasons"; then
+    echo "The capture tests read real receiver captures from a folder shared/fixtures beside the checkout"
+    echo "(or from the folder that TRELVISOR_FIXTURES names); without it they are skipped."
+  fi
+}
+trap report_skipped EXIT
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 
 # ---------------------------------------------------------------------------------------------

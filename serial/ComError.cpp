@@ -1,6 +1,7 @@
 #include "serial/ComError.h"
 
-#include "platform/Format.h"
+#include <iterator>
+#include <system_error>
 
 namespace {
 
@@ -40,8 +41,9 @@ EComPort::EComPort(const std::string& message, int errorCode, int winErrorCode)
     : std::runtime_error(message), WinErrorCode(winErrorCode), ErrorCode(errorCode) {}
 
 EComPort EComPort::CreateWithWinError(int errorCode, int winErrorCode) {
-  return EComPort(std::string(ComErrorText(errorCode)) + Format(" (win error code: %d)", {winErrorCode}),
-                  errorCode, winErrorCode);
+  // The system's own words, as every other program on the machine reports this errno.
+  const std::string reason = std::generic_category().message(winErrorCode);
+  return EComPort(std::string(ComErrorText(errorCode)) + " (" + reason + ")", errorCode, winErrorCode);
 }
 
 EComPort EComPort::CreateError(int errorCode) {

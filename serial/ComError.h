@@ -1,7 +1,8 @@
 #pragma once
-// The serial port component's error: one of 22 codes with its fixed English text, and the operating
-// system's error code (errno on Linux; the field keeps its historic name) when the failure came from
-// a system call, in which case the message ends in " (win error code: <errno>)".
+// The serial port component's error: one of 22 codes with its fixed English text, which says what
+// failed, and the system's error code (errno) when the failure came from a system call, in which
+// case the message ends in the system's reason in brackets: "ReadFile function failed
+// (Input/output error)".
 #include <stdexcept>
 #include <string>
 
@@ -36,12 +37,13 @@ const char* ComErrorText(int errorCode);
 
 class EComPort : public std::runtime_error {
  public:
-  // The code's text followed by " (win error code: %d)" with winErrorCode as a signed number.
+  // The code's text followed by " (<reason>)", the system's text for the errno winErrorCode (as
+  // strerror gives it; "Unknown error <n>" for a number it does not know).
   static EComPort CreateWithWinError(int errorCode, int winErrorCode);
   // The code's text alone; WinErrorCode is -1.
   static EComPort CreateError(int errorCode);
 
-  int WinErrorCode;  // the system's error code, -1 when there is none
+  int WinErrorCode;  // the system's error code (errno), -1 when there is none
   int ErrorCode;     // 1 to 22
 
  private:

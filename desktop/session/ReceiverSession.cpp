@@ -37,10 +37,22 @@ TReceiverSession::TReceiverSession(TReceiverSessionParts parts)
       sr_(parts.SR),
       clock_(parts.Clock),
       window_(parts.Window),
-      probePort_(std::move(parts.ProbePort)) {
+      probePort_(std::move(parts.ProbePort)),
+      protocol_(sr_.Protocol()) {
   if (!probePort_) probePort_ = [](const std::string& name) { return CheckPortAvailable(name); };
   sirf_.SetComm(&comm_);
   nmea_.Comm = &comm_;
+  clock_.ProtocolTimer().SetInterval(kProtocolTimerInterval);
+  clock_.ProtocolTimer().SetOnTimer([this] { ProtocolTimerTimer(); });
+  clock_.DataLedTimer().SetOnTimer([this] { LED_DataTimerTimer(); });
+  clock_.StaleTimer().SetOnTimer([this] { StaleTimerTimer(); });
+}
+
+TReceiverSession::~TReceiverSession() {
+  // The clock may outlive the session (a test's fake clock does): no tick may find it gone.
+  clock_.ProtocolTimer().SetOnTimer(nullptr);
+  clock_.DataLedTimer().SetOnTimer(nullptr);
+  clock_.StaleTimer().SetOnTimer(nullptr);
 }
 
 void TReceiverSession::SetLeds(const TSessionLeds& leds) {
@@ -90,9 +102,7 @@ void TReceiverSession::ConnectBtnDownChange(bool down) {
   if (sr_.Protocol() == gpAutoDetect) comm_.SetBaudRate(kListenBaud);
   try {
     comm_.SetConnected(true);
-    clock_.ProtocolTimer().SetEnabled(true);
-    syncTicks_ = 0;
-    dataSeen_ = false;
+    StartSearch();
   } catch (const std::exception& e) {
     window_.ShowErrorBox("Connect " + comm_.ComName() + " fail!!!\n" + e.what());
     window_.ReleaseConnectBtn();
@@ -118,14 +128,34 @@ void TReceiverSession::Close() {
   BeginClosing();
   clock_.ProtocolTimer().SetEnabled(false);
   clock_.DataLedTimer().SetEnabled(false);
+  clock_.StaleTimer().SetEnabled(false);
   comm_.SetConnected(false);
 }
 
+void TReceiverSession::ForgetSynchronisation() {
+  lastMessage_.reset();
+  failingSince_.reset();
+  TSessionLeds leds = leds_;
+  leds.Sync = false;
+  SetLeds(leds);
+}
+
+void TReceiverSession::ForgetLine() {
+  ForgetSynchronisation();
+  synchronised_ = false;
+  lastPosition_.reset();
+  TSessionLeds leds = leds_;
+  leds.FixImage = 0;
+  SetLeds(leds);
+}
+
 void TReceiverSession::CommAfterOpen() {
+  // Nothing is known of the line yet: the next message decoded lights the synchronisation LED, the
+  // next position message sets the fix LED's picture.
+  ForgetLine();
   TSessionLeds leds = leds_;
   leds.Com = true;
   leds.Fix = true;
-  leds.FixImage = 0;  // the next position message sets the picture
   SetLeds(leds);
   // Nothing from an earlier session may be taken for the start of this one, and a switch announced
   // before cannot apply to a port that was opened since.
@@ -137,11 +167,12 @@ void TReceiverSession::CommAfterOpen() {
 void TReceiverSession::CommAfterClose() {
   // Nothing arrives on a closed port: the data LED does not wait for its timer.
   clock_.DataLedTimer().SetEnabled(false);
+  clock_.StaleTimer().SetEnabled(false);
+  ForgetLine();
   TSessionLeds leds = leds_;
   leds.Com = false;
   leds.Data = false;
   leds.Fix = false;
-  leds.FixImage = 0;
   SetLeds(leds);
   // No transmit-empty event will come for a closed port; left set, it would drop every later block.
   sr_.FPendingSwitch = kSwitchNone;
@@ -151,6 +182,8 @@ void TReceiverSession::CommComPortChange() { window_.PortLabelChanged(PortLabel(
 
 void TReceiverSession::CommBaudRateChange() {
   window_.BaudRateLabelChanged(std::to_string(comm_.BaudRate()));
+  // What decoded at the old rate says nothing of the new one.
+  ForgetSynchronisation();
   // Bytes buffered at the old rate are noise at the new one; a half frame left over could hold up
   // the decoder long after the right rate was found.
   sirf_.ClearBuffer();
@@ -235,28 +268,55 @@ void TReceiverSession::LED_DataTimerTimer() {
 
 // ---- the baud and protocol search
 
+void TReceiverSession::StartSearch() {
+  syncTicks_ = 0;
+  dataSeen_ = false;
+  synchronised_ = false;
+  failingSince_.reset();
+  clock_.ProtocolTimer().SetEnabled(true);
+}
+
 void TReceiverSession::ProtocolOk() {
   if (syncTicks_ == 0) syncTicks_ = 3;
   TSessionTimer& timer = clock_.ProtocolTimer();
   if (timer.Enabled()) timer.SetEnabled(false);
+  synchronised_ = true;
+  lastMessage_ = clock_.Now();
+  failingSince_.reset();
   TSessionLeds leds = leds_;
   leds.Sync = true;
   SetLeds(leds);
+  WatchClaims();
 }
 
 void TReceiverSession::ProtocolFail() {
-  if (syncTicks_ != 0) return;
-  clock_.ProtocolTimer().SetEnabled(true);  // a running timer keeps its phase
-  TSessionLeds leds = leds_;
-  leds.Sync = false;
-  SetLeds(leds);
+  if (syncTicks_ == 0) {
+    clock_.ProtocolTimer().SetEnabled(true);  // a running timer keeps its phase
+    TSessionLeds leds = leds_;
+    leds.Sync = false;
+    SetLeds(leds);
+    return;
+  }
+  // While the search runs, its ticks decide. A synchronised line is searched again only when it has
+  // carried nothing but failures for as long as the search itself would have listened to noise: a
+  // bad burst between good ones is line noise, ten seconds of them a receiver at another rate.
+  if (!synchronised_) return;
+  const TTime now = clock_.Now();
+  if (!failingSince_) {
+    failingSince_ = now;
+  } else if (now - *failingSince_ >= std::chrono::milliseconds(kFailuresBeforeSearchMs)) {
+    StartSearch();
+  }
 }
 
 void TReceiverSession::SRProtocolChange() {
   const TGPSProtocol protocol = sr_.Protocol();
-  TSessionLeds leds = leds_;
-  leds.Sync = protocol == gpSiRF || protocol == gpNMEA;
-  SetLeds(leds);
+  // A protocol that the detectors or the scan only guessed, or a switch not yet heard from, is not
+  // a synchronised line: that takes a message decoded in it.
+  if (protocol != protocol_) {
+    protocol_ = protocol;
+    ForgetSynchronisation();
+  }
   window_.ProtocolChanged(protocol);
 }
 
@@ -307,12 +367,47 @@ void TReceiverSession::CommTxEmpty() {
   }
 }
 
-// ---- the fix LED
+// ---- the fix LED, and claims that went stale
 
 void TReceiverSession::ShowFixLED(int image) {
+  lastPosition_ = clock_.Now();
+  WatchClaims();
   if (leds_.FixImage == image) return;
   TSessionLeds leds = leds_;
   leds.FixImage = image;
   leds.Fix = true;
   SetLeds(leds);
+}
+
+void TReceiverSession::WatchClaims() {
+  TSessionTimer& timer = clock_.StaleTimer();
+  if (timer.Enabled()) return;
+  timer.SetInterval(kClaimHoldsMs);
+  timer.SetEnabled(true);
+}
+
+void TReceiverSession::StaleTimerTimer() {
+  using std::chrono::milliseconds;
+  const TTime now = clock_.Now();
+  const milliseconds holds(kClaimHoldsMs);
+  std::optional<milliseconds> next;  // until the next claim runs out
+  // Whether a claim confirmed at `at` still holds; when it does, it runs out at the latest then.
+  auto holdsNow = [&](const std::optional<TTime>& at) {
+    if (!at) return false;
+    const auto age = std::chrono::duration_cast<milliseconds>(now - *at);
+    if (age >= holds) return false;
+    next = std::min(next.value_or(holds), holds - age);
+    return true;
+  };
+  TSessionLeds leds = leds_;
+  if (leds.Sync && !holdsNow(lastMessage_)) leds.Sync = false;
+  // The dark picture: nothing is known of the fix, as before the first position message.
+  if (leds.FixImage != 0 && !holdsNow(lastPosition_)) leds.FixImage = 0;
+  SetLeds(leds);
+  TSessionTimer& timer = clock_.StaleTimer();
+  if (next) {
+    timer.SetInterval(static_cast<int>(std::max<int64_t>(next->count(), 1)));
+  } else {
+    timer.SetEnabled(false);
+  }
 }

@@ -8,21 +8,28 @@
 //     the protocol scan; nothing while a receiver switch is pending;
 //   - the baud and protocol search driven by the protocol timer: from the first tick on it listens
 //     at 19200 baud for the detectors, and it gives up (closes the port and offers the dialog again)
-//     at the tick at 6 s when no byte came, or at 10 s without synchronisation;
+//     at the tick at 6 s when no byte came, or at 10 s without synchronisation. It runs at connect,
+//     and again when a synchronised line has carried nothing but failures for 10 s (a receiver
+//     moved to another rate);
 //   - the pause after every write, and the baud or protocol switch that a receiver command
 //     announced in SR.FPendingSwitch, applied once the command has left the port;
-//   - the port, data, synchronisation and fix LEDs as values (Leds()).
+//   - the port, data, synchronisation and fix LEDs as values (Leds()). The synchronisation and fix
+//     LEDs claim only what a message decoded in the last 5 s confirmed: the stale timer puts them
+//     out when the line falls silent or turns to noise, and a rate that the detectors only guessed
+//     is not shown as synchronised until a message decodes at it.
 //
-// It takes the window's port, the two decoders, the settings record, a clock (timers and the pause)
-// and the window (TSessionWindow); it owns none of them. The decoders are given the port as their
-// `Comm`. The owner binds the events to the handlers below, as the main window's form does:
+// It takes the window's port, the two decoders, the settings record, a clock (timers, the pause and
+// the present moment) and the window (TSessionWindow); it owns none of them. The decoders are given
+// the port as their `Comm`. The session keeps its own time: it sets the protocol timer's period and
+// binds the clock's timers to its handlers (protocol timer -> ProtocolTimerTimer, data LED timer ->
+// LED_DataTimerTimer, stale timer -> StaleTimerTimer) for as long as it lives. The owner binds the other events to the handlers
+// below, as the main window's form does:
 //   Comm.OnAfterOpen -> CommAfterOpen          Comm.OnAfterClose -> CommAfterClose
 //   Comm.OnRxChar -> CommRxChar                Comm.OnTxEmpty -> CommTxEmpty
 //   Comm.OnComPortChange -> CommComPortChange  Comm.OnBaudRateChange -> CommBaudRateChange
 //   Comm.OnDeviceLost -> CommDeviceLost
 //   SiRF/NMEA.OnProtocolOk -> ProtocolOk       SiRF/NMEA.OnProtocolFail -> ProtocolFail
 //   SR.OnProtocolChange -> SRProtocolChange
-//   protocol timer -> ProtocolTimerTimer       data LED timer -> LED_DataTimerTimer
 //   Connect button's down change -> ConnectBtnDownChange
 //
 // Threads: GUI thread only. The port's events arrive from its event thread through the main-thread
@@ -30,6 +37,7 @@
 // A handler the event thread delivered may change the port's BaudRate but never opens or closes it
 // (closing waits for that very thread); only the button, the timer and the lost device's notice,
 // which run from the event loop, open and close the port.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -57,12 +65,14 @@ struct TReceiverSessionParts {
 class TReceiverSession {
  public:
   explicit TReceiverSession(TReceiverSessionParts parts);
+  ~TReceiverSession();
   TReceiverSession(const TReceiverSession&) = delete;
   TReceiverSession& operator=(const TReceiverSession&) = delete;
 
   // ---- state
-  // Protocol-timer ticks since connecting; 3 once synchronised before any tick. Not 0: the search
-  // has ticked or the protocol has synchronised, and failures no longer restart the timer.
+  // Protocol-timer ticks since the search began; 3 once synchronised before any tick. Not 0: the
+  // search has ticked or the protocol has synchronised, and a failure no longer starts the timer;
+  // once synchronised, only 10 s of nothing but failures start the search again.
   int SyncTicks() const { return syncTicks_; }
   // A byte was received since connecting.
   bool DataSeen() const { return dataSeen_; }
@@ -85,9 +95,12 @@ class TReceiverSession {
   void SRProtocolChange();
   void ProtocolTimerTimer();
   void LED_DataTimerTimer();
+  // Puts out the synchronisation and fix LEDs whose claims no message has confirmed for 5 s.
+  void StaleTimerTimer();
 
   // The fix LED, for the position messages: picture `image` of ImageList2 (1 no fix, 3 fix), lit;
-  // nothing when it shows that picture already.
+  // nothing when it shows that picture already. It holds for 5 s unless another position message
+  // confirms it; then it shows the dark picture again, as before the first.
   void ShowFixLED(int image);
 
   // The port's device went away (a receiver pulled off the port): the session ends as when the
@@ -109,6 +122,14 @@ class TReceiverSession {
   void DetectBaudRate(const uint8_t* data, int n);
   void ScanForProtocolStart(const uint8_t* data, int n);
   void SetLeds(const TSessionLeds& leds);
+  // The baud and protocol search from its start, as at connect.
+  void StartSearch();
+  // What decoded before says nothing of the line at a new rate or in a new protocol.
+  void ForgetSynchronisation();
+  // Nothing shown so far holds for a port that opened or closed.
+  void ForgetLine();
+  // Lets the stale timer run when a claim is up; its tick takes care of the rest.
+  void WatchClaims();
 
   TCustomComPort& comm_;
   TSiRFProtocol& sirf_;
@@ -118,8 +139,19 @@ class TReceiverSession {
   TSessionWindow& window_;
   std::function<PortAvailability(const std::string&)> probePort_;
 
+  using TTime = std::chrono::steady_clock::time_point;
+
   int syncTicks_ = 0;
   bool dataSeen_ = false;
   bool closing_ = false;
+  // The search ended with a decoded message and has not begun again since.
+  bool synchronised_ = false;
+  // When the last message decoded at the present rate and protocol, and the last position message
+  // came since the port opened.
+  std::optional<TTime> lastMessage_;
+  std::optional<TTime> lastPosition_;
+  // The first failure since the last message decoded at the present rate and protocol.
+  std::optional<TTime> failingSince_;
+  TGPSProtocol protocol_;  // the protocol the LEDs were last shown for
   TSessionLeds leds_;
 };

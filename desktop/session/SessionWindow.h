@@ -13,11 +13,12 @@
 struct TSessionLeds {
   bool Com = false;   // LED_Com: the port is open
   bool Data = false;  // LED_Data: bytes arrived within the last block's time
-  bool Sync = false;  // LED_BaudRate: the protocol is SiRF or NMEA, and no failure since
-  bool Fix = false;   // ValidateLED lit
+  // LED_BaudRate: a message decoded at the port's present rate and protocol in the last 5 s.
+  bool Sync = false;
+  bool Fix = false;  // ValidateLED lit
   // The picture ValidateLED shows when lit, an index into ImageList2: 1 no fix, 3 fix; 0, dark,
-  // while no position message has chosen one since the port opened or closed, so that a line that
-  // has told nothing yet never shows the picture of a fix.
+  // while no position message has chosen one since the port opened or closed, or none has
+  // confirmed it for 5 s, so that a line that tells nothing never shows the picture of a fix.
   int FixImage = 0;
 
   bool operator==(const TSessionLeds&) const = default;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <initializer_list>
 
+#include "platform/WireChecksums.h"
+
 namespace handheld {
 
 namespace {
@@ -25,8 +27,8 @@ std::string Sentence(const char* address, std::initializer_list<int64_t> values)
 }  // namespace
 
 void AppendChecksum(std::string& text) {
-  unsigned x = 0;
-  for (size_t i = 1; i + 1 < text.size(); ++i) x ^= static_cast<unsigned char>(text[i]);
+  const std::string_view body = text.size() >= 2 ? std::string_view(text).substr(1, text.size() - 2) : "";
+  const uint8_t x = NMEAChecksum(body);
   static constexpr char kHex[] = "0123456789abcdef";
   text += kHex[(x >> 4) & 0xF];
   text += kHex[x & 0xF];

@@ -5,10 +5,14 @@
 
 #include "handheld/core/SentenceTokenizer.h"
 #include "handheld/core/TextNumber.h"
+#include "platform/WireChecksums.h"
 
 namespace handheld {
 
 namespace {
+
+// Printable ASCII: from the blank to the tilde.
+bool IsPrintable(char c) { return static_cast<uint8_t>(static_cast<uint8_t>(c) - 0x20) <= 0x5E; }
 
 int HexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -38,20 +42,14 @@ bool VerifyNmeaChecksum(std::string_view text) {
   if (n < 6 || text[0] != '$') return false;
   // A 0 byte XORs as nothing and two equal bytes cancel out, so the checksum cannot tell such a
   // sentence from a good one: a byte outside printable ASCII before the line end refuses it.
-  uint8_t x = 0;
-  uint8_t unprintable = 0;
-  for (size_t i = 1; i + 6 <= n; ++i) {
-    const auto c = static_cast<uint8_t>(text[i]);
-    x ^= c;
-    unprintable |= static_cast<uint8_t>(static_cast<uint8_t>(c - 0x20) > 0x5E);
-  }
-  for (size_t i = n - 5; i + 2 < n; ++i)
-    unprintable |= static_cast<uint8_t>(static_cast<uint8_t>(text[i] - 0x20) > 0x5E);
-  if (unprintable != 0) return false;
+  const std::string_view beforeLineEnd = text.substr(1, n - 3);
+  for (char c : beforeLineEnd)
+    if (!IsPrintable(c)) return false;
   const int hi = HexValue(static_cast<unsigned char>(text[n - 4]));
   const int lo = HexValue(static_cast<unsigned char>(text[n - 3]));
   if (hi < 0 || lo < 0) return false;
-  return x == static_cast<unsigned>(hi * 16 + lo);
+  // The body: everything between "$" and the last five characters ("*", two digits, CR, LF).
+  return NMEAChecksum(text.substr(1, n - 6)) == hi * 16 + lo;
 }
 
 bool ParseNmeaTime(std::string_view t, uint8_t& hour, uint8_t& minute, double& second) {

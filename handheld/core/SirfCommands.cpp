@@ -1,5 +1,7 @@
 #include "handheld/core/SirfCommands.h"
 
+#include "platform/WireChecksums.h"
+
 namespace handheld {
 
 namespace {
@@ -33,7 +35,7 @@ class FrameWriter {
     frame_[1] = 0xA2;
     frame_[2] = static_cast<uint8_t>(kPayload >> 8);
     frame_[3] = static_cast<uint8_t>(kPayload);
-    const uint16_t sum = FrameChecksum(&frame_[4], static_cast<int>(kPayload));
+    const uint16_t sum = SiRFChecksum(&frame_[4], kPayload);
     frame_[4 + kPayload] = static_cast<uint8_t>(sum >> 8);
     frame_[5 + kPayload] = static_cast<uint8_t>(sum);
     frame_[6 + kPayload] = 0xB0;
@@ -58,12 +60,6 @@ SirfFrame17 SerialCommand(uint8_t id, const SerialPortCommand& c) {
 }
 
 }  // namespace
-
-uint16_t FrameChecksum(const uint8_t* bytes, int count) {
-  unsigned sum = 0;
-  for (int i = 0; i < count; ++i) sum += bytes[i];
-  return static_cast<uint16_t>(sum & 0x7FFF);
-}
 
 uint32_t SwapBytes32(uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);

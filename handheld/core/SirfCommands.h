@@ -90,8 +90,6 @@ SirfFrame17 BuildLowPower(const LowPowerCommand& c);
 SirfFrame10 BuildSetPollNaviPara(uint8_t reserved = 0);
 SirfFrame10 BuildLPAcqParams(uint8_t value = 0);
 
-// The byte sum of `count` payload bytes, low 15 bits; 0 for a count of 0 or less.
-uint16_t FrameChecksum(const uint8_t* bytes, int count);
 uint32_t SwapBytes32(uint32_t value);
 uint16_t SwapBytes16(uint32_t value);  // the low 16 bits with their two bytes exchanged
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/WireChecksums.h"
+
 namespace handheld {
 
 namespace {
@@ -94,12 +96,16 @@ void SirfParser::DecodeStep() {
       pos_ = s + 1;  // a false start inside noise; the frames behind it are still good
       continue;
     }
-    pos_ = end;
     frameFlag_ = true;
     const uint8_t* payload = &buffer_[s + 4];
-    unsigned sum = 0;
-    for (size_t i = 0; i < payloadLength; ++i) sum += payload[i];
-    if ((sum & 0x7FFF) != Be16(payload + payloadLength)) return;  // dropped; the pass goes on
+    if (SiRFChecksum(payload, payloadLength) != Be16(payload + payloadLength)) {
+      // Dropped, and the pass goes on. The length is no more to be trusted than the checksum: a
+      // corrupted one may reach over good frames to a later frame's end bytes, so the search
+      // resumes right after this start.
+      pos_ = s + 1;
+      return;
+    }
+    pos_ = end;
     if (OnProtocolOk) OnProtocolOk(*this);
     DecodeMessage(payload, payloadLength);
     return;

@@ -16,9 +16,10 @@
 //
 // Robustness: the receive buffer is fixed (at most 4095 bytes); a chunk that does not fit is dropped
 // whole, and said so on OnDevelopment. A start whose length is 0 or makes the frame longer than
-// kMaxFrame, or whose frame does not end in B0 B3, was noise: the search goes on from the next
-// byte, so a false start can neither block the buffer nor swallow the good frames behind it. A
-// message shorter than its layout is counted as good but not decoded.
+// kMaxFrame, or whose frame does not end in B0 B3 or fails its checksum, vouches for nothing: the
+// search goes on from the byte after it, so a false start or a corrupted length can neither block
+// the buffer nor swallow the good frames behind it. A message shorter than its layout is counted as
+// good but not decoded.
 #include <array>
 #include <cstddef>
 #include <cstdint>

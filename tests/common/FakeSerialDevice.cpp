@@ -55,6 +55,7 @@ void FakeSerialDevice::PushInput(const std::string& bytes) {
   {
     std::lock_guard lock(mutex_);
     input_.insert(input_.end(), bytes.begin(), bytes.end());
+    ++pushes_;
   }
   activity_.Signal();
 }
@@ -85,6 +86,7 @@ void FakeSerialDevice::PushInputAndDrainOutput(const std::string& bytes) {
     std::lock_guard lock(mutex_);
     input_.insert(input_.end(), bytes.begin(), bytes.end());
     outputQueued_ = 0;
+    ++pushes_;
   }
   activity_.Signal();
 }
@@ -117,6 +119,21 @@ int FakeSerialDevice::Closes() const {
 bool FakeSerialDevice::Aborted() const {
   std::lock_guard lock(mutex_);
   return aborted_;
+}
+
+int FakeSerialDevice::WaitsBegun() const {
+  std::lock_guard lock(mutex_);
+  return waitsBegun_;
+}
+
+int FakeSerialDevice::WaitsAfterHangUp() const {
+  std::lock_guard lock(mutex_);
+  return waitsAfterHangUp_;
+}
+
+bool FakeSerialDevice::Settled() const {
+  std::lock_guard lock(mutex_);
+  return settledAt_ == pushes_;
 }
 
 int FakeSerialDevice::Open(const std::string& path) {
@@ -177,6 +194,12 @@ int FakeSerialDevice::Write(const void* buffer, size_t size, int, size_t& writte
 }
 
 SerialWait FakeSerialDevice::Wait(int timeoutMs, int wakeFd, bool forInput) {
+  {
+    std::lock_guard lock(mutex_);
+    ++waitsBegun_;
+    if (hungUp_) ++waitsAfterHangUp_;
+    if (input_.empty()) settledAt_ = pushes_;
+  }
   SerialWait w;
   auto check = [&] {
     std::lock_guard lock(mutex_);

@@ -42,6 +42,12 @@ class FakeSerialDevice : public SerialDevice {
   int Opens() const;
   int Closes() const;
   bool Aborted() const;
+  // Waits begun so far, and those begun after HangUp.
+  int WaitsBegun() const;
+  int WaitsAfterHangUp() const;
+  // True once a wait has begun with every byte pushed so far taken: the port's event thread waits
+  // only after it has handed over what it found, so whatever the pushes led to has been delivered.
+  bool Settled() const;
 
   // --- SerialDevice ---
   int Open(const std::string& path) override;
@@ -79,6 +85,10 @@ class FakeSerialDevice : public SerialDevice {
   int opens_ = 0;
   int closes_ = 0;
   bool aborted_ = false;
+  int waitsBegun_ = 0;
+  int waitsAfterHangUp_ = 0;
+  uint64_t pushes_ = 0;
+  uint64_t settledAt_ = UINT64_MAX;  // pushes_ as the last wait with nothing to take began
 };
 
 }  // namespace testutil

@@ -66,6 +66,19 @@ std::vector<uint8_t> PtyPair::ReadFor(std::chrono::milliseconds time) {
   return Read(SIZE_MAX, time);
 }
 
+void PtyPair::WriteSlave(const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(slave_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ADD_FAILURE() << "write to pty slave: " << std::strerror(errno);
+      return;
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
 void PtyPair::CloseMaster() {
   if (master_ >= 0) close(master_);
   master_ = -1;

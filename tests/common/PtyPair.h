@@ -34,6 +34,10 @@ class PtyPair {
   // Everything that arrives at the master within the time (for checking that nothing comes).
   std::vector<uint8_t> ReadFor(std::chrono::milliseconds time);
 
+  // Writes to the slave side, as the program does. The master reads it after everything written to
+  // the slave before it, so it marks the end of what the program has written so far.
+  void WriteSlave(const std::string& text);
+
   // Closes the master: the slave side sees a hang-up.
   void CloseMaster();
 

@@ -1,5 +1,5 @@
 // End-to-end: the command dialog opened from the main window's tool button, against the simulated
-// receiver on a pseudo-terminal. What reaches the receiver is compared byte for byte; after a rate or
+// receiver on a pseudo-terminal, on the session's fake clock. What reaches the receiver is compared byte for byte; after a rate or
 // protocol switch the window must go on reading the receiver, which obeyed, at its new settings.
 #include <gtest/gtest.h>
 
@@ -9,21 +9,16 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SessionFixture.h"
-#include "common/ReceiverSimProcess.h"
 #include "controls/BtChkBox.h"
 #include "desktop/ActionDialog.h"
 
 namespace {
-
-using testutil::ReceiverSimProcess;
 
 std::string Hexed(const std::string& bytes) {
   std::string out;
@@ -45,10 +40,10 @@ std::string Zeros(size_t n) { return std::string(n, '\0'); }
 
 class CommandSessionTest : public desktoptest::SessionTest {
  protected:
-  // Starts the window on the simulator's port and waits until it reads the receiver.
-  void StartOn(const ReceiverSimProcess& sim, const char* protocol) {
-    sim_ = &sim;
-    WriteSettings(sim.Path(), "4800", protocol);
+  // Starts the window on the simulated receiver's port and runs the line until it reads the receiver.
+  void StartOn(const char* simProtocol, const char* protocol) {
+    sim_ = &Receiver(simProtocol, 4800);
+    WriteSettings(sim_->Path(), "4800", protocol);
     TMainFormOptions options = Options();
     auto others = options.ExecModal;
     options.ExecModal = [this, others](QDialog& dialog) {
@@ -59,14 +54,10 @@ class CommandSessionTest : public desktoptest::SessionTest {
       }
       return others(dialog);
     };
-    options.Sleep = [this](int64_t ms) {
-      pauses.push_back(ms);
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    };
     Start(std::move(options));
     Connect();
-    QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 10000);
-    marked = sim.Raw().size();
+    sim_->line.RunFor(1999);
+    ASSERT_EQ(form->Session().SyncTicks(), 3);
   }
 
   // Opens the dialog from the tool button; `fill` sets its controls and presses a button.
@@ -76,20 +67,21 @@ class CommandSessionTest : public desktoptest::SessionTest {
     EXPECT_EQ(form->ActionDlg, nullptr);
   }
 
-  // The receiver got exactly `expected` since the last check, and nothing after it.
+  // The receiver got exactly `expected` since the last check, and nothing after it. Every byte the
+  // window wrote so far reaches the receiver here, at the rate the line has now: before the window
+  // has handled the transmit-empty event that applies a switch.
   void ExpectSent(const std::string& expected) {
-    QTRY_VERIFY_WITH_TIMEOUT(sim_->Raw().size() >= marked + expected.size(), 10000);
-    QTest::qWait(250);
-    const std::string raw = sim_->Raw();
+    sim_->line.Forward();
+    const std::string& raw = sim_->line.Raw();
     EXPECT_EQ(Hexed(raw.substr(marked)), Hexed(expected));
     marked = raw.size();
   }
-  void ExpectNothing() {
-    QTest::qWait(300);
-    const std::string raw = sim_->Raw();
-    EXPECT_EQ(Hexed(raw.substr(marked)), "");
-    marked = raw.size();
-  }
+  void ExpectNothing() { ExpectSent(""); }
+
+  // The pause of the first transmit-empty event since the pauses were cleared: the one that applies
+  // a switch. (The port may report the writes of an earlier command late, together with the
+  // switch's; the window then pauses again, at the new rate, which changes nothing.)
+  int64_t FirstPause() const { return clock.pauses.empty() ? -1 : clock.pauses.front(); }
 
   // Counts good messages of the given component from now on (its own handler still runs).
   template <typename Component>
@@ -101,17 +93,14 @@ class CommandSessionTest : public desktoptest::SessionTest {
     };
   }
 
-  const ReceiverSimProcess* sim_ = nullptr;
+  desktoptest::PtyReceiver* sim_ = nullptr;
   size_t marked = 0;
   int opened = 0;
-  std::vector<int64_t> pauses;
   std::function<void(TActionDlg&)> act;
 };
 
 TEST_F(CommandSessionTest, NMEAReceiverGetsEachPagesSentencesAndFollowsToItsNewRate) {
-  ReceiverSimProcess sim({"--protocol", "nmea", "--baud", "4800"});
-  ASSERT_FALSE(sim.Path().empty());
-  StartOn(sim, "NMEA");
+  StartOn("nmea", "NMEA");
 
   // Cancel on any page, and the Default buttons, send nothing.
   for (const char* cancel : {"BitBtn1", "BitBtn3", "BitBtn5", "BitBtn12"}) {
@@ -163,26 +152,26 @@ TEST_F(CommandSessionTest, NMEAReceiverGetsEachPagesSentencesAndFollowsToItsNewR
   // The main port moves to 38400: the window follows once the sentence has left.
   int ok = 0;
   CountOk(form->NMEA, ok);
-  pauses.clear();
+  clock.pauses.clear();
   Command([](TActionDlg& d) {
     d.Main_BaudRate->setCurrentIndex(3);
     d.SetMainPort->click();
   });
   ExpectSent("$PSRF100,1,38400,8,1,0*3D\r\n");
-  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone && form->Comm.BaudRate() == 38400u, 10000);
+  ASSERT_TRUE(sim_->line.DeliverUntil([&] { return form->SR.FPendingSwitch == kSwitchNone; }));
+  EXPECT_EQ(form->Comm.BaudRate(), 38400u);
   // 27 bytes at 4800 baud: Round(168.75) + 10 ms.
-  EXPECT_EQ(pauses, std::vector<int64_t>{179});
+  EXPECT_EQ(FirstPause(), 179);
   ok = 0;
-  QTRY_VERIFY_WITH_TIMEOUT(ok > 0, 10000);
+  sim_->line.RunFor(1000);
+  EXPECT_GT(ok, 0);
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
   EXPECT_EQ(opened, 9);
   EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(CommandSessionTest, SiRFReceiverGetsEachPagesFramesAndIsReadAsNMEAAfterTheSwitch) {
-  ReceiverSimProcess sim({"--protocol", "sirf", "--baud", "4800"});
-  ASSERT_FALSE(sim.Path().empty());
-  StartOn(sim, "SiRF");
+  StartOn("sirf", "SiRF");
 
   Command([this](TActionDlg& d) {
     // The baud box follows the protocol while the dialog is open.
@@ -221,21 +210,23 @@ TEST_F(CommandSessionTest, SiRFReceiverGetsEachPagesFramesAndIsReadAsNMEAAfterTh
   // The main port moves to 9600; the window follows after 17 bytes at 4800: Round(106.25) + 10 ms.
   int sirfOk = 0;
   CountOk(form->SiRF, sirfOk);
-  pauses.clear();
+  clock.pauses.clear();
   Command([](TActionDlg& d) {
     d.Main_BaudRate->setCurrentIndex(1);
     d.SetMainPort->click();
   });
   ExpectSent(Bytes({0xA0, 0xA2, 0x00, 0x09, 0x86, 0x00, 0x00, 0x25, 0x80, 0x08, 0x01, 0x00, 0x00, 0x01, 0x34, 0xB0, 0xB3}));
-  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone && form->Comm.BaudRate() == 9600u, 10000);
-  EXPECT_EQ(pauses, std::vector<int64_t>{116});
+  ASSERT_TRUE(sim_->line.DeliverUntil([&] { return form->SR.FPendingSwitch == kSwitchNone; }));
+  EXPECT_EQ(form->Comm.BaudRate(), 9600u);
+  EXPECT_EQ(FirstPause(), 116);
   sirfOk = 0;
-  QTRY_VERIFY_WITH_TIMEOUT(sirfOk > 0, 10000);
+  sim_->line.RunFor(1000);
+  EXPECT_GT(sirfOk, 0);
 
   // Switch to NMEA at 38400 with the page's default messages; 32 bytes at 9600: 100 + 10 ms.
   int nmeaOk = 0;
   CountOk(form->NMEA, nmeaOk);
-  pauses.clear();
+  clock.pauses.clear();
   Command([](TActionDlg& d) {
     EXPECT_EQ(d.Main_BaudRate->currentText(), "9600");
     d.NMEA_Default->click();
@@ -244,11 +235,13 @@ TEST_F(CommandSessionTest, SiRFReceiverGetsEachPagesFramesAndIsReadAsNMEAAfterTh
   });
   ExpectSent(Bytes({0xA0, 0xA2, 0x00, 0x18, 0x81, 0x02, 0x01, 0x01, 0x00, 0x01, 0x05, 0x01, 0x05, 0x01, 0x01, 0x01,
                     0x01, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x96, 0x00, 0x01, 0x30, 0xB0, 0xB3}));
-  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone && form->SR.Protocol() == gpNMEA, 10000);
+  ASSERT_TRUE(sim_->line.DeliverUntil([&] { return form->SR.FPendingSwitch == kSwitchNone; }));
+  EXPECT_EQ(form->SR.Protocol(), gpNMEA);
   EXPECT_EQ(form->Comm.BaudRate(), 38400u);
-  EXPECT_EQ(pauses, std::vector<int64_t>{110});
+  EXPECT_EQ(FirstPause(), 110);
   nmeaOk = 0;
-  QTRY_VERIFY_WITH_TIMEOUT(nmeaOk > 0, 10000);
+  sim_->line.RunFor(1000);
+  EXPECT_GT(nmeaOk, 0);
   EXPECT_EQ(errors.size(), 1u);
 
   // Reopened in NMEA: the baud box is off, and the selection sent is shown.
@@ -263,9 +256,7 @@ TEST_F(CommandSessionTest, SiRFReceiverGetsEachPagesFramesAndIsReadAsNMEAAfterTh
 }
 
 TEST_F(CommandSessionTest, ClosedPortSendsNothingFromAnyPage) {
-  ReceiverSimProcess sim({"--protocol", "sirf", "--baud", "4800"});
-  ASSERT_FALSE(sim.Path().empty());
-  StartOn(sim, "SiRF");
+  StartOn("sirf", "SiRF");
   form->ConnectBtn->SetDown(false);
   ASSERT_FALSE(form->Comm.Connected());
   for (const char* ok : {"SendInitDataBtn", "SendSwitchNMEABtn", "SetMainPort", "SetPowerMode"}) {

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -46,6 +47,10 @@ class ActionDialogTest : public ::testing::Test {
     context.DefaultPosWrite = dir / "Trelvisor.pos";
     context.ShowError = [this](const QString& text) { errors.push_back(text.toStdString()); };
     context.ExecModal = [this](QDialog& dialog) {
+      if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        questions.push_back(box->text().toStdString());
+        return int(replace ? QMessageBox::Yes : QMessageBox::No);
+      }
       auto* files = qobject_cast<QFileDialog*>(&dialog);
       fileDialogs.push_back(files ? files->objectName().toStdString() : "");
       return files && chooseFile ? chooseFile(*files) : int(QDialog::Rejected);
@@ -66,6 +71,9 @@ class ActionDialogTest : public ::testing::Test {
   std::vector<std::string> errors;
   std::vector<std::string> fileDialogs;
   std::function<int(QFileDialog&)> chooseFile;
+  // Questions asked in message boxes, and the answer to "replace it?".
+  std::vector<std::string> questions;
+  bool replace = false;
 };
 
 TEST_F(ActionDialogTest, FirstOpeningShowsTheDefaultsTheLiveFixAndTheFileRates) {
@@ -248,12 +256,9 @@ TEST_F(ActionDialogTest, PositionFileDialogsLoadAndSaveTheChosenFile) {
   chooseFile = [&](QFileDialog& d) {
     EXPECT_EQ(d.nameFilters(), QStringList{"Position Files(*.pos)"});
     EXPECT_TRUE(d.testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(d.defaultSuffix(), "pos");
     if (d.acceptMode() == QFileDialog::AcceptOpen) {
-      EXPECT_EQ(d.defaultSuffix(), "pos");
       EXPECT_EQ(d.fileMode(), QFileDialog::AnyFile);
-    } else {
-      EXPECT_EQ(d.defaultSuffix(), "");
-      EXPECT_TRUE(d.testOption(QFileDialog::DontConfirmOverwrite));
     }
     d.selectFile(QString::fromStdString(chosen));
     return int(QDialog::Accepted);
@@ -264,28 +269,65 @@ TEST_F(ActionDialogTest, PositionFileDialogsLoadAndSaveTheChosenFile) {
   EXPECT_EQ(dlg->Z_Pos->text(), "");
   EXPECT_EQ(dlg->ClockDrift->text(), "");
 
-  chosen = dir / "foo";
+  // Saved as "pos1": written as pos1.pos, which a load of "pos1" finds again.
+  chosen = dir / "pos1";
   dlg->SavePosBtn->click();
-  EXPECT_EQ(testutil::ReadFile(dir / "foo"), "5\r\n6\r\n\r\n\r\n");
+  EXPECT_EQ(testutil::ReadFile(dir / "pos1.pos"), "5\r\n6\r\n\r\n\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "pos1"));
+  EXPECT_TRUE(questions.empty());
+  dlg->X_Pos->setText("7");
+  dlg->LoadPosBtn->click();
+  EXPECT_EQ(dlg->X_Pos->text(), "5");
+  // A name with an extension is kept as typed.
+  chosen = dir / "site.txt";
+  dlg->SavePosBtn->click();
+  EXPECT_EQ(testutil::ReadFile(dir / "site.txt"), "5\r\n6\r\n\r\n\r\n");
 
-  // A file that cannot be read is reported; one that does not exist changes nothing.
-  // (this process's memory file, which reads as an I/O error at its start)
+  // Replacing a file is asked first; "No" leaves it as it was.
+  dlg->X_Pos->setText("8");
+  chosen = dir / "pos1";
+  replace = false;
+  dlg->SavePosBtn->click();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], dir / "pos1.pos" + " already exists.\nDo you want to replace it?");
+  EXPECT_EQ(testutil::ReadFile(dir / "pos1.pos"), "5\r\n6\r\n\r\n\r\n");
+  replace = true;
+  dlg->SavePosBtn->click();
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_EQ(testutil::ReadFile(dir / "pos1.pos"), "8\r\n6\r\n\r\n\r\n");
+  EXPECT_TRUE(errors.empty());
+
+  // A load that finds no file says so (the dialog adds the extension to a name typed without one),
+  // and changes nothing; a file that cannot be read is reported with its name and the reason (this
+  // process's memory file reads as an I/O error at its start).
+  chosen = dir / "none";
+  dlg->LoadPosBtn->click();
+  EXPECT_EQ(dlg->X_Pos->text(), "8");
   std::filesystem::create_symlink("/proc/self/mem", dir / "memory.pos");
   chosen = dir / "memory.pos";
   dlg->LoadPosBtn->click();
-  EXPECT_EQ(errors, std::vector<std::string>{"I/O error 5"});
-  chosen = dir / "none.pos";
-  dlg->LoadPosBtn->click();
-  EXPECT_EQ(dlg->X_Pos->text(), "5");
-  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "Cannot load the position file " + dir / "none.pos" + ": File not found",
+                        "Cannot load the position file " + dir / "memory.pos" + ": I/O error 5 (Input/output error)"}));
 
   // Cancelled: nothing happens.
   chooseFile = nullptr;
   dlg->SavePosBtn->click();
-  EXPECT_EQ(fileDialogs, (std::vector<std::string>{"OpenDialog", "SaveDialog", "OpenDialog", "OpenDialog",
+  EXPECT_EQ(fileDialogs, (std::vector<std::string>{"OpenDialog", "SaveDialog", "OpenDialog", "SaveDialog",
+                                                   "SaveDialog", "SaveDialog", "OpenDialog", "OpenDialog",
                                                    "SaveDialog"}));
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_TRUE(port.writes.empty());
+}
+
+// The default position file: a load before any save says so.
+TEST_F(ActionDialogTest, LoadFromDefaultWithoutAFileSaysSo) {
+  auto dlg = Open();
+  dlg->LoadFromDeafultBtn->click();
+  EXPECT_EQ(errors, std::vector<std::string>{"Cannot load the position file " + dir / "Trelvisor.pos" +
+                                             ": File not found"});
+  EXPECT_EQ(dlg->X_Pos->text(), "0");
+  EXPECT_TRUE(dlg->isVisible());
 }
 
 }  // namespace

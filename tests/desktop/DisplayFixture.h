@@ -1,46 +1,26 @@
 #pragma once
 // A main window whose protocol components read from a fake connected port, so that tests feed them
 // sentences, frames or whole captures and read the displays back. The time zone is fixed (UTC+8
-// unless a test sets another), the clock setter is a fake, and error boxes are recorded.
+// unless a test sets another), the clock setter and the session's clock are fakes, and error boxes
+// are recorded.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/FakeClockSetter.h"
 #include "common/FakeComLink.h"
+#include "common/ScopedZone.h"
 #include "common/TempDir.h"
 #include "desktop/MainForm.h"
+#include "desktop_session/FakeSessionClock.h"
 
 namespace desktoptest {
 
-// Runs with TZ set to `zone`, restoring the previous zone afterwards.
-class ScopedZone {
- public:
-  explicit ScopedZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedZone() {
-    if (old_) {
-      setenv("TZ", old_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  ScopedZone(const ScopedZone&) = delete;
-  ScopedZone& operator=(const ScopedZone&) = delete;
-
- private:
-  std::optional<std::string> old_;
-};
+using testutil::ScopedZone;
 
 class DisplayTest : public ::testing::Test {
  protected:
@@ -58,6 +38,8 @@ class DisplayTest : public ::testing::Test {
       return 0;
     };
     options.Clock = &clock;
+    // The session's time stands still: what the LEDs show never goes stale under a slow test.
+    options.SessionClock = &sessionClock;
     return options;
   }
 
@@ -90,6 +72,7 @@ class DisplayTest : public ::testing::Test {
   testutil::TempDir dir;
   testutil::FakeComLink link;
   testutil::FakeClockSetter clock;
+  testutil::FakeSessionClock sessionClock;
   std::vector<std::string> errors;
   std::unique_ptr<TMainForm> form;
 };

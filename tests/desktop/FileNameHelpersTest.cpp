@@ -29,4 +29,17 @@ TEST(FileNameHelpers, Table) {
   }
 }
 
+TEST(FileNameHelpers, DefaultExtensionOnlyWhereNoneIsTyped) {
+  const struct {
+    const char* path;
+    const char* withExt;
+  } cases[] = {
+      {"/home/u/pos1", "/home/u/pos1.pos"},   {"pos1", "pos1.pos"},
+      {"/home/u/pos1.pos", "/home/u/pos1.pos"}, {"/home/u/site.txt", "/home/u/site.txt"},
+      {"/opt/A.B/site", "/opt/A.B/site.pos"},  // a dot in a folder name is no extension
+      {"/home/u/site.", "/home/u/site."},       // a name that ends in a dot says it wants none
+  };
+  for (const auto& c : cases) EXPECT_EQ(AddDefaultExt(c.path, ".pos"), c.withExt) << c.path;
+}
+
 }  // namespace

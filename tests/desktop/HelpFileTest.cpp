@@ -55,4 +55,17 @@ TEST(HelpFile, SpeedDialRowGivesTheNeedlesReach) {
   EXPECT_EQ(SpeedNeedleDegree(kSpeedDialMaxKmh + 1), SpeedNeedleDegree(kSpeedDialMaxKmh));
 }
 
+// The position row's NMEA example is what the program shows for that sentence field.
+TEST(HelpFile, PositionRowShowsWhatTheLabelsShow) {
+  QFile file(kHelpFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(file.readAll());
+  const auto example =
+      QRegularExpression(R"(<code>(\d+\.\d+),([NSEW])</code> shows as <code>(-?[\d.]+)</code>)").match(html);
+  ASSERT_TRUE(example.hasMatch());
+  EXPECT_EQ(NMEAPositionText(example.captured(1).toDouble(), example.captured(2).at(0).toLatin1()),
+            example.captured(3).toStdString());
+  EXPECT_TRUE(html.contains("south and west are negative"));
+}
+
 }  // namespace

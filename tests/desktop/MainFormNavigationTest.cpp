@@ -6,6 +6,8 @@
 #include "DisplayFixture.h"
 #include "PaintCounter.h"
 #include "common/Fixtures.h"
+#include "common/qt/Pictures.h"
+#include "common/qt/TextFits.h"
 #include "controls/NoShapeBtn.h"
 #include "controls/RoundNeedle.h"
 #include "platform/Format.h"
@@ -18,6 +20,7 @@ namespace {
 
 using desktoptest::DisplayTest;
 using desktoptest::ScopedZone;
+using testutil::ScreenshotPath;
 
 void Put16(std::vector<uint8_t>& p, uint32_t v) {
   p.push_back(static_cast<uint8_t>(v >> 8));
@@ -118,12 +121,132 @@ TEST_F(NavigationTest, SentencesThatChangeNothingRepaintNothing) {
   }
 }
 
-TEST_F(NavigationTest, WestOfGreenwichTheHourWrapsAndNoHemisphereSignIsShown) {
+TEST_F(NavigationTest, WestOfGreenwichTheHourWrapsAndSouthAndWestAreNegative) {
   ScopedZone west("EST5");
   FeedNMEA(NMEASentence("GPGGA,021000.00,2503.1234,S,12118.0000,W,1,08,1.0,100.0,M,15.0,M,,"));
   EXPECT_EQ(Text(form->TimeText), "21:10. 0");
-  EXPECT_EQ(Text(form->Latitude), "25.03123");
-  EXPECT_EQ(Text(form->Longitude), "121.18000");
+  EXPECT_EQ(Text(form->Latitude), "-25.03123");
+  EXPECT_EQ(Text(form->Longitude), "-121.18000");
+  FeedNMEA(NMEASentence("GPGLL,3747.0877,S,12132.146,W,021001.00,A"));
+  EXPECT_EQ(Text(form->Latitude), "-37.47088");
+  EXPECT_EQ(Text(form->Longitude), "-121.32146");
+  FeedNMEA(NMEASentence("GPRMC,021002.00,A,3747.0877,N,12132.146,E,0.0,0.0,010104,,"));
+  EXPECT_EQ(Text(form->Latitude), "37.47088");
+  EXPECT_EQ(Text(form->Longitude), "121.32146");
+}
+
+// The local time is the zone's at the receiver's date and time: half and quarter hours, and daylight
+// saving in force at that instant. RMC gives the date; the GGA a second later goes on it.
+TEST_F(NavigationTest, LocalTimeIsTheZonesFullOffsetAtTheReceiversDate) {
+  const struct {
+    const char* tz;
+    const char* rmc;  // time and date fields
+    const char* gga;  // time field, one second later
+    const char* date;
+    const char* rmcTime;
+    const char* ggaTime;
+  } cases[] = {
+      {"Asia/Kolkata", "023710.00,A,2503.1234,N,12118.0000,E,0.0,0.0,010624", "023711.00", "2024/ 6/ 1", " 8: 7.10",
+       " 8: 7.11"},
+      {"Australia/Sydney", "030700.00,A,3351.0000,S,15112.0000,E,0.0,0.0,150124", "030701.00", "2024/ 1/15",
+       "14: 7. 0", "14: 7. 1"},
+      {"Australia/Sydney", "030700.00,A,3351.0000,S,15112.0000,E,0.0,0.0,150724", "030701.00", "2024/ 7/15",
+       "13: 7. 0", "13: 7. 1"},
+      {"Asia/Kathmandu", "182000.00,A,2742.0000,N,08519.0000,E,0.0,0.0,311224", "182001.00", "2025/ 1/ 1",
+       " 0: 5. 0", " 0: 5. 1"},
+      {"America/St_Johns", "023000.00,A,4734.0000,N,05243.0000,W,0.0,0.0,150124", "023001.00", "2024/ 1/14",
+       "23: 0. 0", "23: 0. 1"},
+      {"America/St_Johns", "023000.00,A,4734.0000,N,05243.0000,W,0.0,0.0,150724", "023001.00", "2024/ 7/15",
+       " 0: 0. 0", " 0: 0. 1"},
+      {"UTC", "235959.90,A,5130.0000,N,00007.0000,W,0.0,0.0,311224", "000000.40", "2024/12/31", "23:59.59",
+       " 0: 0. 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tz) + " " + c.rmc);
+    ScopedZone zone(c.tz);
+    Start();
+    FeedNMEA(NMEASentence(std::string("GPRMC,") + c.rmc + ",,"));
+    EXPECT_EQ(Text(form->DateText), c.date);
+    EXPECT_EQ(Text(form->TimeText), c.rmcTime);
+    FeedNMEA(NMEASentence(std::string("GPGGA,") + c.gga + ",2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+    EXPECT_EQ(Text(form->TimeText), c.ggaTime);
+  }
+}
+
+// The NMEA time label cuts the seconds, as the SiRF label does: it shows the second that is running,
+// never one that has not begun, and never a 60th (a leap second reads as the minute's last).
+TEST_F(NavigationTest, NMEATimeCutsTheSeconds) {
+  ScopedZone zone("UTC");
+  const struct {
+    const char* time;
+    const char* shown;
+  } cases[] = {
+      {"221030.60", "22:10.30"},
+      {"221059.70", "22:10.59"},
+      {"235960.00", "23:59.59"},
+      {"000000.99", " 0: 0. 0"},
+  };
+  for (const auto& c : cases) {
+    FeedNMEA(NMEASentence(std::string("GPGGA,") + c.time + ",2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+    EXPECT_EQ(Text(form->TimeText), c.shown) << c.time;
+  }
+}
+
+// The SiRF labels follow daylight saving at the time the receiver reports, too.
+TEST_F(NavigationTest, SiRFLocalTimeFollowsDaylightSaving) {
+  ScopedZone zone("Australia/Sydney");
+  // 15 January 2024 (summer, UTC+11) and 15 July 2024 (winter, UTC+10), 03:07:00 UTC: GPS time is
+  // 18 seconds ahead.
+  for (const auto& [day, time] : {std::pair{sys_days{year{2024} / 1 / 15}, "14:07.00"},
+                                  {sys_days{year{2024} / 7 / 15}, "13:07.00"}}) {
+    const int week = static_cast<int>((day - kGPSEpoch).count() / 7);
+    const auto tow = (day + hours{3} + minutes{7} + seconds{18}) - (kGPSEpoch + days{7 * week});
+    const auto hundredths = static_cast<uint32_t>(duration_cast<milliseconds>(tow).count() / 10);
+    FeedSiRF(NavigationFrame(-4646000, 2553000, -3534000, 0x02, static_cast<uint16_t>(week), hundredths, {}));
+    EXPECT_EQ(Text(form->TimeText), time);
+    EXPECT_EQ(form->ZoneOffset(), day == sys_days{year{2024} / 1 / 15} ? hours{11} : hours{10});
+  }
+}
+
+// A receiver without a fix reports no position: SiRF's earth's centre, NMEA's empty fields. The
+// labels show none until one is reported, and keep the last one after it.
+TEST_F(NavigationTest, NoPositionIsShownUntilOneIsReported) {
+  StartIn1999Era();
+  EXPECT_EQ(Text(form->Latitude), "");
+  EXPECT_EQ(Text(form->Longitude), "");
+  FeedSiRF(NavigationFrame(0, 0, 0, 0x00, 230, 360000, {}));
+  EXPECT_EQ(Text(form->Latitude), "");
+  EXPECT_EQ(Text(form->Longitude), "");
+  EXPECT_EQ(Text(form->TimeText), "08:59.47");  // the receiver's time is still shown
+  EXPECT_EQ(form->Session().Leds().FixImage, 1);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
+  EXPECT_TRUE(form->grab().save(ScreenshotPath("NavigationNoPosition.png")));
+
+  FeedSiRF(TaipeiFix());
+  EXPECT_EQ(Text(form->Latitude), "25.000003");
+  FeedSiRF(NavigationFrame(0, 0, 0, 0x00, 230, 360100, {}));
+  EXPECT_EQ(Text(form->Latitude), "25.000003");
+  EXPECT_EQ(Text(form->Longitude), "121.499996");
+
+  Start();
+  FeedNMEA(NMEASentence("GPGGA,233005.00,,,,,0,00,,,M,,M,,") + NMEASentence("GPRMC,233005.00,V,,,,,,,,,") +
+           NMEASentence("GPGLL,,,,,233005.00,V"));
+  EXPECT_EQ(Text(form->Latitude), "");
+  EXPECT_EQ(Text(form->Longitude), "");
+  EXPECT_EQ(Text(form->TimeText), " 7:30. 5");
+}
+
+// South and west in NMEA mode, as a user sees them.
+TEST_F(NavigationTest, SouthAndWestRenderInNMEAMode) {
+  FeedNMEA(NMEASentence("GPRMC,233005.00,A,3747.0877,S,12132.1460,W,10.0,90.4,211201,,") +
+           NMEASentence("GPGGA,233005.00,3747.0877,S,12132.1460,W,1,08,1.0,100.0,M,15.0,M,,"));
+  form->show();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
+  EXPECT_EQ(Text(form->Latitude), "-37.47088");
+  EXPECT_EQ(Text(form->Longitude), "-121.32146");
+  EXPECT_TRUE(testutil::LabelShows(*form->Longitude, "-121.32146"));
+  EXPECT_TRUE(form->grab().save(ScreenshotPath("NavigationSouthWest.png")));
 }
 
 TEST_F(NavigationTest, RMCDateSpeedAndCourse) {
@@ -186,7 +309,7 @@ TEST_F(NavigationTest, SiRFNavigationShowsTheConvertedFixAndUTCInTheLocalZone) {
   EXPECT_EQ(Text(form->DateText), "2004/1/18");
   EXPECT_EQ(Text(form->TimeText), "08:59.47");
   EXPECT_EQ(form->GPSTimeUTC(), At(2004, 1, 18, 0, 59, 47));
-  EXPECT_EQ(form->ZoneOffset(), 8);
+  EXPECT_EQ(form->ZoneOffset(), hours{8});
   EXPECT_EQ(form->Session().Leds().FixImage, 3);
   EXPECT_EQ(form->SR.FNavigation.X, -3022186);
   EXPECT_EQ(form->SR.FNavigation.GPSTOW, 360000u);
@@ -275,7 +398,7 @@ TEST_F(NavigationTest, NMEACaptureShowsPositionDateSpeedAndCourse) {
   TRELVISOR_REQUIRE_FIXTURE(capture, "bu353s4.log");
   FeedNMEA(testutil::WithCrLf(capture), 100);
   // The last RMC: 03:07:43 UTC on 31 December 2014 at 37 47.0877 S, 175 18.8941 E, standing, 181.39.
-  EXPECT_EQ(Text(form->Latitude), "37.47088");
+  EXPECT_EQ(Text(form->Latitude), "-37.47088");
   EXPECT_EQ(Text(form->Longitude), "175.18894");
   EXPECT_EQ(Text(form->DateText), "2014/12/31");
   EXPECT_EQ(Text(form->TimeText), "11: 7.43");

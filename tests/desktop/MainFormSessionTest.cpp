@@ -1,4 +1,5 @@
-// End-to-end sessions: the whole main window against the simulated receiver on a pseudo-terminal.
+// End-to-end sessions: the whole main window against the simulated receiver on a pseudo-terminal,
+// on the session's fake clock.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -7,42 +8,38 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <csignal>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "SessionFixture.h"
-#include "common/ReceiverSimProcess.h"
+#include "common/PortTree.h"
 #include "desktop/Timer.h"
 
 namespace {
 
 using desktoptest::SessionTest;
-using SimProcess = testutil::ReceiverSimProcess;
 
 TEST_F(SessionTest, RightSettingsSynchroniseAtOnceAndTheSearchNeverRuns) {
-  SimProcess sim({"--protocol", "nmea", "--baud", "4800"});
-  ASSERT_FALSE(sim.Path().empty());
+  auto& sim = Receiver("nmea", 4800);
   WriteSettings(sim.Path(), "4800", "NMEA");
   Start();
   Connect();
   EXPECT_TRUE(form->LED_Com->Down());
   // Synchronised before the first tick at 2 seconds: a tick would have counted SyncTicks up from 0,
   // and synchronisation only sets 3 while it is still 0.
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() != 0, 10000);
+  sim.line.RunTo(1999);
   EXPECT_EQ(form->Session().SyncTicks(), 3);
-  EXPECT_FALSE(form->ProtocolTimer->Enabled());
+  EXPECT_FALSE(clock.Protocol().Enabled());
   EXPECT_TRUE(form->LED_BaudRate->Down());
-  // Well past the first ticks: no tick came, the rate never changed.
-  QTest::qWait(2500);
+  // Well past the search's limits: no tick came, the rate never changed.
+  sim.line.RunTo(30000);
   EXPECT_EQ(form->Session().SyncTicks(), 3);
   EXPECT_EQ(form->Comm.BaudRate(), 4800u);
   EXPECT_EQ(form->BaudRate->text(), "4800");
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
+  EXPECT_EQ(sim.line.RatesHeard(), std::vector<uint32_t>{4800});
   EXPECT_TRUE(errors.empty()) << errors.front();
-  EXPECT_EQ(sim.Log().find("19200"), std::string::npos);
 }
 
 struct SearchCase {
@@ -58,20 +55,22 @@ class BaudSearchTest : public SessionTest, public ::testing::WithParamInterface<
 
 TEST_P(BaudSearchTest, SearchEndsOnTheReceiversRateAndProtocol) {
   const SearchCase& c = GetParam();
-  SimProcess sim({"--protocol", c.simProtocol, "--baud", std::to_string(c.simBaud)});
-  ASSERT_FALSE(sim.Path().empty());
+  auto& sim = Receiver(c.simProtocol, c.simBaud);
   WriteSettings(sim.Path(), c.fileBaud, c.fileProtocol);
   Start();
   Connect();
-  // The search listens at 19200 from the first tick and must settle before the 10-second limit.
-  QTRY_VERIFY_WITH_TIMEOUT(!form->ProtocolTimer->Enabled() && form->LED_BaudRate->Down() &&
-                               form->SR.Protocol() == c.expectProtocol && form->Comm.BaudRate() == c.simBaud,
-                           9500);
+  // The first tick listens at 19200; the burst after it carries the detection bytes, and the one
+  // after that is read at the receiver's rate.
+  sim.line.RunTo(3999);
+  EXPECT_FALSE(clock.Protocol().Enabled());
+  EXPECT_TRUE(form->LED_BaudRate->Down());
+  EXPECT_EQ(form->SR.Protocol(), c.expectProtocol);
+  EXPECT_EQ(form->Comm.BaudRate(), c.simBaud);
   EXPECT_TRUE(form->Comm.Connected());
   EXPECT_TRUE(dialogAt.empty());
   EXPECT_EQ(form->BaudRate->text(), QString::number(c.simBaud));
   // It stays there.
-  QTest::qWait(2200);
+  sim.line.RunTo(30000);
   EXPECT_EQ(form->Comm.BaudRate(), c.simBaud);
   EXPECT_EQ(form->SR.Protocol(), c.expectProtocol);
 
@@ -91,37 +90,41 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(SessionTest, SilentLineGivesUpAtSixSecondsAndOffersTheDialog) {
-  SimProcess sim({"--silent"});
-  ASSERT_FALSE(sim.Path().empty());
+  auto& sim = Receiver("nmea", 4800, /*silent=*/true);
   WriteSettings(sim.Path(), "4800", "NMEA");
   Start();
   Connect();
   // The ticks at 2 and 4 seconds listen at 19200 for the detectors.
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 1, 10000);
+  sim.line.RunTo(2000);
+  EXPECT_EQ(form->Session().SyncTicks(), 1);
   EXPECT_EQ(form->Comm.BaudRate(), 19200u);
+  EXPECT_EQ(form->BaudRate->text(), "19200");
   EXPECT_EQ(form->SR.Protocol(), gpAutoDetect);
   EXPECT_FALSE(form->LED_BaudRate->Down());
-  QTRY_VERIFY_WITH_TIMEOUT(!dialogAt.empty(), 10000);
-  EXPECT_GE(dialogAt[0], 5800);
-  EXPECT_LT(dialogAt[0], 8000);
+  sim.line.RunTo(5999);
+  EXPECT_TRUE(dialogAt.empty());
+  sim.line.RunTo(6000);
+  EXPECT_EQ(dialogAt, std::vector<int64_t>{6000});
   EXPECT_EQ(form->Session().SyncTicks(), 3);
   // Cancelled: disconnected, and nothing more happens.
   EXPECT_FALSE(form->Comm.Connected());
   EXPECT_FALSE(form->ConnectBtn->Down());
   EXPECT_FALSE(form->LED_Com->Down());
-  QTest::qWait(2500);
+  EXPECT_FALSE(form->ValidateLED->Down());
+  sim.line.RunTo(30000);
   EXPECT_EQ(dialogAt.size(), 1u);
 }
 
 TEST_F(SessionTest, NoiseThatNeverSynchronisesGivesUpAtTenSeconds) {
   // A receiver at a rate the detectors do not know: at 4800 and at 19200 the line carries only noise.
-  SimProcess sim({"--protocol", "nmea", "--baud", "115200"});
-  ASSERT_FALSE(sim.Path().empty());
+  auto& sim = Receiver("nmea", 115200);
   WriteSettings(sim.Path(), "4800", "NMEA");
   Start();
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(!dialogAt.empty(), 20000);
-  EXPECT_GE(dialogAt[0], 9800);
+  sim.line.RunTo(9999);
+  EXPECT_TRUE(dialogAt.empty());
+  sim.line.RunTo(10000);
+  EXPECT_EQ(dialogAt, std::vector<int64_t>{10000});
   EXPECT_TRUE(form->Session().DataSeen());
   EXPECT_EQ(form->Session().SyncTicks(), 5);
   EXPECT_FALSE(form->Comm.Connected());
@@ -129,22 +132,23 @@ TEST_F(SessionTest, NoiseThatNeverSynchronisesGivesUpAtTenSeconds) {
 }
 
 TEST_F(SessionTest, PendingSwitchDropsBlocksThenFollowsTheReceiver) {
-  SimProcess sim({"--protocol", "sirf", "--baud", "4800"});
-  ASSERT_FALSE(sim.Path().empty());
+  auto& sim = Receiver("sirf", 4800);
   WriteSettings(sim.Path(), "4800", "SiRF");
   Start();
   int frames = 0;
   form->SiRF.OnSiRF_Event = [&](TSiRFProtocol*, uint8_t) { ++frames; };
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3 && frames > 0, 10000);
+  sim.line.RunTo(1500);
+  ASSERT_EQ(form->Session().SyncTicks(), 3);
+  ASSERT_GT(frames, 0);
 
-  // A switch announced and not yet sent: every block is dropped.
+  // A switch announced and not yet sent: the receiver's bursts arrive and are dropped.
   form->SR.FPendingSwitch = kSwitchToNMEA;
-  QTest::qWait(300);
   const int before = frames;
-  QTest::qWait(2200);
+  const size_t delivered = sim.line.Delivered();
+  sim.line.RunTo(4500);
+  EXPECT_GT(sim.line.Delivered(), delivered);
   EXPECT_EQ(frames, before);
-  EXPECT_TRUE(form->LED_Data->Down() || form->Session().DataSeen());
 
   // The command goes out; once it has left, the port and protocol follow it.
   int nmeaOk = 0;
@@ -159,33 +163,24 @@ TEST_F(SessionTest, PendingSwitchDropsBlocksThenFollowsTheReceiver) {
   cmd.BaudRate = 9600;
   form->SR.FSwitchNMEA = cmd;
   form->SiRF.SetNMEAMode(cmd);
-  QTRY_VERIFY_WITH_TIMEOUT(form->SR.FPendingSwitch == kSwitchNone, 10000);
+  ASSERT_TRUE(sim.line.DeliverUntil([&] { return form->SR.FPendingSwitch == kSwitchNone; }));
+  // The 32-byte frame takes Round(32 x 30 / 4800 x 1000) + 10 ms.
+  EXPECT_EQ(clock.pauses, std::vector<int64_t>{210});
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
   EXPECT_EQ(form->Comm.BaudRate(), 9600u);
   EXPECT_EQ(form->BaudRate->text(), "9600");
-  QTRY_VERIFY_WITH_TIMEOUT(nmeaOk > 0, 10000);
+  // The receiver obeyed: its next burst is NMEA at 9600, read as such.
+  sim.line.RunFor(1000);
+  EXPECT_GT(nmeaOk, 0);
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
-  SimProcess sim({"--protocol", "nmea", "--baud", "9600"});
-  ASSERT_FALSE(sim.Path().empty());
-  // The machine's ports: the receiver's adapter (its node leads to the simulator) and an absent UART.
-  {
-    namespace fs = std::filesystem;
-    const fs::path dev = dir.path() / "sys/devices/pci0000:00/usb1/1-2";
-    testutil::WriteFile(dev / "idVendor", "067b\n");
-    testutil::WriteFile(dev / "manufacturer", "Prolific Technology Inc.\n");
-    testutil::WriteFile(dev / "product", "USB-Serial Controller\n");
-    fs::create_directories(dev / "1-2:1.0/tty/ttyUSB0");
-    fs::create_directories(dir.path() / "sys/class/tty");
-    fs::create_symlink(dev / "1-2:1.0", dev / "1-2:1.0/tty/ttyUSB0/device");
-    fs::create_symlink(dev / "1-2:1.0/tty/ttyUSB0", dir.path() / "sys/class/tty/ttyUSB0");
-    fs::create_directories(dir.path() / "dev");
-    fs::create_symlink(sim.Path(), dir.path() / "dev/ttyUSB0");
-  }
-  WriteSettings(dir / "dev/ttyUSB7", "4800", "NMEA");
-  Start();
+  auto& sim = Receiver("nmea", 9600);
+  testutil::PortTree ports;
+  desktoptest::AddReceiverAdapter(ports, sim.Path());
+  WriteSettings(ports.Dev("ttyUSB7"), "4800", "NMEA");
+  Start(Options(ports));
   std::vector<std::string> listed;
   size_t boxesBeforeDialog = 0;
   answer = [&](TSetupDataSource& dialog) {
@@ -198,12 +193,14 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   Connect();
   ASSERT_EQ(dialogAt.size(), 1u);
   // Which port is missing, said before the dialog offers the others.
-  EXPECT_EQ(errors, std::vector<std::string>{dir / "dev/ttyUSB7: there is no such serial port (is the receiver plugged in?)"});
+  EXPECT_EQ(errors,
+            std::vector<std::string>{ports.Dev("ttyUSB7") + ": there is no such serial port (is the receiver plugged in?)"});
   EXPECT_EQ(boxesBeforeDialog, 1u);
-  EXPECT_EQ(listed, std::vector<std::string>{dir / "dev/ttyUSB0"});
+  EXPECT_EQ(listed, std::vector<std::string>{ports.Dev("ttyUSB0")});
   EXPECT_TRUE(form->Comm.Connected());
   EXPECT_EQ(form->ComName->text(), "ttyUSB0");
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 10000);
+  sim.line.RunTo(1999);
+  EXPECT_EQ(form->Session().SyncTicks(), 3);
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
 }
 
@@ -224,7 +221,7 @@ TEST_F(SessionTest, MissingPortIsNamedAndCancelLeavesTheProgramDisconnected) {
     EXPECT_EQ(dialogAt.size(), 1u);
     EXPECT_FALSE(form->ConnectBtn->Down());
     EXPECT_FALSE(form->Comm.Connected());
-    EXPECT_FALSE(form->ProtocolTimer->Enabled());
+    EXPECT_FALSE(clock.Protocol().Enabled());
   }
 }
 
@@ -238,17 +235,16 @@ TEST_F(SessionTest, FailingOpenShowsConnectFail) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("Connect /dev/null fail!!!\n", 0), 0u) << errors[0];
   EXPECT_FALSE(form->ConnectBtn->Down());
-  EXPECT_FALSE(form->ProtocolTimer->Enabled());
+  EXPECT_FALSE(clock.Protocol().Enabled());
   EXPECT_TRUE(dialogAt.empty());
 }
 
 TEST_F(SessionTest, PortInUseSaysWhyBeforeTheDialog) {
-  SimProcess sim({"--protocol", "nmea"});
-  ASSERT_FALSE(sim.Path().empty());
-  WriteSettings(sim.Path(), "4800", "NMEA");
+  testutil::PtyPair line;
+  WriteSettings(line.Path(), "4800", "NMEA");
   Start();
   TComPort other;
-  other.SetComName(sim.Path());
+  other.SetComName(line.Path());
   other.SetEvents({});
   other.SetConnected(true);
   Connect();
@@ -261,8 +257,8 @@ TEST_F(SessionTest, PortInUseSaysWhyBeforeTheDialog) {
 // The fix LED claims a fix only when a position message says so: from Connect until then it is lit
 // with the dark picture, and so again on the next connection, whatever the last one ended with.
 TEST_F(SessionTest, FixLedShowsNoFixUntilAPositionMessageSaysSo) {
-  SimProcess sim({"--silent"});
-  WriteSettings(sim.Path(), "4800", "NMEA");
+  testutil::PtyPair line;
+  WriteSettings(line.Path(), "4800", "NMEA");
   Start();
   const QRect led = form->ValidateLED->geometry();
   // What the LED shows on the window, and whether that is the bright green of a fix (out, the lens
@@ -316,20 +312,82 @@ TEST_F(SessionTest, FixLedShowsNoFixUntilAPositionMessageSaysSo) {
 }
 
 TEST_F(SessionTest, PressingConnectAgainDisconnectsAndNoDialogFollows) {
-  SimProcess sim({"--silent"});
+  auto& sim = Receiver("nmea", 4800, /*silent=*/true);
   WriteSettings(sim.Path(), "4800", "NMEA");
   Start();
   Connect();
   EXPECT_TRUE(form->Comm.Connected());
+  sim.line.RunTo(1000);
   form->ConnectBtn->SetDown(false);
   EXPECT_FALSE(form->Comm.Connected());
-  EXPECT_FALSE(form->ProtocolTimer->Enabled());
-  // Past the first tick: a timer left running would have set 19200. The give-up at 6 seconds
-  // that must not follow is shown on the fake clock (BaudSearch.ReleasingConnectDuringTheSearchStopsItForGood).
-  QTest::qWait(2200);
+  EXPECT_FALSE(clock.Protocol().Enabled());
+  // Past the first tick and the give-up at 6 seconds: a timer left running would have set 19200
+  // and offered the dialog.
+  sim.line.RunTo(30000);
   EXPECT_EQ(form->BaudRate->text(), "4800");
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
   EXPECT_TRUE(dialogAt.empty());
+}
+
+// A receiver that falls silent: a few seconds later the window claims neither a synchronised line
+// nor a fix; the last values stay, as last known.
+TEST_F(SessionTest, ASilentReceiverLeavesNoLedClaimingALiveLine) {
+  auto& sim = Receiver("nmea", 4800);
+  WriteSettings(sim.Path(), "4800", "NMEA");
+  Start();
+  Connect();
+  sim.line.RunTo(2500);
+  ASSERT_TRUE(form->LED_BaudRate->Down());
+  ASSERT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[3]);
+  const QString latitude = form->Latitude->text();
+  const QString speed = form->SpeedText->text();
+
+  sim.line.SetSilent(true);
+  sim.line.RunTo(65000);
+  EXPECT_FALSE(form->LED_BaudRate->Down());
+  EXPECT_TRUE(form->ValidateLED->Down());
+  EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[0]);
+  EXPECT_TRUE(form->LED_Com->Down());
+  EXPECT_EQ(form->Latitude->text(), latitude);
+  EXPECT_EQ(form->SpeedText->text(), speed);
+  EXPECT_TRUE(form->grab().save(ScreenshotPath("SilentReceiver.png")));
+}
+
+// The window's own clock: its timers, bound by the session, drive it as the fake clock's do in the
+// other tests.
+TEST_F(SessionTest, TheWindowsOwnTimersDriveTheSession) {
+  testutil::PtyPair line;
+  WriteSettings(line.Path(), "4800", "NMEA");
+  TMainFormOptions options = Options();
+  options.SessionClock = nullptr;
+  Start(std::move(options));
+  EXPECT_EQ(form->ProtocolTimer->Interval(), 2000);
+  Connect();
+  ASSERT_TRUE(form->Comm.Connected());
+  EXPECT_TRUE(form->ProtocolTimer->Running());
+  form->ProtocolTimer->OnTimer(form->ProtocolTimer);
+  EXPECT_EQ(form->Session().SyncTicks(), 1);
+  EXPECT_EQ(form->Comm.BaudRate(), 19200u);
+
+  // A block lights the data LED for its time on the line, and the data LED timer puts it out.
+  form->CommRxChar(&form->Comm, 48);
+  EXPECT_TRUE(form->Session().Leds().Data);
+  EXPECT_EQ(form->LED_DataTimer->Interval(), 48 * 700 / (19200 / 8));
+  EXPECT_TRUE(form->LED_DataTimer->Running());
+  form->LED_DataTimer->OnTimer(form->LED_DataTimer);
+  EXPECT_FALSE(form->Session().Leds().Data);
+  EXPECT_FALSE(form->LED_DataTimer->Running());
+
+  // A position message's claim is watched by the stale timer; a tick before it runs out keeps it.
+  TGGAMsg fix;
+  fix.FixQuality = 1;
+  form->NMEAGGA(fix);
+  EXPECT_TRUE(form->StaleTimer->Running());
+  EXPECT_EQ(form->StaleTimer->Interval(), 5000);
+  form->StaleTimer->OnTimer(form->StaleTimer);
+  EXPECT_EQ(form->Session().Leds().FixImage, 3);
+  EXPECT_TRUE(form->StaleTimer->Running());
+  EXPECT_LE(form->StaleTimer->Interval(), 5000);
 }
 
 }  // namespace
@@ -351,16 +409,17 @@ TEST_F(SessionTest, AutomaticSettingsFindTheReceiver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.protocol);
-    testutil::ReceiverSimProcess sim({"--protocol", c.simProtocol, "--baud", std::to_string(c.simBaud)});
-    ASSERT_FALSE(sim.Path().empty());
+    auto& sim = Receiver(c.simProtocol, c.simBaud);
     WriteSettings(sim.Path(), std::to_string(c.simBaud), c.protocol);
     Start();
     Connect();
     if (std::string(c.protocol) == "Auto") {
       EXPECT_EQ(form->Comm.BaudRate(), 19200u);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() != 0 && !form->ProtocolTimer->Enabled() && form->SR.Protocol() == c.expect,
-                             9000);
+    sim.line.RunFor(1999);
+    EXPECT_EQ(form->Session().SyncTicks(), 3);
+    EXPECT_FALSE(clock.Protocol().Enabled());
+    EXPECT_EQ(form->SR.Protocol(), c.expect);
     EXPECT_EQ(form->Comm.BaudRate(), c.simBaud);
     EXPECT_TRUE(errors.empty()) << errors.front();
     form.reset();

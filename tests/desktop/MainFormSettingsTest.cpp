@@ -8,6 +8,7 @@
 
 #include "SessionFixture.h"
 #include "common/InaccessiblePath.h"
+#include "common/OtherUser.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ TEST_F(SessionTest, NoFileStartsOnDefaultsAndClosingWritesAll23Keys) {
   EXPECT_EQ(form->Comm.BaudRate(), 4800u);
   EXPECT_EQ(form->BaudRate->text(), "4800");
   EXPECT_EQ(form->SR.Protocol(), gpNMEA);
-  EXPECT_TRUE(form->LED_BaudRate->Down());
+  // A protocol read from the file is no synchronised line: nothing has decoded yet.
+  EXPECT_FALSE(form->LED_BaudRate->Down());
   EXPECT_FALSE(form->LED_Com->Down());
   EXPECT_FALSE(form->Comm.Connected());
   const IniFile file = CloseAndRead();
@@ -43,14 +45,13 @@ TEST_F(SessionTest, ValuesAreReadIntoThePortAndTheRecordAndWrittenBack) {
     const char* portWritten;
     TGPSProtocol read;
     const char* protocolWritten;
-    bool ledLit;
   };
   const Case cases[] = {
-      {"7", "auto", "7", "COM7", gpAutoDetect, "Auto", false},
-      {"COM0", "xyz", "1", "COM1", gpAutoDetect, "Auto", false},
-      {"com12", "sirf", "12", "COM12", gpSiRF, "SiRF", true},
-      {"COM256", "AUTOPROTOCOL", "256", "COM256", gpAutoProtocol, "AutoProtocol", false},
-      {"/dev/ttyUSB0", "NMEA", "ttyUSB0", "/dev/ttyUSB0", gpNMEA, "NMEA", true},
+      {"7", "auto", "7", "COM7", gpAutoDetect, "Auto"},
+      {"COM0", "xyz", "1", "COM1", gpAutoDetect, "Auto"},
+      {"com12", "sirf", "12", "COM12", gpSiRF, "SiRF"},
+      {"COM256", "AUTOPROTOCOL", "256", "COM256", gpAutoProtocol, "AutoProtocol"},
+      {"/dev/ttyUSB0", "NMEA", "ttyUSB0", "/dev/ttyUSB0", gpNMEA, "NMEA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.port);
@@ -58,7 +59,7 @@ TEST_F(SessionTest, ValuesAreReadIntoThePortAndTheRecordAndWrittenBack) {
     Start();
     EXPECT_EQ(form->ComName->text(), c.portLabel);
     EXPECT_EQ(form->SR.Protocol(), c.read);
-    EXPECT_EQ(form->LED_BaudRate->Down(), c.ledLit);
+    EXPECT_FALSE(form->LED_BaudRate->Down());
     EXPECT_EQ(form->SR.FBaudRate, 9600);
     EXPECT_EQ(form->SR.FSwitchNMEA.Rates[0].Rate, 44);
     EXPECT_TRUE(form->SR.FMsgEnabled[6]);
@@ -81,7 +82,7 @@ TEST_F(SessionTest, BadBaudRateIsReportedAndCostsOnlyItself) {
   EXPECT_EQ(errors[0], "'abc' is not a valid integer value");
   EXPECT_EQ(form->Comm.BaudRate(), 4800u);
   EXPECT_EQ(form->SR.Protocol(), gpSiRF);
-  EXPECT_TRUE(form->LED_BaudRate->Down());
+  EXPECT_FALSE(form->LED_BaudRate->Down());
   EXPECT_EQ(form->SR.FSwitchNMEA.Rates[2].Rate, 9);
   EXPECT_FALSE(form->SR.FMsgEnabled[5]);
   const IniFile file = CloseAndRead();
@@ -139,6 +140,28 @@ TEST_F(SessionTest, AFileThatCannotBeReadWholeIsReportedAtStartAndLeftAsItIsAtCl
       EXPECT_TRUE(now == c.content) << "the file was written";
     }
   }
+}
+
+// A readable settings file of another user (an administrator's, in a shared program folder) is used
+// and reported at start, and left as it is at close: a save would hand it to this user.
+TEST_F(SessionTest, AnotherUsersReadableFileIsUsedReportedAndLeftAsItIs) {
+  WriteSettings("COM5", "9600", "SiRF", "; kept for everyone\r\n");
+  const std::string before = testutil::ReadFile(IniPath());
+  if (!testutil::GiveToAnotherUser(IniPath())) GTEST_SKIP() << testutil::kNoOtherUser;
+  Start();
+  EXPECT_EQ(errors, std::vector<std::string>{IniPath() + " was read, but it belongs to the user 'nobody'." +
+                                             "\nThe file is left as it is: the settings of this run will not be saved."});
+  EXPECT_EQ(form->Comm.ComName(), "COM5");
+  EXPECT_EQ(form->Comm.BaudRate(), 9600u);
+  form->Comm.SetComName("COM7");
+  form->show();
+  form->close();
+  form.reset();
+  EXPECT_EQ(errors.size(), 1u) << "at close";
+  EXPECT_EQ(testutil::ReadFile(IniPath()), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(IniPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, testutil::NobodyUid());
 }
 
 TEST_F(SessionTest, UnwritableFileIsReportedAndTheWindowStillCloses) {

@@ -7,6 +7,8 @@
 #include "DisplayFixture.h"
 #include "PaintCounter.h"
 #include "common/Fixtures.h"
+#include "common/qt/Pictures.h"
+#include "common/qt/TextFits.h"
 #include "controls/UVMeter.h"
 #include "desktop/Image.h"
 #include "desktop/SatelliteDisplay.h"
@@ -141,6 +143,37 @@ TEST_F(SignalsTest, GSAMarksTheSatellitesOfTheNextGSVGroupAsUsed) {
   FeedNMEA(NMEASentence("GPGSA,A,3,22,,,,,,,,,,,,2.5,1.3,2.1") + NMEASentence("GPGSV,1,1,02,17,45,359,40,03,90,000,"));
   EXPECT_EQ(form->BarState(1), ssTracked);
   EXPECT_EQ(form->BarState(2), ssWeak);
+}
+
+// SBAS satellites have three-digit numbers (120 to 138): each shows whole in its channel's box below
+// the bar, and on its sky icon, from SiRF's tracker message and from NMEA's GSV alike.
+TEST_F(SignalsTest, ThreeDigitSatelliteNumbersShowWhole) {
+  const auto expectWhole = [this](const std::vector<std::string>& ids) {
+    for (size_t k = 0; k < ids.size(); ++k) {
+      const int i = static_cast<int>(k) + 1;
+      SCOPED_TRACE(testing::Message() << "channel " << i);
+      const QString id = QString::fromStdString(ids[k]);
+      EXPECT_EQ(form->PRNLabel(i)->text(), id);
+      EXPECT_TRUE(testutil::LabelShows(*form->PRNLabel(i), id));
+      EXPECT_EQ(form->PRNLabel(i)->geometry(), QRect(TMainForm::ColumnX[static_cast<size_t>(i)], 271, 22, 11));
+      EXPECT_EQ(form->SkyLabels()[k]->text(), id);
+      EXPECT_TRUE(testutil::LabelShows(*form->SkyLabels()[k], id));
+      EXPECT_TRUE(form->SkyLabels()[k]->isVisible());
+    }
+  };
+  form->show();
+  TTrackerDataMsg tracker;
+  const uint8_t svids[] = {120, 133, 138, 7, 188, 18};
+  for (size_t k = 0; k < std::size(svids); ++k)
+    tracker.Channel[k] = Channel(svids[k], static_cast<uint8_t>(20 * k), 60, {40, 40, 40, 40, 40, 40, 40, 40, 40, 40});
+  form->SiRFTrackerData(tracker);
+  expectWhole({"120", "133", "138", "7", "188", "18"});
+  EXPECT_TRUE(form->grab().save(testutil::ScreenshotPath("SignalsSBAS.png")));
+
+  Start();
+  form->show();
+  FeedNMEA(NMEASentence("GPGSV,1,1,03,120,33,215,36,138,30,140,38,22,45,359,40"));
+  expectWhole({"120", "138", "22"});
 }
 
 TEST_F(SignalsTest, SiRFCaptureShowsTheLastFixAndTrackerRecord) {

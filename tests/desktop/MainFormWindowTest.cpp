@@ -1,11 +1,10 @@
-// The window controls: the reset buttons against the simulated receiver, dragging by the title
-// strip, minimise and close.
+// The window controls: the reset buttons against the simulated receiver (on the session's fake
+// clock), dragging by the title strip, minimise and close.
 #include <QTest>
 
 #include <filesystem>
 
 #include "SessionFixture.h"
-#include "common/ReceiverSimProcess.h"
 #include "controls/NoShapeBtn.h"
 #include "desktop/Image.h"
 #include "protocols/SiRFFrame.h"
@@ -13,7 +12,6 @@
 namespace {
 
 using desktoptest::SessionTest;
-using testutil::ReceiverSimProcess;
 
 // Message 128 with every field 0 but 12 channels and the reset configuration.
 std::string InitialiseFrame(uint8_t resetConfig) {
@@ -38,16 +36,16 @@ class ResetButtonTest : public SessionTest, public ::testing::WithParamInterface
 
 TEST_P(ResetButtonTest, SendsTheInitialiseCommandInTheReceiversProtocol) {
   const ResetCase& c = GetParam();
-  ReceiverSimProcess sim({"--protocol", c.protocol, "--baud", "4800"});
-  ASSERT_FALSE(sim.Path().empty());
+  auto& sim = Receiver(c.protocol, 4800);
   WriteSettings(sim.Path(), "4800", std::string(c.protocol) == "sirf" ? "SiRF" : "NMEA");
   Start();
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 10000);
+  sim.line.RunTo(1999);
+  ASSERT_EQ(form->Session().SyncTicks(), 3);
   QTest::mouseClick(Button(c.factory), Qt::LeftButton);
-  QTRY_VERIFY_WITH_TIMEOUT(sim.Raw().size() >= c.bytes.size(), 10000);
-  QTest::qWait(200);
-  EXPECT_EQ(sim.Raw(), c.bytes);
+  // Everything the window wrote, and nothing else.
+  sim.line.Forward();
+  EXPECT_EQ(sim.line.Raw(), c.bytes);
   if (form->SR.Protocol() == gpNMEA) {
     EXPECT_EQ(form->SR.FPSRF101.X, 0);
     EXPECT_EQ(form->SR.FPSRF101.GPSWeek, 0);
@@ -64,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResetCase{"nmea", true, "$PSRF101,0,0,0,0,0,0,12,60*22\r\n"}));
 
 TEST_F(SessionTest, ResetButtonsSendNothingWhileDisconnectedOrWithoutAProtocol) {
-  ReceiverSimProcess sim({"--protocol", "nmea", "--baud", "4800"});
-  ASSERT_FALSE(sim.Path().empty());
+  auto& sim = Receiver("nmea", 4800);
   WriteSettings(sim.Path(), "4800", "NMEA");
   Start();
   // Disconnected: nothing goes out, the command is still kept for the command dialog.
@@ -74,14 +71,15 @@ TEST_F(SessionTest, ResetButtonsSendNothingWhileDisconnectedOrWithoutAProtocol) 
   EXPECT_EQ(form->SR.FPSRF101.Channels, 12);
 
   Connect();
-  QTRY_VERIFY_WITH_TIMEOUT(form->Session().SyncTicks() == 3, 10000);
+  sim.line.RunTo(1999);
+  ASSERT_EQ(form->Session().SyncTicks(), 3);
   form->SR.FPSRF101 = TPSRF101Data{};
   form->SR.FPSRF101.X = 77;
   form->SR.SetProtocol(gpAutoDetect);
   QTest::mouseClick(form->ResetBtn, Qt::LeftButton);
   QTest::mouseClick(form->SetToDefaultBtn, Qt::LeftButton);
-  QTest::qWait(300);
-  EXPECT_EQ(sim.Raw(), "");
+  sim.line.Forward();
+  EXPECT_EQ(sim.line.Raw(), "");
   EXPECT_EQ(form->SR.FPSRF101.X, 77);
   EXPECT_EQ(form->SR.FPSRF101.ResetConfig, 0);
 }

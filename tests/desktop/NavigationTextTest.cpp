@@ -5,9 +5,16 @@
 #include <limits>
 
 TEST(NavigationText, PositionTexts) {
-  EXPECT_EQ(NMEAPositionText(2503.1234), "25.03123");
-  EXPECT_EQ(NMEAPositionText(12118.0), "121.18000");
-  EXPECT_EQ(NMEAPositionText(0.0), "0.00000");
+  const struct {
+    double ddmm;
+    char hemisphere;
+    const char* text;
+  } nmea[] = {
+      {2503.1234, 'N', "25.03123"},   {2503.1234, 'S', "-25.03123"},  {12118.0, 'E', "121.18000"},
+      {12132.146, 'W', "-121.32146"}, {3747.0877, 'S', "-37.47088"},  {0.0, 'S', "0.00000"},
+      {2503.1234, 0, "25.03123"},  // no letter received
+  };
+  for (const auto& c : nmea) EXPECT_EQ(NMEAPositionText(c.ddmm, c.hemisphere), c.text) << c.ddmm << c.hemisphere;
   EXPECT_EQ(DegreesText(-121.4999961), "-121.499996");
   EXPECT_EQ(DegreesText(25.0000031), "25.000003");
 }

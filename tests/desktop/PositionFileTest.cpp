@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,23 @@
 
 namespace {
 
-std::vector<std::string> Load(const std::string& path, bool* found = nullptr) {
+std::vector<std::string> Load(const std::string& path) {
   std::vector<std::string> lines;
-  const bool f = LoadPositionFile(path, [&](int index, const std::string& text) {
+  LoadPositionFile(path, [&](int index, const std::string& text) {
     EXPECT_EQ(index, static_cast<int>(lines.size()));
     lines.push_back(text);
   });
-  if (found) *found = f;
   return lines;
+}
+
+// The text of the error that `run` raises, or "" when it raised none.
+std::string ErrorOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const EInOutError& e) {
+    return e.what();
+  }
+  return {};
 }
 
 TEST(PositionFileTest, SaveWritesFourCrLfLinesAsTypedAndLoadGivesThemBack) {
@@ -73,68 +83,62 @@ TEST(PositionFileTest, LoadReadsFourLinesWhateverTheirEndsAndLengths) {
   }
 }
 
-TEST(PositionFileTest, NoFileLoadsNothingAndAnUnreadableOneIsReported) {
+// Every failure names the file, the system's text and, where that says too little, the reason.
+TEST(PositionFileTest, FailedLoadsAndSavesNameTheFileAndTheReason) {
   testutil::TempDir dir;
-  std::filesystem::create_directory(dir / "folder.pos");
-  for (const std::string& path : {dir / "missing.pos", dir / "folder.pos"}) {
-    bool found = true;
-    EXPECT_TRUE(Load(path, &found).empty());
-    EXPECT_FALSE(found) << path;
-  }
-
-  // A file the system refuses to read: the read fails after the open.
-  try {
-    Load("/proc/self/mem");
-    ADD_FAILURE() << "no error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(std::string(e.what()), "I/O error 5");
-  }
-
-  // A file without read permission (root reads it all the same).
-  if (::geteuid() != 0) {
-    testutil::WriteFile(dir / "locked.pos", "1\r\n");
-    ::chmod((dir / "locked.pos").c_str(), 0);
-    EXPECT_THROW(
-        {
-          try {
-            Load(dir / "locked.pos");
-          } catch (const EInOutError& e) {
-            EXPECT_EQ(std::string(e.what()), "File access denied");
-            throw;
-          }
-        },
-        EInOutError);
-  }
-}
-
-TEST(PositionFileTest, FailedSaveReportsAndLeavesTheOldFileWhole) {
-  testutil::TempDir dir;
-  struct Case {
-    std::string path;
-    std::string error;
-  };
   std::filesystem::create_directory(dir / "taken.pos");
   ASSERT_EQ(::mkfifo((dir / "pipe.pos").c_str(), 0600), 0);
-  const Case cases[] = {
-      {dir / "no-such-folder/a.pos", "File not found"},
-      {dir / "taken.pos", "I/O error 21"},       // a folder of that name is not replaced
-      {dir / "pipe.pos", "File access denied"},  // nor a pipe or a device
+  testutil::WriteFile(dir / "old.pos", "1\r\n2\r\n3\r\n4\r\n");
+  const auto load = [](const std::string& path) { return [path] { Load(path); }; };
+  const auto save = [](const std::string& path) { return [path] { SavePositionFile(path, {"5", "6", "7", "8"}); }; };
+  const std::string loadOf = "Cannot load the position file ";
+  const std::string saveOf = "Cannot save the position file ";
+  const struct {
+    std::function<void()> run;
+    std::string error;
+  } cases[] = {
+      {load(dir / "missing.pos"), loadOf + dir / "missing.pos" + ": File not found"},
+      {load(dir / "taken.pos"), loadOf + dir / "taken.pos" + ": I/O error 21 (Is a directory)"},
+      {load(dir / "pipe.pos"), loadOf + dir / "pipe.pos" + ": File access denied (Not a regular file)"},
+      // The system refuses to read this process's memory from its start: the read fails after the open.
+      {load("/proc/self/mem"), loadOf + "/proc/self/mem: I/O error 5 (Input/output error)"},
+      {save(dir / "no-such-folder/a.pos"),
+       saveOf + dir / "no-such-folder/a.pos" + ": File not found (there is no folder " + dir / "no-such-folder)"},
+      {save(dir / "taken.pos"), saveOf + dir / "taken.pos" + ": I/O error 21 (Is a directory)"},
+      {save(dir / "pipe.pos"), saveOf + dir / "pipe.pos" + ": File access denied (Not a regular file)"},
   };
-  for (const Case& c : cases) {
-    try {
-      SavePositionFile(c.path, {"1", "2", "3", "4"});
-      ADD_FAILURE() << c.path;
-    } catch (const EInOutError& e) {
-      EXPECT_EQ(std::string(e.what()), c.error);
-    }
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.run), c.error);
+  // A file without read permission, and a folder without write permission (root reads and writes
+  // them all the same).
+  if (::geteuid() != 0) {
+    ::chmod((dir / "old.pos").c_str(), 0);
+    EXPECT_EQ(ErrorOf(load(dir / "old.pos")), loadOf + dir / "old.pos" + ": File access denied (Permission denied)");
+    ::chmod((dir / "old.pos").c_str(), 0600);
+    ::chmod(dir.path().c_str(), 0500);
+    EXPECT_EQ(ErrorOf(save(dir / "old.pos")), saveOf + dir / "old.pos" + ": File access denied (Permission denied)");
+    ::chmod(dir.path().c_str(), 0700);
   }
+  // Nothing was left behind, and the old file is whole.
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 2u);  // no temporary file left behind
+  EXPECT_EQ(entries, 3u);
   EXPECT_EQ(std::filesystem::status(dir / "pipe.pos").type(), std::filesystem::file_type::fifo);
+  EXPECT_EQ(testutil::ReadFile(dir / "old.pos"), "1\r\n2\r\n3\r\n4\r\n");
 
   EXPECT_EQ(FileErrorText(ENOSPC), "Disk full");
   EXPECT_EQ(FileErrorText(EACCES), "File access denied");
+}
+
+// A name typed without extension finds the file a save of the same name made.
+TEST(PositionFileTest, ALoadOfANameWithoutExtensionFindsItsPosFile) {
+  testutil::TempDir dir;
+  EXPECT_EQ(PositionFileToLoad(dir / "pos1"), dir / "pos1");  // neither is there: the name as typed
+  testutil::WriteFile(dir / "pos1.pos", "1\r\n");
+  EXPECT_EQ(PositionFileToLoad(dir / "pos1"), dir / "pos1.pos");
+  EXPECT_EQ(PositionFileToLoad(dir / "pos1.pos"), dir / "pos1.pos");
+  testutil::WriteFile(dir / "pos1", "2\r\n");  // a file of the typed name itself comes first
+  EXPECT_EQ(PositionFileToLoad(dir / "pos1"), dir / "pos1");
+  EXPECT_EQ(PositionFileToLoad(dir / "site.txt"), dir / "site.txt");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include "controls/HandlerGuard.h"
@@ -11,23 +10,17 @@ namespace {
 
 TEST(Timer, EnablingARunningTimerKeepsItsPhase) {
   TTimer timer;
-  int ticks = 0;
-  QElapsedTimer clock;
-  qint64 firstTick = -1;
-  timer.OnTimer = [&](QObject*) {
-    if (ticks++ == 0) firstTick = clock.elapsed();
-  };
+  timer.OnTimer = [](QObject*) {};
   timer.SetInterval(1000);
-  clock.start();
   timer.SetEnabled(true);
-  QTest::qWait(600);
-  const qint64 reEnabledAt = clock.elapsed();
-  timer.SetEnabled(true);  // must not restart the second
-  QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 10000);
-  // A restarted timer could not fire before a whole interval (less the 5 % a coarse timer may be
-  // early) after the second SetEnabled; one that kept its phase fires about 400 ms earlier, which
-  // leaves room for a busy machine's delays.
-  EXPECT_LT(firstTick, reEnabledAt + 950);
+  // Some of the period has gone: the next tick is due in less than a whole interval.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return timer.RemainingTime() < 990; }, 5000));
+  const int remaining = timer.RemainingTime();
+  timer.SetEnabled(true);  // must not restart the period
+  EXPECT_LE(timer.RemainingTime(), remaining);
+  // A new interval does restart it.
+  timer.SetInterval(2000);
+  EXPECT_GT(timer.RemainingTime(), 1000);
 }
 
 TEST(Timer, ZeroIntervalOrNoHandlerNeverRuns) {
@@ -37,8 +30,7 @@ TEST(Timer, ZeroIntervalOrNoHandlerNeverRuns) {
   timer.OnTimer = [&](QObject*) { ++ticks; };
   timer.SetEnabled(true);
   EXPECT_FALSE(timer.Running());
-  QTest::qWait(30);
-  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(timer.RemainingTime(), -1);
   timer.SetInterval(10);  // a new interval starts the enabled timer
   EXPECT_TRUE(timer.Running());
   QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 10000);
@@ -48,6 +40,13 @@ TEST(Timer, ZeroIntervalOrNoHandlerNeverRuns) {
   TTimer idle;
   idle.SetInterval(10);
   idle.SetEnabled(true);
+  EXPECT_FALSE(idle.Running());
+  // Bound later, as the receive session binds the window's timers: it runs from then on.
+  int bound = 0;
+  idle.SetOnTimer([&] { ++bound; });
+  EXPECT_TRUE(idle.Running());
+  QTRY_VERIFY_WITH_TIMEOUT(bound > 0, 10000);
+  idle.SetOnTimer(nullptr);
   EXPECT_FALSE(idle.Running());
 }
 

@@ -117,7 +117,8 @@ TEST(ReceiverSession, TheDataLedStaysLitForAboutHalfTheBlocksTime) {
 TEST(ReceiverSession, PortAndFixLedsFollowThePortAndThePositionMessages) {
   SessionRig rig("nmea", 4800);
   rig.Configure(4800, gpNMEA);
-  EXPECT_TRUE(rig.window.leds.Sync);  // the configured protocol is one the decoders read
+  // A protocol the settings name is no synchronised line: only a decoded message lights the LED.
+  EXPECT_FALSE(rig.window.leds.Sync);
   rig.PressConnect();
   EXPECT_TRUE(rig.window.leds.Com);
   EXPECT_TRUE(rig.window.leds.Fix);
@@ -193,7 +194,7 @@ TEST(ReceiverSession, APulledReceiverEndsTheSessionAsLettingGoOfConnect) {
 
   rig.device->HangUp();
   ASSERT_TRUE(rig.DeliverUntil([&] { return !rig.window.errors.empty(); }));
-  EXPECT_EQ(rig.window.errors, std::vector<std::string>{"ReadFile function failed (win error code: 5)"});
+  EXPECT_EQ(rig.window.errors, std::vector<std::string>{"ReadFile function failed (Input/output error)"});
   EXPECT_FALSE(rig.comm.Connected());
   EXPECT_FALSE(rig.window.connectDown);
   EXPECT_FALSE(rig.clock.Protocol().Enabled());

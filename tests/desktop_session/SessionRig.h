@@ -1,9 +1,8 @@
 #pragma once
 // A receive session on a fake serial device, driven by a fake clock, with the simulated receiver in
-// this process: every simulated second the receiver's burst, as heard at the port's present rate,
-// is pushed into the device, and what the program writes reaches the receiver at the rate it was
-// written at. The port's event thread delivers the bytes through a dispatcher that this thread
-// drains, as the GUI thread does in the program; time moves only when the test moves it.
+// this process on the line (SimLine). The port's event thread delivers the bytes through a
+// dispatcher that this thread drains, as the GUI thread does in the program; time moves only when
+// the test moves it.
 //
 // The rig binds the events as the main window's form does, and stands in for the window: it
 // records what the session shows and answers the data-source dialog through `choose`.
@@ -20,17 +19,20 @@
 #include <vector>
 
 #include "FakeSessionClock.h"
+#include "SimLine.h"
 #include "common/FakeSerialDevice.h"
 #include "desktop/session/ReceiverSession.h"
 #include "platform/MainThreadDispatcher.h"
-#include "tools/receiver_sim/SimReceiver.h"
 
 namespace testutil {
 
 // The window's side, recorded.
 class RecordingWindow : public TSessionWindow {
  public:
-  void LedsChanged(const TSessionLeds& value) override { leds = value; }
+  void LedsChanged(const TSessionLeds& value) override {
+    if (value.Sync && !leds.Sync) ++syncLit;
+    leds = value;
+  }
   void PortLabelChanged(const std::string& text) override { portLabel = text; }
   void BaudRateLabelChanged(const std::string& text) override { baudLabel = text; }
   void ProtocolChanged(TGPSProtocol protocol) override { protocols.push_back(protocol); }
@@ -47,6 +49,7 @@ class RecordingWindow : public TSessionWindow {
   void ShowErrorBox(const std::string& text) override { errors.push_back(text); }
 
   TSessionLeds leds;
+  int syncLit = 0;  // how often the synchronisation LED came on
   std::string portLabel;
   std::string baudLabel;
   std::vector<TGPSProtocol> protocols;
@@ -62,7 +65,17 @@ class SessionRig {
  public:
   // The receiver sends `simProtocol` ("nmea", "sirf") at `simBaud`; `silent`: it sends nothing.
   SessionRig(const std::string& simProtocol, uint32_t simBaud, bool silent = false)
-      : sim_(simProtocol == "sirf", simBaud, nullptr, [](const std::string&) {}), silent_(silent) {
+      : line(clock,
+             {.push = [this](const std::vector<uint8_t>& bytes) { device->PushInput(std::string(bytes.begin(), bytes.end())); },
+              .takeWritten = [this] { return TakeWritten(); },
+              .rate = [this]() -> std::optional<uint32_t> { return comm.BaudRate(); },
+              .open = [this] { return comm.Connected(); },
+              .runUntil =
+                  [this](const std::function<bool()>& done) {
+                    return dispatcher.RunUntil([&] { return done() && dispatcher.Pending() == 0; },
+                                               std::chrono::seconds(5));
+                  }},
+             simProtocol, simBaud, silent) {
     // As the main window sets its port up.
     comm.SetEvents({evRxChar, evTxEmpty});
     TComBuffer buffer;
@@ -71,12 +84,11 @@ class SessionRig {
     comm.SetBuffer(buffer);
     comm.OnAfterOpen = [this](TObject*) { session.CommAfterOpen(); };
     comm.OnAfterClose = [this](TObject*) {
-      // Closing purges what the port had not handed on yet.
-      pushed_ = delivered_;
+      line.Closed();
       session.CommAfterClose();
     };
     comm.OnRxChar = [this](TObject*, int count) {
-      delivered_ += static_cast<size_t>(std::max(count, 0));
+      line.Received(count);
       session.CommRxChar(count);
     };
     comm.OnTxEmpty = [this](TObject*) { session.CommTxEmpty(); };
@@ -87,12 +99,15 @@ class SessionRig {
     sirf.OnProtocolFail = [this](TSiRFProtocol*) { session.ProtocolFail(); };
     nmea.OnProtocolOk = [this](TNMEA0183*) { session.ProtocolOk(); };
     nmea.OnProtocolFail = [this](TNMEA0183*) { session.ProtocolFail(); };
+    // The fix LED's pictures, as the window's position handlers choose them: 3 fix, 1 no fix.
+    nmea.OnGGA = [this](TNMEA0183*, const TGGAMsg& gga) { session.ShowFixLED(gga.FixQuality != 0 ? 3 : 1); };
+    sirf.OnNavigation = [this](TSiRFProtocol*, TNavigationMsg navigation) {
+      session.ShowFixLED((navigation.Mode2 & kNavigationFixValid) != 0 ? 3 : 1);
+    };
     sr.LoadFormValues();
     sr.OnProtocolChange = [this](TSetRecord*, TGPSProtocol) { session.SRProtocolChange(); };
-    clock.Protocol().OnTimer = [this] { session.ProtocolTimerTimer(); };
-    clock.DataLed().OnTimer = [this] { session.LED_DataTimerTimer(); };
     window.onRelease = [this] { session.ConnectBtnDownChange(false); };
-    window.now = [this] { return clock.Now(); };
+    window.now = [this] { return clock.Ms(); };
   }
 
   ~SessionRig() {
@@ -110,47 +125,17 @@ class SessionRig {
   void PressConnect() {
     window.connectDown = true;
     session.ConnectBtnDownChange(true);
-    Settle();
+    line.Settle();
   }
   // The user lets go of Connect now.
   void ReleaseConnect() { window.ReleaseConnectBtn(); }
 
-  // Runs the simulated line until the clock reads `end` (milliseconds since the rig was made): the
-  // receiver's bursts every second, 300 ms into the second, and the timers, in the order they fall.
-  void RunTo(int64_t end) {
-    for (;;) {
-      Forward();
-      const int64_t timer = clock.NextDue();
-      if (timer <= end && timer <= nextBurst_) {
-        clock.TickNext();
-        Settle();
-      } else if (nextBurst_ <= end) {
-        clock.MoveTo(nextBurst_);
-        nextBurst_ += 1000;
-        SendBurst();
-        Settle();
-      } else {
-        clock.MoveTo(end);
-        return;
-      }
-    }
-  }
-  void RunFor(int64_t ms) { RunTo(clock.Now() + ms); }
+  // The line, on the fake clock (see SimLine).
+  void RunTo(int64_t end) { line.RunTo(end); }
+  void RunFor(int64_t ms) { line.RunFor(ms); }
+  bool DeliverUntil(const std::function<bool()>& done) { return line.DeliverUntil(done); }
+  size_t Delivered() const { return line.Delivered(); }
 
-  // Hands what the program wrote to the receiver and delivers the port's events that follow (the
-  // transmit-empty event, the receiver's answer) until `done` holds.
-  bool DeliverUntil(const std::function<bool()>& done) {
-    Forward();
-    return dispatcher.RunUntil(
-        [&] {
-          Forward();
-          return done();
-        },
-        std::chrono::seconds(5));
-  }
-
-  // Bytes the receiver sent that reached the session.
-  size_t Delivered() const { return delivered_; }
   // The rates the port was set to while open, in order.
   std::vector<uint32_t> AppliedRates() const {
     std::vector<uint32_t> rates;
@@ -166,52 +151,22 @@ class SessionRig {
   TSetRecord sr;
   FakeSessionClock clock;
   RecordingWindow window;
-  TReceiverSession session{{comm, sirf, nmea, sr, clock, window, [this](const std::string& n) { return probe(n); }}};
   // The answer of the port probe; every port is there by default.
   std::function<PortAvailability(const std::string&)> probe = [](const std::string&) {
     return PortAvailability{true, 0, ""};
   };
+  TReceiverSession session{{comm, sirf, nmea, sr, clock, window, [this](const std::string& n) { return probe(n); }}};
+  SimLine line;
 
  private:
-  // The receiver's clock: some day in 2024, moving with the fake clock.
-  int64_t UtcMs() const { return 1717286400000 + clock.Now(); }
-
-  void SendBurst() {
-    if (silent_) return;
-    // A receiver sends whether anyone listens or not.
-    const std::vector<uint8_t> burst = sim_.NextBurst(UtcMs());
-    Push(sim_.Hear(burst, true, comm.BaudRate(), false, sim_.Baud()).bytes);
-  }
-
-  void Push(const std::vector<uint8_t>& bytes) {
-    if (!comm.Connected() || bytes.empty()) return;
-    pushed_ += bytes.size();
-    device->PushInput(std::string(bytes.begin(), bytes.end()));
-  }
-
-  void Forward() {
+  std::string TakeWritten() {
     const std::string written = device->Written();
-    if (written.size() <= forwarded_) return;
-    const std::vector<uint8_t> bytes(written.begin() + static_cast<std::ptrdiff_t>(forwarded_), written.end());
+    if (written.size() <= forwarded_) return {};
+    std::string fresh = written.substr(forwarded_);
     forwarded_ = written.size();
-    // The answer goes out at the rate the receiver had when the command came.
-    const uint32_t heardAt = sim_.Baud();
-    const std::vector<uint8_t> answer = sim_.Receive(bytes.data(), bytes.size(), comm.BaudRate(), UtcMs());
-    Push(sim_.Hear(answer, false, comm.BaudRate(), false, heardAt).bytes);
+    return fresh;
   }
 
-  // Runs the port's events until every byte pushed has reached the session.
-  void Settle() {
-    ASSERT_TRUE(dispatcher.RunUntil([&] { return delivered_ >= pushed_ && dispatcher.Pending() == 0; },
-                                     std::chrono::seconds(5)))
-        << "pushed " << pushed_ << " bytes, delivered " << delivered_;
-  }
-
-  SimReceiver sim_;
-  bool silent_;
-  int64_t nextBurst_ = 300;
-  size_t pushed_ = 0;
-  size_t delivered_ = 0;
   size_t forwarded_ = 0;
 };
 

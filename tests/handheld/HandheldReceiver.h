@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "common/PtyPair.h"
+#include "common/SirfFrame.h"
 
 namespace testutil {
 
@@ -34,19 +35,6 @@ inline std::string NmeaFixBurst() {
   return WithChecksum("GPGGA,123519.000,5130.0000,S,00007.5000,W,1,03,1.5,45.0,M,47.0,M,,") +
          WithChecksum("GPGSA,A,3,05,12,30,,,,,,,,,,2.0,1.5,1.2") +
          WithChecksum("GPGSV,1,1,03,05,45,045,40,12,30,200,35,30,05,300,10");
-}
-
-inline std::vector<uint8_t> SirfFrame(const std::vector<uint8_t>& payload) {
-  std::vector<uint8_t> f = {0xA0, 0xA2, static_cast<uint8_t>(payload.size() >> 8),
-                            static_cast<uint8_t>(payload.size())};
-  unsigned sum = 0;
-  for (uint8_t b : payload) sum += b;
-  f.insert(f.end(), payload.begin(), payload.end());
-  f.push_back(static_cast<uint8_t>((sum & 0x7FFF) >> 8));
-  f.push_back(static_cast<uint8_t>(sum));
-  f.push_back(0xB0);
-  f.push_back(0xB3);
-  return f;
 }
 
 // Message 2: X 3978667, Y -8680, Z -4968398 (51.5 S, 0.125 W), velocity -1, 1, 0 m/s, HDOP 1.0,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SirfFrame.h"
 #include "handheld/core/NmeaParser.h"
 #include "handheld/core/SirfParser.h"
 
@@ -27,17 +28,8 @@ std::string GgaSentence(int index) {
   return sentence;
 }
 
-Bytes Frame(const Bytes& payload) {
-  Bytes f = {0xA0, 0xA2, static_cast<uint8_t>(payload.size() >> 8), static_cast<uint8_t>(payload.size())};
-  unsigned sum = 0;
-  for (uint8_t b : payload) sum += b;
-  f.insert(f.end(), payload.begin(), payload.end());
-  f.insert(f.end(), {static_cast<uint8_t>((sum & 0x7FFF) >> 8), static_cast<uint8_t>(sum), 0xB0, 0xB3});
-  return f;
-}
-
 // Message 2 with X = index, or message 255 with the text "F<index>".
-Bytes SirfFrame(int index) {
+Bytes IndexedFrame(int index) {
   if (index % 2 == 0) {
     Bytes p(41, 0);
     p[0] = 2;
@@ -45,12 +37,12 @@ Bytes SirfFrame(int index) {
     p[2] = static_cast<uint8_t>(index >> 16);
     p[3] = static_cast<uint8_t>(index >> 8);
     p[4] = static_cast<uint8_t>(index);
-    return Frame(p);
+    return testutil::SirfFrame(p);
   }
   std::string text = "F" + std::to_string(index);
   Bytes p = {255};
   p.insert(p.end(), text.begin(), text.end());
-  return Frame(p);
+  return testutil::SirfFrame(p);
 }
 
 }  // namespace
@@ -71,7 +63,7 @@ TEST(NoisyStream, EveryGoodSentenceAndFrameIsFoundAndNoChunkIsRefused) {
       stream.insert(stream.end(), s.begin(), s.end());
       sentSentences.insert(index);
     } else {
-      const Bytes f = SirfFrame(index);
+      const Bytes f = IndexedFrame(index);
       stream.insert(stream.end(), f.begin(), f.end());
       sentFrames.insert(index);
     }

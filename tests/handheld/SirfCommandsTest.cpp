@@ -106,14 +106,7 @@ TEST(SirfCommands, RemainingCommandsLengthsAndWideFields) {
   for (const auto& c : cases) EXPECT_EQ(c.built, Hex(c.expected)) << c.expected;
 }
 
-TEST(SirfCommands, ChecksumAndSwaps) {
-  Bytes ff(300, 0xFF);
-  EXPECT_EQ(FrameChecksum(ff.data(), 300), 0x2AD4);
-  EXPECT_EQ(FrameChecksum(ff.data(), 0), 0);
-  EXPECT_EQ(FrameChecksum(ff.data(), -1), 0);
-  Bytes sum8000(128, 0xFF);
-  sum8000.push_back(0x80);  // 128 * 255 + 128 = 0x8000
-  EXPECT_EQ(FrameChecksum(sum8000.data(), static_cast<int>(sum8000.size())), 0);
+TEST(SirfCommands, Swaps) {
   EXPECT_EQ(SwapBytes32(0x12345678u), 0x78563412u);
   EXPECT_EQ(SwapBytes16(0xABCD1234u), 0x3412);
 }

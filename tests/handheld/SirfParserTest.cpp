@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ParserRecorder.h"
+#include "common/SirfFrame.h"
 #include "handheld/core/SirfParser.h"
 
 using namespace handheld;
 using testutil::Hex;
+using testutil::SirfFrame;
 using testutil::SirfRecorder;
 using Bytes = std::vector<uint8_t>;
 using Events = std::vector<std::string>;
@@ -24,20 +27,6 @@ const Bytes kNavInvalid = Hex(
     " 05 0C 1E 00 00 00 00 00 00 00 00 00 0B D5 B0 B3");
 const Bytes kMsg9 = Hex("A0 A2 00 0A 09 00 00 00 00 00 00 00 00 00 00 09 B0 B3");
 const Bytes kText = Hex("A0 A2 00 03 FF 48 69 01 B0 B0 B3");
-
-// A frame around a payload, for payloads too long to write out (the checksum computed here, not
-// by the parser's code).
-Bytes Frame(const Bytes& payload) {
-  Bytes f = {0xA0, 0xA2, static_cast<uint8_t>(payload.size() >> 8), static_cast<uint8_t>(payload.size())};
-  unsigned sum = 0;
-  for (uint8_t b : payload) sum += b;
-  f.insert(f.end(), payload.begin(), payload.end());
-  f.push_back(static_cast<uint8_t>((sum & 0x7FFF) >> 8));
-  f.push_back(static_cast<uint8_t>(sum));
-  f.push_back(0xB0);
-  f.push_back(0xB3);
-  return f;
-}
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
@@ -103,7 +92,7 @@ TEST_F(SirfParserTest, NavigationIsNotDecodedWithoutItsSlot) {
 }
 
 TEST_F(SirfParserTest, TrackerChannelsAverageAndStatus) {
-  const Bytes tracker = Frame(TrackerPayload());
+  const Bytes tracker = SirfFrame(TrackerPayload());
   Feed(tracker);
   ASSERT_EQ(rec.tracker.size(), 1u);
   TrackerDataRecord expected{.gpsWeek = 1200, .gpsTow = 45300.5f, .channels = 12};
@@ -133,17 +122,17 @@ TEST_F(SirfParserTest, SmallMessagesEachToTheirSlot) {
       {kText, {"Ok", "Dev:Hi"}},
       {kMsg9, {"Ok"}},
       {Hex("A0 A2 00 02 0B 80 00 8B B0 B3"), {"Ok", "Ack:128"}},
-      {Frame({12, 0x81}), {"Ok", "Nak:129"}},
-      {Frame({18, 1}), {"Ok", "CPU:1"}},
-      {Frame({18, 0}), {"Ok", "CPU:0"}},
-      {Frame(version), {"Ok", "Version:GSW2.2.0"}},
-      {Frame(clock), {"Ok", "Clock"}},
+      {SirfFrame({12, 0x81}), {"Ok", "Nak:129"}},
+      {SirfFrame({18, 1}), {"Ok", "CPU:1"}},
+      {SirfFrame({18, 0}), {"Ok", "CPU:0"}},
+      {SirfFrame(version), {"Ok", "Version:GSW2.2.0"}},
+      {SirfFrame(clock), {"Ok", "Clock"}},
       // Shorter than their layout: counted as good, not decoded.
       {Hex("A0 A2 00 02 02 00 00 02 B0 B3"), {"Ok"}},
-      {Frame(Bytes(187, 4)), {"Ok"}},
-      {Frame({6, 'G', 'S'}), {"Ok"}},
-      {Frame(Bytes(19, 7)), {"Ok"}},
-      {Cat({Frame({11}), {0}}), {"Ok"}},  // a 9-byte frame is looked at once a tenth byte is in
+      {SirfFrame(Bytes(187, 4)), {"Ok"}},
+      {SirfFrame({6, 'G', 'S'}), {"Ok"}},
+      {SirfFrame(Bytes(19, 7)), {"Ok"}},
+      {Cat({SirfFrame({11}), {0}}), {"Ok"}},  // a 9-byte frame is looked at once a tenth byte is in
   };
   for (const auto& c : cases) {
     SirfParser p;
@@ -162,8 +151,48 @@ TEST_F(SirfParserTest, SmallMessagesEachToTheirSlot) {
 TEST_F(SirfParserTest, DevelopmentTextIsCutAtTheTextLimit) {
   Bytes payload = {255};
   payload.resize(301, 'A');
-  Feed(Frame(payload));
+  Feed(SirfFrame(payload));
   EXPECT_EQ(rec.events, (Events{"Ok", "Dev:" + std::string(SirfParser::kMaxDevelopmentText, 'A')}));
+}
+
+// The checksum is the payload sum's low 15 bits: a frame whose sum reaches 0x8000 carries it
+// without the top bit, and a checksum with the top bit set is never good. The checksum bytes are
+// written out here, so this holds whatever code computes the sum.
+TEST_F(SirfParserTest, TheChecksumKeepsTheLowFifteenBitsOfTheSum) {
+  // Message 255: 'z' (0x7A) n times, then one byte that makes up the rest of the sum.
+  const auto text = [](size_t zs, uint8_t last) {
+    Bytes p = {0xFF};
+    p.resize(1 + zs, 'z');
+    p.push_back(last);
+    return p;
+  };
+  const auto frame = [](const Bytes& payload, const char* checksum) {
+    const Bytes length = {static_cast<uint8_t>(payload.size() >> 8), static_cast<uint8_t>(payload.size())};
+    return Cat({Hex("A0 A2"), length, payload, Hex(checksum), Hex("B0 B3")});
+  };
+  struct Case {
+    const char* name;
+    Bytes payload;
+    const char* checksum;
+    bool good;
+  } cases[] = {
+      {"sum 0x7FFF", text(266, '<'), "7F FF", true},
+      {"sum 0x8000", text(266, '='), "00 00", true},
+      {"sum 0x8000 with the top bit", text(266, '='), "80 00", false},
+      {"sum 0x8FF7", text(299, 'z'), "0F F7", true},
+      {"sum 0x8FF7 with the top bit", text(299, 'z'), "8F F7", false},
+  };
+  for (const Case& c : cases) {
+    SirfParser p;
+    SirfRecorder r(p);
+    const Bytes bytes = frame(c.payload, c.checksum);
+    p.AddData(bytes.data(), bytes.size());
+    EXPECT_TRUE(p.Decode()) << c.name << ": a complete frame was found";
+    if (c.good)
+      EXPECT_EQ(r.events, (Events{"Ok", "Dev:" + std::string(SirfParser::kMaxDevelopmentText, 'z')})) << c.name;
+    else
+      EXPECT_EQ(std::count(r.events.begin(), r.events.end(), "Ok"), 0) << c.name << ": refused";
+  }
 }
 
 TEST_F(SirfParserTest, FrameSplitOverChunks) {
@@ -191,11 +220,31 @@ TEST_F(SirfParserTest, BadFramesAndTheGoodOnesBehindThem) {
   EXPECT_TRUE(Feed(Cat({Hex("A0 A2 00 20 11 22"), kText, Bytes(40, 0x55)})));
   EXPECT_EQ(rec.events, (Events{"Ok", "Dev:Hi", "Fail"}));
   // Alone, a frame with a wrong checksum still counts as found (the baud scan stays at this rate);
-  // one with wrong end bytes does not.
+  // one with wrong end bytes does not. Neither vouches for its length, so the bytes after its
+  // start are searched like noise, and there is no other start in them.
   rec.events.clear();
   EXPECT_TRUE(Feed(badSum));
+  EXPECT_EQ(rec.events, Events{"Fail"});
+  rec.events.clear();
   EXPECT_FALSE(Feed(badEnd));
-  EXPECT_EQ(rec.events, Events{"Fail"});  // its start was noise, and there is no other
+  EXPECT_EQ(rec.events, Events{"Fail"});
+}
+
+// A corrupted length whose claimed end lands on a later frame's end bytes: the checksum fails, and
+// the frames inside the span it claimed are still decoded. 88 bytes: a frame, A0 A2 00 1E (30
+// payload bytes, so the claimed end is the end of the third frame), two frames, a last frame.
+TEST_F(SirfParserTest, AFalseStartWhoseEndLandsOnALaterFrameCostsOnlyItself) {
+  const auto text = [](char n, size_t length) {
+    Bytes p = {0xFF, 'f', 'r', 'a', 'm', 'e', ' ', static_cast<uint8_t>(n)};
+    p.resize(length, '.');
+    return SirfFrame(p);
+  };
+  const Bytes bytes = Cat({text('1', 17), Hex("A0 A2 00 1E"), text('2', 9), text('3', 9), text('4', 17)});
+  ASSERT_EQ(bytes.size(), 88u);
+  EXPECT_TRUE(Feed(bytes));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Dev:frame 1.........", "Ok", "Dev:frame 2.", "Ok", "Dev:frame 3.", "Ok",
+                                "Dev:frame 4........."}));
+  EXPECT_EQ(parser.Buffered(), 0u);
 }
 
 TEST_F(SirfParserTest, NoiseFailsAndEmptiesButKeepsAStartInTheLastByte) {
@@ -233,7 +282,7 @@ TEST_F(SirfParserTest, LengthsThatCanNeverBeAFrameDoNotBlock) {
   // The longest frame taken: 2040 payload bytes.
   Bytes longest = {255};
   longest.resize(SirfParser::kMaxFrame - 8, 'x');
-  EXPECT_TRUE(Feed(Frame(longest)));
+  EXPECT_TRUE(Feed(SirfFrame(longest)));
   EXPECT_EQ(rec.events.at(0), "Ok");
 }
 

@@ -10,7 +10,7 @@ struct Case {
   const char* expected;
 };
 
-TEST(Format, PascalRules) {
+TEST(Format, TheDesktopProgramsRules) {
   const Case cases[] = {
       {"%02d", {5}, " 5"},
       {"%0.2d", {5}, "05"},

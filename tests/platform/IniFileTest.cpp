@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "common/OtherUser.h"
 #include "common/TempDir.h"
 
 namespace {
@@ -214,6 +215,32 @@ TEST(IniFile, AFileThatWasNotReadWholeIsNeverWritten) {
     }
   }
   EXPECT_EQ(IniFile("/nonexistent/t.INI").State(), IniFile::ReadState::Missing);
+}
+
+// Another user's file is read, but a save would replace it with this user's file: it is not written.
+TEST(IniFile, AnotherUsersFileIsReadButNeverWritten) {
+  TempDir dir;
+  const std::string path = dir / "t.INI";
+  const std::string content = "[Trelvisor]\r\nPort=COM5\r\n; the administrator's note\r\n";
+  WriteFile(path, content);
+  ::chmod(path.c_str(), 0644);
+  if (!testutil::GiveToAnotherUser(path)) GTEST_SKIP() << testutil::kNoOtherUser;
+
+  IniFile ini(path);
+  EXPECT_EQ(ini.State(), IniFile::ReadState::OtherOwner);
+  EXPECT_EQ(ini.ReadError(), "it belongs to the user 'nobody'");
+  EXPECT_EQ(ini.ReadString("Trelvisor", "Port", ""), "COM5");
+  ini.WriteString("Trelvisor", "Port", "COM6");
+  try {
+    ini.UpdateFile();
+    ADD_FAILURE() << "written";
+  } catch (const EIniFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path + " (it belongs to the user 'nobody')");
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, testutil::NobodyUid());
+  EXPECT_EQ(ReadFile(path), content);
 }
 
 TEST(IniFile, FailedWriteNamesFileAndReasonAndLeavesNothingBehind) {

@@ -74,10 +74,14 @@ TEST_F(Dispatcher, ReportsFromOtherThreadsArriveOnTheMainThread) {
   EXPECT_EQ(seenOn, mainId);
 }
 
-TEST_F(Dispatcher, RunUntilGivesUpAtItsTimeout) {
-  auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(d.RunUntil([] { return false; }, 50ms));
-  EXPECT_GE(std::chrono::steady_clock::now() - t0, 50ms);
+// The waiting helper's own deadline: a condition that never holds is looked at again and again (it
+// may depend on a thread that never notifies), until the time is up.
+TEST_F(Dispatcher, RunUntilLooksAgainUntilItsTimeout) {
+  int looks = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(d.RunUntil([&] { return ++looks < 0; }, 30ms));
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, 30ms);
+  EXPECT_GE(looks, 2);
 }
 
 // A main thread that waits for a worker from inside that worker's own call: the worker must let go

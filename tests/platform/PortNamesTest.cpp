@@ -2,11 +2,13 @@
 
 #include "common/PortTree.h"
 #include "common/PtyPair.h"
+#include "common/TempDir.h"
 #include "platform/TtyDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,16 @@
 #include <string>
 
 namespace {
+
+bool InGroup(gid_t gid) {
+  if (getegid() == gid) return true;
+  int n = getgroups(0, nullptr);
+  std::vector<gid_t> groups(n > 0 ? n : 0);
+  if (n > 0) getgroups(n, groups.data());
+  for (gid_t g : groups)
+    if (g == gid) return true;
+  return false;
+}
 
 TEST(PortNames, Normalize) {
   struct Case {
@@ -117,29 +129,35 @@ TEST(PortNames, TheSystemConsoleIsRefusedWithoutBeingOpened) {
   EXPECT_TRUE(CheckPortAllowed(tree.Dev("ttyS0"), tree.Dev("no-sys"), tree.Dev()).available);
 }
 
-TEST(PortNames, DeniedAccessNamesTheMissingGroup) {
-  // A device owned by a group the user is not in, as /dev/ttyS* belongs to 'dialout'.
+// An open refused for its permissions: the reason names the group to join only where joining it
+// would help.
+TEST(PortNames, DeniedAccessSaysWhatWouldHelp) {
+  testutil::TempDir dir;
+  const std::string path = dir / "ttyS9";
+  testutil::WriteFile(path, "");
+  const std::string denied = path + ": access denied";
   const group* dialout = getgrnam("dialout");
-  if (!dialout) GTEST_SKIP() << "no group 'dialout' here";
-  gid_t gid = dialout->gr_gid;
-  bool member = getegid() == gid;
-  int n = getgroups(0, nullptr);
-  std::vector<gid_t> groups(n > 0 ? n : 0);
-  if (n > 0) getgroups(n, groups.data());
-  for (gid_t g : groups) member = member || g == gid;
-  if (member) GTEST_SKIP() << "the user is in 'dialout'";
-
-  char path[] = "/tmp/trelvisor-ttyXXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
-  if (chown(path, static_cast<uid_t>(-1), gid) != 0) {
-    unlink(path);
-    GTEST_SKIP() << "cannot give the file to 'dialout'";
+  const bool canUseDialout = dialout && !InGroup(dialout->gr_gid) && chown(path.c_str(), static_cast<uid_t>(-1), dialout->gr_gid) == 0;
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool needsDialout;  // the file belongs to 'dialout', a group the user is not in
+    std::string reason;
+  } cases[] = {
+      {"no one may use it", 0000, false, denied + "; the port's permissions allow no one to use it"},
+      {"read only for all", 0444, false, denied + "; the port's permissions allow no one to use it"},
+      {"the group may", 0660, true,
+       denied + "; the user is not in the group 'dialout' (add the user to it and log in again)"},
+      {"only its owner may", 0600, true, denied},
+  };
+  for (const Case& c : cases) {
+    if (c.needsDialout && !canUseDialout) {
+      std::printf("[ SKIPPED  ] %s: no group 'dialout' that the user is outside of and may give the file to\n", c.name);
+      continue;
+    }
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(PortOpenFailureReason(path, EACCES), c.reason) << c.name;
   }
-  EXPECT_EQ(PortOpenFailureReason(path, EACCES),
-            std::string(path) + ": access denied; the user is not in the group 'dialout' (add the user to it and log in again)");
-  unlink(path);
 }
 
 }  // namespace

@@ -28,12 +28,8 @@ TEST(TtyDevice, OpenSetRateWaitReadWriteClose) {
 
   // A wake-up ends a wait that has no input.
   WakeEvent wake;
-  std::thread waker([&] {
-    std::this_thread::sleep_for(20ms);
-    wake.Signal();
-  });
+  wake.Signal();
   SerialWait w = dev.Wait(5000, wake.Fd(), true);
-  waker.join();
   EXPECT_TRUE(w.woken);
   EXPECT_FALSE(w.readable);
   wake.Clear();
@@ -160,8 +156,9 @@ TEST(TtyDevice, SecondOpenIsRefusedUntilTheFirstCloses) {
   PtyPair pty;
   TtyDevice first, second;
   ASSERT_EQ(first.Open(pty.Path()), 0);
-  int e = second.Open(pty.Path());
-  EXPECT_TRUE(e == EWOULDBLOCK || e == EBUSY) << e;
+  // In use, for root (whom only the lock stops) as for any other user (whom the exclusive flag
+  // stops first).
+  EXPECT_EQ(second.Open(pty.Path()), EBUSY);
   first.Close();
   EXPECT_EQ(second.Open(pty.Path()), 0);
 }

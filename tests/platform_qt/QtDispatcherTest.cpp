@@ -62,11 +62,11 @@ TEST(QtDispatcher, HandlerErrorsAreShownInAMessageBox) {
     }
   });
   poll.start(10);
-  dispatcher.ReportError("WriteFile function failed (win error code: 5)");
+  dispatcher.ReportError("WriteFile function failed (Input/output error)");
   QElapsedTimer t;
   t.start();
   while (shownText.isEmpty() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_EQ(shownText.toStdString(), "WriteFile function failed (win error code: 5)");
+  EXPECT_EQ(shownText.toStdString(), "WriteFile function failed (Input/output error)");
   EXPECT_EQ(shownTitle.toStdString(), "Error");
 }
 

@@ -7,6 +7,7 @@
 
 #include "NMEARecorder.h"
 #include "common/Fixtures.h"
+#include "common/TempDir.h"
 
 namespace {
 
@@ -329,8 +330,8 @@ TEST(NMEA0183Fields, VerifyChecksum) {
 }
 
 TEST(NMEA0183Log, WritesOneLinePerDevelopmentLine) {
-  const std::string path = testutil::BuildDir() + "/nmea0183-log-test.txt";
-  std::remove(path.c_str());
+  const testutil::TempDir dir;
+  const std::string path = dir / "nmea0183-log-test.txt";
   {
     NMEARecorder r;
     r.nmea.SetLog(true);  // no file name: nothing happens

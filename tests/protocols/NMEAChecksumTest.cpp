@@ -6,7 +6,6 @@ namespace {
 
 TEST(NMEAChecksum, SentenceWithUpperCaseDigits) {
   EXPECT_EQ(NMEASentence("PSRF100,0,9600,8,1,0"), "$PSRF100,0,9600,8,1,0*0C\r\n");
-  EXPECT_EQ(NMEAChecksum(""), 0);
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ TEST(SiRFCapture, FramesSplicedIntoRandomNoiseAreAllFound) {
     text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
     Bytes payload = {0xFF};
     payload.insert(payload.end(), text.begin(), text.end());
-    const Bytes frame = sirftest::Frame(payload);
+    const Bytes frame = testutil::SirfFrame(payload);
     stream.insert(stream.end(), frame.begin(), frame.end());
     expected.push_back("Development:" + text);
     if (n % 5 == 0) {

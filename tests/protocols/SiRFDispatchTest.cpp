@@ -8,14 +8,14 @@ namespace {
 
 using sirftest::Bytes;
 using sirftest::Cat;
-using sirftest::Frame;
+using testutil::SirfFrame;
 using Events = std::vector<std::string>;
 
 // The events that one message fires (the frame is followed by two bytes so that even a one-byte
 // payload is parsed at once).
 Events Dispatch(sirftest::Recorder& r, const Bytes& payload) {
   r.Take();
-  r.Feed(Cat({Frame(payload), Bytes{0, 0}}));
+  r.Feed(Cat({SirfFrame(payload), Bytes{0, 0}}));
   r.sirf.ClearBuffer();
   return r.Take();
 }

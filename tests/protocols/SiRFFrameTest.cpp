@@ -21,14 +21,6 @@ TEST(SiRFFrame, WorkedExamples) {
   EXPECT_TRUE(SiRFFrameIsGood(frame.data(), frame.size()));
 }
 
-TEST(SiRFFrame, ChecksumKeepsLow15Bits) {
-  Bytes p(0x80, 0x00);
-  p.resize(0x100, 0);
-  for (size_t i = 0; i < 0x80; ++i) p[i] = 0xFF;  // 0x80 * 0xFF = 0x7F80
-  p[0x80] = 0x80;                                 // + 0x80 = 0x8000
-  EXPECT_EQ(SiRFChecksum(p.data(), p.size()), 0x0000);
-}
-
 TEST(SiRFFrame, BadFramesAreRefused) {
   Bytes frame = BuildSiRFFrame(Bytes{0x84, 0x00});
   Bytes badSum = frame;

@@ -10,7 +10,7 @@ namespace {
 
 using sirftest::Bytes;
 using sirftest::Cat;
-using sirftest::Frame;
+using testutil::SirfFrame;
 
 // The component with every event of the status, almanac, navigation-library and maker messages
 // bound as well, each noted with the values that identify it.
@@ -79,7 +79,7 @@ struct PeripheryRecorder : sirftest::Recorder {
   // A frame followed by two bytes of padding: the decode loop leaves the last ten bytes for the next
   // chunk, which would hold back the shortest frames.
   std::vector<std::string> Send(const Bytes& payload) {
-    Feed(Cat({Frame(payload), Bytes{0, 0}}));
+    Feed(Cat({SirfFrame(payload), Bytes{0, 0}}));
     return Take();
   }
 };
@@ -198,7 +198,7 @@ Bytes AlmanacFrame(uint8_t svid, int16_t firstWord) {
   w.U8(svid);
   w.S16(firstWord);
   for (int k = 2; k <= 14; ++k) w.S16(static_cast<int16_t>(svid * 100 + k));
-  return Frame(w.bytes());
+  return SirfFrame(w.bytes());
 }
 
 TEST(SiRFPeripheryAlmanac, SeriesDeliversOneTableAtSatellite32) {
@@ -226,7 +226,7 @@ TEST(SiRFPeripheryAlmanac, LoneSatellite32EphemerisDeliversItsEntryAlone) {
   payload[1] = 0x20;
   payload[2] = 0xFF;
   payload[3] = 0xFE;
-  const Bytes frame = Frame(payload);
+  const Bytes frame = SirfFrame(payload);
   ASSERT_EQ(frame[frame.size() - 4], 0x02);  // the checksum the receiver sends for it
   ASSERT_EQ(frame[frame.size() - 3], 0x2C);
   EXPECT_EQ(r.Send(payload).back(), "Ephemeris");

@@ -7,12 +7,12 @@ namespace {
 
 using sirftest::Bytes;
 using sirftest::Cat;
-using sirftest::Frame;
+using testutil::SirfFrame;
 using Events = std::vector<std::string>;
 
 const Events kNavigationEvents = {"ProtocolOk", "SiRF_Event(2)", "Navigation"};
-const Bytes F2 = Frame(sirftest::NavigationPayload());
-const Bytes kAck = Frame({0x0B, 0x80});
+const Bytes F2 = SirfFrame(sirftest::NavigationPayload());
+const Bytes kAck = SirfFrame({0x0B, 0x80});
 
 TEST(SiRFReceive, ReferenceFrameOnTheWire) {
   const Bytes wire = {0xA0, 0xA2, 0x00, 0x29, 0x02, 0xFF, 0xD6, 0xF7, 0x8C, 0xFF, 0xBE, 0x53, 0x6E, 0x00, 0x3A,
@@ -55,7 +55,7 @@ TEST(SiRFReceive, SecondFrameBeyondTheMiddleOfTheBuffer) {
   sirftest::Recorder r;
   Bytes text(300, 'x');
   text[0] = 0xFF;
-  EXPECT_TRUE(r.Feed(Cat({kAck, Bytes(40, 0x55), Frame(text), Bytes(11, 0x55)})));
+  EXPECT_TRUE(r.Feed(Cat({kAck, Bytes(40, 0x55), SirfFrame(text), Bytes(11, 0x55)})));
   const Events e = r.Take();
   ASSERT_EQ(e.size(), 8u);
   EXPECT_EQ(e[5], "SiRF_Event(255)");
@@ -143,6 +143,27 @@ TEST(SiRFReceive, FalseStartInsideNoiseLosesNoFrame) {
   EXPECT_EQ(messages, (Events{"SiRF_Event(2)", "SiRF_Event(11)", "SiRF_Event(2)"}));
 }
 
+// A corrupted length whose claimed end lands on a later frame's end bytes: the checksum fails, and
+// the frames inside the span it claimed are still decoded. 88 bytes: a frame, A0 A2 00 1E (30
+// payload bytes, so the claimed end is the end of the third frame), two frames, a last frame.
+TEST(SiRFReceive, AFalseStartWhoseEndLandsOnALaterFrameCostsOnlyItself) {
+  const auto text = [](char n, size_t length) {
+    Bytes p = {0xFF, 'f', 'r', 'a', 'm', 'e', ' ', static_cast<uint8_t>(n)};
+    p.resize(length, '.');
+    return SirfFrame(p);
+  };
+  const Bytes bytes = Cat({text('1', 17), {0xA0, 0xA2, 0x00, 0x1E}, text('2', 9), text('3', 9), text('4', 17)});
+  ASSERT_EQ(bytes.size(), 88u);
+  sirftest::Recorder r;
+  EXPECT_TRUE(r.Feed(bytes));
+  Events seen;
+  for (const auto& e : r.Take())
+    if (e.rfind("Development:", 0) == 0 || e.rfind("Error:", 0) == 0) seen.push_back(e);
+  EXPECT_EQ(seen, (Events{"Development:frame 1.........", "Error:SiRF: Message Checksum Error.",
+                          "Development:frame 2.", "Development:frame 3.", "Development:frame 4........."}));
+  EXPECT_EQ(r.sirf.BufferedBytes(), 0u);
+}
+
 TEST(SiRFReceive, ImplausibleLengthsAreNotStarts) {
   struct Case {
     const char* name;
@@ -162,7 +183,7 @@ TEST(SiRFReceive, ImplausibleLengthsAreNotStarts) {
   Bytes longest(2040, 'a');
   longest[0] = 0xFF;
   longest[2039] = 0;
-  EXPECT_TRUE(r.Feed(Cat({Frame(longest), Bytes(11, 0)})));
+  EXPECT_TRUE(r.Feed(Cat({SirfFrame(longest), Bytes(11, 0)})));
   EXPECT_EQ(r.Take()[1], "SiRF_Event(255)");
 }
 
@@ -234,7 +255,8 @@ TEST(SiRFReceive, DisableMsgSilencesErrorsButNotSynchronisation) {
   Bytes bad = F2;
   bad[F2.size() - 3] ^= 0x01;
   r.Feed(Cat({bad, Bytes{0}}));
-  EXPECT_TRUE(r.Take().empty());
+  // No error event; the search on from the byte after the bad frame's start finds no other.
+  EXPECT_EQ(r.Take(), (Events{"ProtocolFail"}));
   EXPECT_EQ(r.sirf.ErrorStr(), "SiRF: Message Checksum Error.");
   EXPECT_FALSE(r.sirf.Valid());
   r.Feed(Cat({F2, Bytes{0}}));

@@ -6,6 +6,7 @@
 
 #include "common/FakeComLink.h"
 #include "common/RecordPrinter.h"
+#include "common/SirfFrame.h"
 #include "platform/Format.h"
 #include "protocols/SiRFFrame.h"
 #include "protocols/SiRFProtocol.h"
@@ -19,8 +20,6 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
   for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
   return all;
 }
-
-inline Bytes Frame(const Bytes& payload) { return BuildSiRFFrame(payload); }
 
 // The receiver's navigation message used as the reference frame: 6 satellites, no validated fix.
 inline Bytes NavigationPayload() {

@@ -45,7 +45,8 @@ class ComPortDevice : public ::testing::Test {
   bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds t = 5s) {
     return dispatcher.RunUntil(done, t);
   }
-  void Idle(std::chrono::milliseconds t) { dispatcher.RunUntil([] { return false; }, t); }
+  // Until the event thread has handed over everything the pushed bytes led to.
+  bool RunUntilSettled() { return RunUntil([&] { return device->Settled(); }); }
 
   template <typename F>
   int ErrorCodeOf(F&& f) {
@@ -91,7 +92,7 @@ TEST_F(ComPortDevice, WithoutEventsThereIsNoThreadButOpenStillReports) {
   EXPECT_FALSE(port.ThreadRunning());
   EXPECT_EQ(log, (Log{"BeforeOpen", "AfterOpen", "CTS off", "DSR off", "RLSD off"}));
   device->PushInput("$GPGGA\r\n");
-  Idle(100ms);
+  EXPECT_EQ(dispatcher.Pending(), 0u) << "no thread, no hand-over";
   EXPECT_EQ(rx, 0);
   EXPECT_EQ(port.PendingInputCount(), 8);
 }
@@ -273,28 +274,32 @@ TEST_F(ComPortDevice, ReceivedBytesAndEmptyTransmitQueueComeInOneHandOverRxFirst
   port.OnTxEmpty = [&](TObject*) { events.push_back("TxEmpty"); };
   port.SetConnected(true);
   port.WriteText("$PSRF101\r\n");
-  Idle(60ms);
-  EXPECT_TRUE(events.empty()) << "the transmit queue still holds the bytes";
+  // Received bytes come alone while the transmit queue still holds the written ones.
+  device->PushInput("$GPGGA\r\n");
+  ASSERT_TRUE(RunUntil([&] { return !events.empty(); }));
   device->PushInputAndDrainOutput("$GPRMC\r\n");
-  ASSERT_TRUE(RunUntil([&] { return events.size() >= 2; }));
-  EXPECT_EQ(events, (Log{"RxChar 8", "TxEmpty"}));
+  ASSERT_TRUE(RunUntil([&] { return events.size() >= 3; }));
+  EXPECT_EQ(events, (Log{"RxChar 8", "RxChar 8", "TxEmpty"}));
 }
 
 TEST_F(ComPortDevice, NoRxCharWhenAnEarlierHandlerAlreadyReadTheBytes) {
   port.SetEvents({evRxChar, evRxFlag});
   port.SetEventChar('\n');
-  int rxChar = 0, rxFlag = 0;
-  port.OnRxChar = [&](TObject*, int) { ++rxChar; };
+  std::vector<int> rxChar;  // the count of each
+  int rxFlag = 0;
+  port.OnRxChar = [&](TObject*, int count) { rxChar.push_back(count); };
   port.OnRxFlag = [&](TObject*) { ++rxFlag; };
   port.SetConnected(true);
   device->PushInput("$GPGGA\r\n");
   ASSERT_TRUE(RunUntil([&] { return rxFlag == 1; }));
-  EXPECT_EQ(rxChar, 1);
-  // Read them all before the next wait reports them again: nothing new, no event.
+  EXPECT_EQ(rxChar, std::vector<int>{8});
+  // Read them all before the next wait reports them again: nothing new, no event; the next byte
+  // is announced alone.
   std::vector<char> b(8);
   EXPECT_EQ(port.ReadBuffer(b.data(), 8), 8);
-  Idle(60ms);
-  EXPECT_EQ(rxChar, 1);
+  device->PushInput("x");
+  ASSERT_TRUE(RunUntil([&] { return rxChar.size() >= 2; }));
+  EXPECT_EQ(rxChar, (std::vector<int>{8, 1}));
 }
 
 TEST_F(ComPortDevice, RxBufGetsTheBytesReadAndWithoutAHandlerTheyAreDropped) {
@@ -313,7 +318,7 @@ TEST_F(ComPortDevice, RxBufGetsTheBytesReadAndWithoutAHandlerTheyAreDropped) {
 
   port.OnRxBuf = nullptr;
   device->PushInput("dropped");
-  Idle(100ms);
+  ASSERT_TRUE(RunUntilSettled());
   EXPECT_EQ(port.PendingInputCount(), 0);
   EXPECT_EQ(rxChar, 0);
 }
@@ -396,7 +401,7 @@ TEST_F(ComPortDevice, HandlerExceptionIsReportedAndDeliveryGoesOn) {
   port.SetConnected(true);
   device->PushInput("first");
   ASSERT_TRUE(RunUntil([&] { return reported.size() == 1; }));
-  EXPECT_EQ(reported[0], "WriteFile function failed (win error code: 5)");
+  EXPECT_EQ(reported[0], "WriteFile function failed (Input/output error)");
   device->PushInput("second");
   EXPECT_TRUE(RunUntil([&] { return calls == 2; }));
   EXPECT_EQ(reported.size(), 1u);
@@ -412,7 +417,7 @@ TEST_F(ComPortDevice, WindowDeliveryGoesOnAfterAFailingEvent) {
   device->SetModemLines(kModemCD);
   device->PushInput("x");
   EXPECT_TRUE(RunUntil([&] { return rlsd == 1 && !reported.empty(); }));
-  EXPECT_EQ(reported[0], "ReadFile function failed (win error code: 5)");
+  EXPECT_EQ(reported[0], "ReadFile function failed (Input/output error)");
   port.SetConnected(false);
 }
 
@@ -443,12 +448,15 @@ TEST_F(ComPortDevice, LostDeviceIsReportedOnceAndThePortStillCloses) {
   port.SetConnected(true);
   device->HangUp();
   ASSERT_TRUE(RunUntil([&] { return !errors.empty() && !reported.empty(); }));
-  Idle(200ms);
-  EXPECT_EQ(errors, (std::vector<TComErrors>{TComErrors{leIO}}));
-  EXPECT_EQ(reported, (Log{"ReadFile function failed (win error code: 5)"}));
   EXPECT_EQ(ErrorCodeOf([&] { port.WriteText("x"); }), 2);
   port.SetConnected(false);
   EXPECT_FALSE(port.Connected());
+  // Over the port's whole life, the event thread now ended: one report, and no more watching a
+  // device that is gone (at most the wait that saw it go).
+  ASSERT_TRUE(RunUntil([&] { return dispatcher.Pending() == 0; }));
+  EXPECT_EQ(errors, (std::vector<TComErrors>{TComErrors{leIO}}));
+  EXPECT_EQ(reported, (Log{"ReadFile function failed (Input/output error)"}));
+  EXPECT_LE(device->WaitsAfterHangUp(), 1);
 }
 
 TEST_F(ComPortDevice, LostDeviceGoesToItsHandlerWhichMayCloseThePort) {
@@ -461,7 +469,7 @@ TEST_F(ComPortDevice, LostDeviceGoesToItsHandlerWhichMayCloseThePort) {
   port.SetConnected(true);
   device->HangUp();
   ASSERT_TRUE(RunUntil([&] { return !lost.empty(); }));
-  EXPECT_EQ(lost, (Log{"ReadFile function failed (win error code: 5)"}));
+  EXPECT_EQ(lost, (Log{"ReadFile function failed (Input/output error)"}));
   EXPECT_FALSE(port.Connected());
   EXPECT_TRUE(reported.empty());
 
@@ -474,7 +482,7 @@ TEST_F(ComPortDevice, LostDeviceGoesToItsHandlerWhichMayCloseThePort) {
   ASSERT_EQ(dispatcher.Pending(), 1u);
   port.SetConnected(false);
   ASSERT_TRUE(RunUntil([&] { return !reported.empty(); }));
-  EXPECT_EQ(reported, (Log{"ReadFile function failed (win error code: 5)"}));
+  EXPECT_EQ(reported, (Log{"ReadFile function failed (Input/output error)"}));
   EXPECT_TRUE(lost.empty());
 }
 
@@ -552,8 +560,10 @@ TEST_F(ComPortDevice, ReadTimeouts) {
   // A byte that comes while the read waits ends the wait at once. A long constant keeps that apart
   // from the constant running out, however late the pushing thread gets to run.
   port.Timeouts().SetReadTotalConstant(20000);
+  const int waitsBefore = device->WaitsBegun();
   std::thread later([&] {
-    std::this_thread::sleep_for(30ms);
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (device->WaitsBegun() == waitsBefore && std::chrono::steady_clock::now() < end) std::this_thread::yield();
     device->PushInput("ab");
   });
   auto [n2, t2] = timed(16);
@@ -597,7 +607,7 @@ TEST_F(ComPortDevice, EventsChangedWhileOpenWaitForTheNextOpen) {
   port.SetConnected(true);
   port.SetEvents({evRxChar});
   device->PushInput("x");
-  Idle(100ms);
+  ASSERT_TRUE(RunUntilSettled());
   EXPECT_EQ(rx, 0);
   port.SetConnected(false);
   port.SetConnected(true);
@@ -626,7 +636,7 @@ TEST_F(ComPortDevice, LoadingStoresAndLoadedOpens) {
   broken.SetConnected(true);
   EXPECT_NO_THROW(broken.Loaded());
   ASSERT_TRUE(RunUntil([&] { return !reported.empty(); }));
-  EXPECT_EQ(reported[0], "Unable to open com port (win error code: 2)");
+  EXPECT_EQ(reported[0], "Unable to open com port (No such file or directory)");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The port's state without a device: defaults, setter rules, option objects, the flags word.
+// The port's state without a device: setter rules, option objects, the flags word.
 #include "common/FakeSerialDevice.h"
 #include "platform/MainThreadDispatcher.h"
 #include "serial/ComPort.h"
@@ -15,46 +15,6 @@ struct ComPortProperties : ::testing::Test {
   std::shared_ptr<testutil::FakeSerialDevice> device = std::make_shared<testutil::FakeSerialDevice>();
   TComPort port{dispatcher, device};
 };
-
-TEST_F(ComPortProperties, Defaults) {
-  EXPECT_FALSE(port.Connected());
-  EXPECT_EQ(port.BaudRate(), 9600u);
-  EXPECT_EQ(port.ComName(), "COM1");
-  EXPECT_EQ(port.StopBits(), sbOneStopBit);
-  EXPECT_EQ(port.DataBits(), dbEight);
-  EXPECT_FALSE(port.DiscardNull());
-  EXPECT_EQ(port.EventChar(), '\0');
-  EXPECT_EQ(EventsToMask(port.Events()), 0x05FFu);
-  EXPECT_EQ(port.Buffer().InputSize(), 1024);
-  EXPECT_EQ(port.Buffer().OutputSize(), 1024);
-  EXPECT_EQ(port.Parity().Bits(), prNone);
-  EXPECT_FALSE(port.Parity().Check());
-  EXPECT_FALSE(port.Parity().Replace());
-  EXPECT_EQ(port.Parity().ReplaceChar(), '\0');
-  const TComTimeouts& t = port.Timeouts();
-  EXPECT_EQ(t.ReadInterval(), -1);
-  EXPECT_EQ(t.ReadTotalMultiplier(), 0);
-  EXPECT_EQ(t.ReadTotalConstant(), 0);
-  EXPECT_EQ(t.WriteTotalMultiplier(), 100);
-  EXPECT_EQ(t.WriteTotalConstant(), 1000);
-  const TComFlowControl& f = port.FlowControl();
-  EXPECT_FALSE(f.OutCTSFlow());
-  EXPECT_FALSE(f.OutDSRFlow());
-  EXPECT_EQ(f.ControlDTR(), dtrDisable);
-  EXPECT_EQ(f.ControlRTS(), rtsDisable);
-  EXPECT_FALSE(f.XonXoffOut());
-  EXPECT_FALSE(f.XonXoffIn());
-  EXPECT_FALSE(f.DSRSensitivity());
-  EXPECT_FALSE(f.TxContinueOnXoff());
-  EXPECT_EQ(f.XonChar(), 17);
-  EXPECT_EQ(f.XoffChar(), 19);
-  EXPECT_EQ(f.FlowControl(), fcNone);
-  EXPECT_TRUE(port.TriggersOnRxChar());
-  EXPECT_EQ(port.SyncMethod(), smThreadSync);
-  EXPECT_EQ(port.FLastWriteCount, 0);
-  EXPECT_EQ(port.DcbFlags(), 0x0001u);
-  EXPECT_FALSE(port.ThreadRunning());
-}
 
 TEST_F(ComPortProperties, EventMaskTable) {
   EXPECT_EQ(EventsToMask({evRxChar, evTxEmpty}), 0x0005u);

@@ -23,6 +23,7 @@
 #include "common/ReceiverSimProcess.h"
 #include "common/TempDir.h"
 #include "protocols/NMEAChecksum.h"
+#include "common/SirfFrame.h"
 #include "protocols/SiRFFrame.h"
 
 namespace {
@@ -157,7 +158,7 @@ std::vector<Bytes> Payloads(const Bytes& burst) {
   return out;
 }
 
-Bytes Frame(Bytes payload) { return BuildSiRFFrame(payload); }
+using testutil::SirfFrame;
 
 bool HoldsFrameOrSentenceStart(const Bytes& b, size_t from) {
   for (size_t i = from; i < b.size(); ++i) {
@@ -317,12 +318,12 @@ TEST(ReceiverSim, SirfCommandsAreAcknowledgedAndObeyed) {
   port.SetRate(9600);
 
   // Message 134: 38400 baud, 8 data bits, 1 stop bit, no parity. Acknowledged at the old rate.
-  const Bytes setPort = Frame({0x86, 0x00, 0x00, 0x96, 0x00, 0x08, 0x01, 0x00, 0x00});
+  const Bytes setPort = SirfFrame({0x86, 0x00, 0x00, 0x96, 0x00, 0x08, 0x01, 0x00, 0x00});
   ASSERT_EQ(setPort, (Bytes{0xA0, 0xA2, 0x00, 0x09, 0x86, 0x00, 0x00, 0x96, 0x00, 0x08, 0x01, 0x00, 0x00, 0x01, 0x25, 0xB0, 0xB3}));
   port.Write(setPort);
   auto bursts = port.Bursts(1, milliseconds(20), milliseconds(1000), false);
   ASSERT_GE(bursts.size(), 1u);
-  EXPECT_EQ(bursts[0].bytes, Frame({0x0B, 0x86}));
+  EXPECT_EQ(bursts[0].bytes, SirfFrame({0x0B, 0x86}));
   port.SetRate(38400);
   bursts = port.Bursts(1, milliseconds(60), milliseconds(2000));
   ASSERT_EQ(bursts.size(), 1u);
@@ -333,16 +334,16 @@ TEST(ReceiverSim, SirfCommandsAreAcknowledgedAndObeyed) {
   init[0] = 0x80;
   init[23] = 12;
   init[24] = 0x04;
-  port.Write(Frame(init));
+  port.Write(SirfFrame(init));
   bursts = port.Bursts(1, milliseconds(20), milliseconds(1000), false);
   ASSERT_GE(bursts.size(), 1u);
-  EXPECT_EQ(Bytes(bursts[0].bytes.begin(), bursts[0].bytes.begin() + 10), Frame({0x0B, 0x80}));
+  EXPECT_EQ(Bytes(bursts[0].bytes.begin(), bursts[0].bytes.begin() + 10), SirfFrame({0x0B, 0x80}));
 
   // An ID it does not take is refused.
-  port.Write(Frame({0x85, 0x01}));
+  port.Write(SirfFrame({0x85, 0x01}));
   bursts = port.Bursts(1, milliseconds(20), milliseconds(1000), false);
   ASSERT_GE(bursts.size(), 1u);
-  EXPECT_EQ(Bytes(bursts[0].bytes.begin(), bursts[0].bytes.begin() + 10), Frame({0x0C, 0x85}));
+  EXPECT_EQ(Bytes(bursts[0].bytes.begin(), bursts[0].bytes.begin() + 10), SirfFrame({0x0C, 0x85}));
 
   // Message 129: NMEA at 4800 with GGA every second and RMC every second burst, the rest off.
   Bytes nmea = {0x81, 0x02};
@@ -353,7 +354,7 @@ TEST(ReceiverSim, SirfCommandsAreAcknowledgedAndObeyed) {
   }
   nmea.push_back(0x12);
   nmea.push_back(0xC0);
-  port.Write(Frame(nmea));
+  port.Write(SirfFrame(nmea));
   // The bytes leave at the old rate: the rate changes once the receiver has taken them.
   ASSERT_TRUE(sim.WaitForLog("applied protocol=NMEA baud=4800", 1, milliseconds(10000)));
   port.SetRate(4800);
@@ -380,7 +381,7 @@ TEST(ReceiverSim, CommandsHeardAtAWrongRateOrInTheOtherProtocolAreIgnored) {
   // only after its bytes have left, so the test waits until the receiver has heard them.
   ASSERT_TRUE(sim.WaitForLog("ignored: the line runs at 9600", 1, milliseconds(10000)));
   port.SetRate(4800);
-  port.Write(Frame({0x86, 0x00, 0x00, 0x96, 0x00, 0x08, 0x01, 0x00, 0x00}));
+  port.Write(SirfFrame({0x86, 0x00, 0x00, 0x96, 0x00, 0x08, 0x01, 0x00, 0x00}));
   port.Write("$PSRF100,1,4800,8,1,0*0F\r\n");  // bad checksum
   auto bursts = port.Bursts(1, milliseconds(60), milliseconds(2000));
   ASSERT_EQ(bursts.size(), 1u);
@@ -445,12 +446,31 @@ TEST(ReceiverSim, ReplaysRealCaptures) {
 }
 
 TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
-  // Starts silent; SIGUSR1 starts the output.
+  // Starts silent: the periods a program listens to pass without a byte (the hang-up after three of
+  // them ends the listening).
+  {
+    Simulator sim({"--silent", "--period", "100", "--hangup-after", "3"});
+    Port port(sim.Path());
+    port.SetRate(4800);
+    size_t got = 0;
+    bool hungUp = false;
+    for (const auto end = Clock::now() + milliseconds(10000); !hungUp && Clock::now() < end;) {
+      struct pollfd p = {port.fd(), POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      uint8_t buf[256];
+      const ssize_t n = ::read(port.fd(), buf, sizeof buf);
+      if (n > 0) got += static_cast<size_t>(n);
+      hungUp = n <= 0 && (p.revents & POLLHUP);
+    }
+    EXPECT_TRUE(hungUp);
+    EXPECT_EQ(got, 0u) << "a silent receiver sent bytes";
+    EXPECT_EQ(sim.WaitExit(milliseconds(10000)), 0);
+  }
+  // SIGUSR1 starts the output.
   {
     Simulator sim({"--silent", "--period", "100"});
     Port port(sim.Path());
     port.SetRate(4800);
-    EXPECT_TRUE(port.Bursts(1, milliseconds(40), milliseconds(500), false).empty());
     sim.Signal(SIGUSR1);
     EXPECT_EQ(port.Bursts(1, milliseconds(40), milliseconds(5000)).size(), 1u);
   }
@@ -474,7 +494,8 @@ TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
     TempDir dir;
     const std::string link = dir / "gps0";
     Simulator sim({"--period", "50", "--link", link});
-    std::this_thread::sleep_for(milliseconds(1500));
+    // Thirty periods, a second and a half by its own clock, with bursts that go to nobody.
+    ASSERT_TRUE(sim.WaitForLog("] burst ", 30, milliseconds(10000)));
     EXPECT_LT(sim.CpuSeconds(), 0.3);
     sim.Signal(SIGTERM);
     EXPECT_EQ(sim.WaitExit(milliseconds(10000)), 0);

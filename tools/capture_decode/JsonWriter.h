@@ -24,7 +24,6 @@
 #include "JsonNumber.h"
 #include "JsonText.h"
 #include "OutputBuffer.h"
-#include "platform/ShortBytes.h"
 
 class JsonWriter {
  public:
@@ -137,13 +136,8 @@ class JsonWriter {
     *p++ = ':';
     return p;
   }
-  // Names and keys are short: copied without a library call (and in a few moves where their length
-  // is known).
   static char* PutBytes(char* p, std::string_view s) {
-    if (s.size() <= 16)
-      CopyShortBytes(p, s.data(), s.size());
-    else
-      std::memcpy(p, s.data(), s.size());
+    std::memcpy(p, s.data(), s.size());
     return p + s.size();
   }
   JsonWriter& Open(char bracket) {

@@ -1,7 +1,10 @@
 #include "common/qt/Pictures.h"
 
 #include <QBackingStore>
+#include <QDir>
 #include <QWidget>
+
+#include "common/Fixtures.h"
 
 namespace testutil {
 
@@ -19,6 +22,12 @@ QImage ShownPixels(const QWidget& widget) {
   auto* store = dynamic_cast<QImage*>(window->backingStore()->paintDevice());
   if (!store) return {};
   return store->copy(QRect(widget.mapTo(window, QPoint(0, 0)), widget.size()));
+}
+
+QString ScreenshotPath(const QString& name) {
+  const QString folder = QString::fromStdString(BuildDir()) + "/screenshots";
+  QDir().mkpath(folder);
+  return folder + "/" + name;
 }
 
 }  // namespace testutil
