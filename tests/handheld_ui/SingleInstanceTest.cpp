@@ -87,7 +87,9 @@ TEST(SingleInstance, AnotherUsersSocketNeverAnswers) {
   QLocalServer foreign;
   const QString path = SingleInstance::SocketPath("TRELVISOR");
   ASSERT_TRUE(foreign.listen(path));
-  if (::lchown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+  // Handing a file to oneself always works, so the other user must not be the one running the test.
+  const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+  if (::lchown(QFile::encodeName(path).constData(), other, other) != 0)
     GTEST_SKIP() << "only root can hand the socket to another user";
 
   SingleInstance mine;
