@@ -1,6 +1,7 @@
 #include "controls/NoShapeBtn.h"
 
 #include "controls/HandlerGuard.h"
+#include "controls/PaintAtOnce.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,7 +27,10 @@ QImage KeyOut(const QImage& picture) {
 TNoShapeBtn::TNoShapeBtn(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_NoSystemBackground);
-  logic_.Repaint = [this] { update(); };
+  // A new picture is painted before the setter returns, as a lamp must be: an LED's lit and dark
+  // states reach the screen each, however fast they follow one another, and the window's paint
+  // pacing never holds them.
+  logic_.Repaint = [this] { PaintAtOnce(*this); };
   logic_.DownChanged = [this] { Fire(OnDownChange); };
 }
 

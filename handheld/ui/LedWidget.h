@@ -1,6 +1,6 @@
 #pragma once
-// The receive LED in the status bar: lit while a chunk is being handled. It paints the state it is
-// given; each change is painted with the window's next paint pass (paced under a flood).
+// The receive LED in the status bar: lit while a chunk is being handled. Each state it is given is
+// painted at once (controls/PaintAtOnce.h), never held by the window's paint pacing.
 #include <QPixmap>
 #include <QWidget>
 
@@ -10,6 +10,10 @@ class LedWidget : public QWidget {
   explicit LedWidget(QWidget* parent = nullptr);
   void SetLit(bool lit);
   bool Lit() const { return lit_; }
+
+ signals:
+  // The LED was set lit or dark (only on a change).
+  void LitChanged(bool lit);
 
  protected:
   void paintEvent(QPaintEvent*) override;
