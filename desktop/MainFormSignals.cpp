@@ -3,6 +3,7 @@
 // navigation message or NMEA's GSA), tracked with a usable signal, or weak.
 #include <QLabel>
 
+#include "controls/TextFit.h"
 #include "controls/UVMeter.h"
 #include "desktop/Image.h"
 #include "desktop/MainForm.h"
@@ -91,7 +92,9 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
 
     const double average = SR.FAvgCNo[i - 1];
     const int rounded = static_cast<int>(Round(average));
-    id->setText(QString::number(channel.SVID));
+    // A three-digit satellite (an SBAS one, 120 and up) is wider than the column: it is set smaller.
+    const QString svid = QString::number(channel.SVID);
+    if (id->text() != svid) SetFittedText(id, svid);
     value->setText(QString::number(rounded));
     bar->SetPosition(rounded);
     // A move costs the window a region update (and the label, being opaque, a copy of its pixels)
