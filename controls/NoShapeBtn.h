@@ -28,6 +28,8 @@
 #include <QString>
 #include <QWidget>
 
+class TPaintAtOnce;
+
 class TNoShapeBtn : public QWidget {
   Q_OBJECT
 
@@ -83,6 +85,7 @@ class TNoShapeBtn : public QWidget {
   void Fire(const TNotifyEvent& handler);
 
   TNoShapeBtnLogic logic_;
+  TPaintAtOnce* atOnce_;
   QImage normal_;
   QImage move_;
   QImage down_;

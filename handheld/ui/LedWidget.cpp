@@ -6,7 +6,7 @@
 #include "handheld/ui/HandheldArt.h"
 
 LedWidget::LedWidget(QWidget* parent)
-    : QWidget(parent), litPicture_(LedPicture(true)), darkPicture_(LedPicture(false)) {
+    : QWidget(parent), litPicture_(LedPicture(true)), darkPicture_(LedPicture(false)), atOnce_(new TPaintAtOnce(this)) {
   setFixedSize(24, 16);
 }
 
@@ -16,7 +16,7 @@ void LedWidget::SetLit(bool lit) {
   // On the screen before the call returns, whatever else the window is waiting to paint: every lit
   // and every dark state of every chunk is shown, at any rate, and each stays for the reader's
   // pause. The window's paced passes carry only the values.
-  PaintAtOnce(*this);
+  atOnce_->Paint(lit ? 1 : 0);
   emit LitChanged(lit);
 }
 

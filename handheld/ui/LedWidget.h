@@ -1,8 +1,10 @@
 #pragma once
 // The receive LED in the status bar: lit while a chunk is being handled. Each state it is given is
-// painted at once (controls/PaintAtOnce.h), never held by the window's paint pacing.
+// painted at once (TPaintAtOnce), never held by the window's paint pacing.
 #include <QPixmap>
 #include <QWidget>
+
+class TPaintAtOnce;
 
 class LedWidget : public QWidget {
   Q_OBJECT
@@ -22,4 +24,5 @@ class LedWidget : public QWidget {
   bool lit_ = false;
   QPixmap litPicture_;
   QPixmap darkPicture_;
+  TPaintAtOnce* atOnce_;
 };

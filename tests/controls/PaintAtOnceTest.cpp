@@ -1,6 +1,6 @@
-// Painting a lamp at once: its pixels are in the window's backing store before the call returns,
-// with what lies beneath it showing through, even while the window's paint passes are held back;
-// nothing else the window is waiting to paint is painted with it.
+// Showing a lamp at once: its pixels are in the window's backing store before the call returns, as
+// its own paint event draws them over what lies beneath it, even while the window's paint passes are
+// held back; nothing else the window is waiting to paint is painted with it.
 #include "controls/PaintAtOnce.h"
 #include "controls/PaintPacer.h"
 
@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+
+#include <map>
 
 #include "common/qt/Pictures.h"
 
@@ -25,8 +27,9 @@ class Lamp : public QWidget {
   }
   void SetColour(QColor colour) {
     colour_ = colour;
-    PaintAtOnce(*this);
+    atOnce->Paint(static_cast<int>(colour.rgb()));
   }
+  TPaintAtOnce* atOnce = new TPaintAtOnce(this);
   int paints = 0;
 
  protected:
@@ -43,7 +46,7 @@ class Lamp : public QWidget {
 };
 
 struct PacedPanel {
-  PacedPanel() {
+  explicit PacedPanel(bool paced = true) {
     window.resize(120, 60);
     window.setAutoFillBackground(true);
     window.setPalette(QPalette(QColor(90, 60, 30)));
@@ -55,7 +58,7 @@ struct PacedPanel {
     (void)QTest::qWaitForWindowExposed(&window);
     QCoreApplication::processEvents();
     // From here on every pass after the first is held back for a long while.
-    pacer = new TPaintPacer(&window, 1, 0.1);
+    if (paced) pacer = new TPaintPacer(&window, 1, 0.1);
   }
   QImage Shown(const QWidget& w) const { return testutil::ShownPixels(w); }
   // What a full paint of the widget's place in the window gives.
@@ -93,12 +96,34 @@ TEST(PaintAtOnce, LampIsOnTheScreenBeforeTheCallReturnsWhilePassesAreHeld) {
   EXPECT_EQ(p.Shown(*p.label), labelBefore) << "the held value was painted with the lamp";
 }
 
+TEST(PaintAtOnce, EachLookIsDrawnOnceByThePaintEventThenCopied) {
+  PacedPanel p;
+  const int before = p.lamp->paints;
+  std::map<QRgb, QImage> shown;
+  for (int round = 0; round < 3; ++round) {
+    for (const QColor& colour : {QColor(Qt::green), QColor(Qt::darkGreen)}) {
+      p.lamp->SetColour(colour);
+      const auto [first, added] = shown.emplace(colour.rgb(), p.Shown(*p.lamp));
+      if (!added) {
+        EXPECT_EQ(p.Shown(*p.lamp), first->second) << round;
+      }
+    }
+  }
+  EXPECT_EQ(p.lamp->paints, before + 2);
+  EXPECT_EQ(testutil::DifferentPixels(p.Shown(*p.lamp), p.Expected(*p.lamp)), 0);
+  // New pictures: drawn again.
+  p.lamp->atOnce->ForgetLooks();
+  const int drawn = p.lamp->paints;
+  p.lamp->SetColour(Qt::green);
+  EXPECT_EQ(p.lamp->paints, drawn + 1);
+}
+
 TEST(PaintAtOnce, PartOfALampOutsideItsParentIsLeftOut) {
   PacedPanel p;
   p.lamp->move(110, 45);  // 10 x 15 of it show
   QCoreApplication::processEvents();
   const QRect shown(110, 45, 10, 15);
-  EXPECT_TRUE(PaintAtOnce(*p.lamp));
+  EXPECT_TRUE(p.lamp->atOnce->Paint(0));
   const QImage store = *dynamic_cast<QImage*>(p.window.backingStore()->paintDevice());
   const QImage expected = p.window.grab(shown).toImage().convertToFormat(store.format());
   EXPECT_EQ(testutil::DifferentPixels(store.copy(shown), expected), 0);
@@ -107,12 +132,24 @@ TEST(PaintAtOnce, PartOfALampOutsideItsParentIsLeftOut) {
 TEST(PaintAtOnce, HiddenLampWaitsForTheWindowsNextPass) {
   PacedPanel p;
   p.lamp->hide();
-  EXPECT_FALSE(PaintAtOnce(*p.lamp));
+  EXPECT_FALSE(p.lamp->atOnce->Paint(0));
   p.window.hide();
   p.lamp->show();
   const int paints = p.lamp->paints;
-  EXPECT_FALSE(PaintAtOnce(*p.lamp));
+  EXPECT_FALSE(p.lamp->atOnce->Paint(0));
   EXPECT_EQ(p.lamp->paints, paints);
+}
+
+TEST(PaintAtOnce, WhatLiesBeneathIsTakenAnewOnceAPassHasPaintedIt) {
+  PacedPanel p(false);
+  p.lamp->SetColour(Qt::green);
+  EXPECT_EQ(QColor(p.Shown(*p.lamp).pixel(0, 0)), QColor(90, 60, 30));
+  // The panel beneath changes colour, and the window repaints it.
+  p.window.setPalette(QPalette(QColor(20, 40, 160)));
+  ASSERT_TRUE(QTest::qWaitFor([&p] { return QColor(p.Shown(*p.lamp).pixel(0, 0)) == QColor(20, 40, 160); }, 5000));
+  p.lamp->SetColour(Qt::yellow);
+  EXPECT_EQ(QColor(p.Shown(*p.lamp).pixel(0, 0)), QColor(20, 40, 160));
+  EXPECT_EQ(testutil::DifferentPixels(p.Shown(*p.lamp), p.Expected(*p.lamp)), 0);
 }
 
 }  // namespace

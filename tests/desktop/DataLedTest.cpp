@@ -1,6 +1,6 @@
 // The DATA LED in the whole window, its paint pacing included: every lit and every dark state that
-// the receive session sets reaches the screen, at every rate a receiver sends at, from a burst a
-// second to a full line.
+// the receive session sets reaches the screen (the LED's pixels in the window's backing store), at
+// every rate a receiver sends at, from a burst a second to a full line.
 #include <gtest/gtest.h>
 
 #include <QScopeGuard>
@@ -15,6 +15,7 @@
 #include "common/LinePlayer.h"
 #include "common/PtyPair.h"
 #include "common/qt/FlashRecorder.h"
+#include "common/qt/Pictures.h"
 
 namespace {
 
@@ -47,18 +48,26 @@ TEST_P(DataLedTest, EveryStateTheSessionSetsIsPainted) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   ASSERT_TRUE(desktoptest::PaintNow(form.get()));
   TNoShapeBtn* led = form->LED_Data;
-  testutil::FlashRecorder flashes(led, [led] { return led->DrawState() == 2; });
+  // The LED's pixels on the window, out and lit.
+  const QImage outLook = testutil::ShownPixels(*led);
+  led->SetDown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return testutil::ShownPixels(*led) != outLook; }, 5000));
+  const QImage litLook = testutil::ShownPixels(*led);
+  led->SetDown(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return testutil::ShownPixels(*led) == outLook; }, 5000));
+
+  testutil::FlashRecorder flashes(led, litLook, outLook);
   led->OnDownChange = [&flashes, led](QObject*) { flashes.Set(led->Down()); };
   const auto unhook = qScopeGuard([led] { led->OnDownChange = nullptr; });
   Connect();
   ASSERT_TRUE(form->Comm.Connected());
 
   testutil::LinePlayer player(pty.Master(), sentences, c.shape);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player.Done() && flashes.LastPaintedLit() == led->Down(); }, 30000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.Done() && flashes.ShowsLit() == led->Down(); }, 30000))
       << player.BlocksWritten() << " blocks; " << flashes.Summary();
   EXPECT_GE(flashes.SetLit(), c.fewestFlashes) << flashes.Summary();
-  EXPECT_EQ(flashes.PaintedLit(), flashes.SetLit()) << flashes.Summary();
-  EXPECT_EQ(flashes.PaintedDark(), flashes.SetDark()) << flashes.Summary();
+  EXPECT_EQ(flashes.ShownLit(), flashes.SetLit()) << flashes.Summary();
+  EXPECT_EQ(flashes.ShownDark(), flashes.SetDark()) << flashes.Summary();
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

@@ -1,8 +1,10 @@
 // The receive LED in the whole window, its paint pacing included: every lit and every dark state
-// that the reader sets reaches the screen, at every rate a receiver sends at, and a flash stays lit
-// on the screen for the reader's pause, so that it can be seen.
+// that the reader sets reaches the screen (the LED's pixels in the window's backing store), at every
+// rate a receiver sends at, and a flash stays lit on the screen for the reader's pause, so that it
+// can be seen.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "common/LinePlayer.h"
 #include "common/PtyPair.h"
 #include "common/qt/FlashRecorder.h"
+#include "common/qt/Pictures.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/ui/HandheldStatusBar.h"
 #include "handheld/ui/LedWidget.h"
@@ -53,17 +56,27 @@ TEST_P(ReceiveLedTest, EveryStateTheReaderSetsIsPaintedAndStaysForItsPause) {
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   LedWidget* led = w.StatusBar()->Led();
-  testutil::FlashRecorder flashes(led, [led] { return led->Lit(); });
+  // The LED's pixels on the window, dark and lit.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !testutil::ShownPixels(*led).isNull(); }, 5000));
+  QCoreApplication::processEvents();
+  const QImage darkLook = testutil::ShownPixels(*led);
+  led->SetLit(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return testutil::ShownPixels(*led) != darkLook; }, 5000));
+  const QImage litLook = testutil::ShownPixels(*led);
+  led->SetLit(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return testutil::ShownPixels(*led) == darkLook; }, 5000));
+
+  testutil::FlashRecorder flashes(led, litLook, darkLook);
   QObject::connect(led, &LedWidget::LitChanged, &flashes, [&flashes](bool lit) { flashes.Set(lit); });
   w.ConnectButton()->click();
   ASSERT_TRUE(w.Link().IsOpen()) << (f.messages.empty() ? "" : f.messages.front());
 
   testutil::LinePlayer player(pty.Master(), sentences, c.shape);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player.Done() && !led->Lit() && !flashes.LastPaintedLit(); }, 30000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.Done() && !led->Lit() && !flashes.ShowsLit(); }, 30000))
       << player.BlocksWritten() << " blocks; " << flashes.Summary();
   EXPECT_GE(flashes.SetLit(), c.fewestFlashes) << flashes.Summary();
-  EXPECT_EQ(flashes.PaintedLit(), flashes.SetLit()) << flashes.Summary();
-  EXPECT_EQ(flashes.PaintedDark(), flashes.SetDark()) << flashes.Summary();
+  EXPECT_EQ(flashes.ShownLit(), flashes.SetLit()) << flashes.Summary();
+  EXPECT_EQ(flashes.ShownDark(), flashes.SetDark()) << flashes.Summary();
   // The reader keeps the LED lit for 25 ms of each chunk; a flash gone from the screen at once
   // would be painted and never seen. Half of them at least keep most of that (the event loop may
   // come late to a few).

@@ -1,21 +1,22 @@
 #pragma once
 // Records an LED's flashes twice: as the program sets them (the test calls Set from the LED's change
-// notice) and as they are painted (every paint event of the LED, with the state it shows then). A
-// state painted several times in a row counts once: it is one state on the screen. The state shown
-// when recording starts is taken as painted already.
+// notice), and as they reach the screen: the LED's pixels in its window's backing store, looked at
+// before every event the application delivers and at every notice. A state counts as shown when
+// the pixels showed it; a state shown over several looks in a row counts once. The state shown when
+// recording starts counts as shown already.
 //
-//   testutil::FlashRecorder flashes(led, [led] { return led->Lit(); });
+//   testutil::FlashRecorder flashes(led, litLook, darkLook);   // the LED's pixels lit and dark
 //   connect(led, &LedWidget::LitChanged, [&](bool lit) { flashes.Set(lit); });
 //   ... data flows ...
-//   EXPECT_EQ(flashes.PaintedLit(), flashes.SetLit());
+//   EXPECT_EQ(flashes.ShownLit(), flashes.SetLit());
 //
 // GUI thread only.
 #include <QElapsedTimer>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace testutil {
 
 class FlashRecorder : public QObject {
  public:
-  FlashRecorder(QWidget* led, std::function<bool()> shownLit);
+  FlashRecorder(QWidget* led, QImage litLook, QImage darkLook);
   ~FlashRecorder() override;
   FlashRecorder(const FlashRecorder&) = delete;
   FlashRecorder& operator=(const FlashRecorder&) = delete;
@@ -33,34 +34,36 @@ class FlashRecorder : public QObject {
 
   int SetLit() const { return setLit_; }
   int SetDark() const { return setDark_; }
-  // States that reached the screen: runs of equal states among the paint events.
-  int PaintedLit() const { return paintedLit_; }
-  int PaintedDark() const { return paintedDark_; }
-  // Whether the last paint showed the LED lit.
-  bool LastPaintedLit() const { return !painted_.empty() && painted_.back().lit; }
-  // How long each painted lit state stayed on the screen: from its first paint to the next paint of
-  // the dark state, in milliseconds.
+  int ShownLit() const { return shownLit_; }
+  int ShownDark() const { return shownDark_; }
+  // Whether the LED's pixels show it lit now.
+  bool ShowsLit();
+  // How long each lit state stayed on the screen: from when it was first seen to when the dark state
+  // was first seen after it, in milliseconds.
   std::vector<double> LitShownMs() const;
-  // "set 12 lit / 12 dark, painted 3 lit / 4 dark", for failure messages.
+  // "set 12 lit / 12 dark, shown 3 lit / 4 dark", for failure messages.
   std::string Summary() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct Paint {
+  void Look();
+
+  struct Seen {
     bool lit;
     qint64 atNs;
   };
 
   QPointer<QWidget> led_;
-  std::function<bool()> shownLit_;
+  QImage litLook_;
+  QImage darkLook_;
   QElapsedTimer clock_;
-  std::vector<Paint> painted_;  // the first paint of each run, after the state shown at the start
+  std::vector<Seen> seen_;  // the first look of each state shown, after the state shown at the start
   int setLit_ = 0;
   int setDark_ = 0;
-  int paintedLit_ = 0;
-  int paintedDark_ = 0;
+  int shownLit_ = 0;
+  int shownDark_ = 0;
 };
 
 }  // namespace testutil
