@@ -20,6 +20,8 @@
 // OnClick fires when the left button is pressed and released over the control, before OnMouseUp
 // and before the picture goes back up. A double click counts as a second press and click.
 // The hand cursor shows while the pointer is over a usable button that has a hover picture.
+// A new picture (the Down setter, the mouse, a picture replaced) is on the screen before the call
+// returns (TPaintAtOnce): an LED shows every state it is set to, whatever the window's paint pacing.
 // Handlers run through CallGuarded: an exception is reported and does not stop the control.
 #include "controls/ControlEvents.h"
 #include "controls/NoShapeBtnLogic.h"
