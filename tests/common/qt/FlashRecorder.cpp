@@ -9,13 +9,16 @@ namespace testutil {
 FlashRecorder::FlashRecorder(QWidget* led, QImage litLook, QImage darkLook)
     : led_(led), litLook_(std::move(litLook)), darkLook_(std::move(darkLook)) {
   clock_.start();
-  seen_.push_back({ShowsLit(), 0});
+  seen_.push_back({ShownPixels(*led) == litLook_, 0});
   qApp->installEventFilter(this);
 }
 
 FlashRecorder::~FlashRecorder() { qApp->removeEventFilter(this); }
 
-bool FlashRecorder::ShowsLit() { return led_ && ShownPixels(*led_) == litLook_; }
+bool FlashRecorder::ShowsLit() {
+  Look();
+  return led_ && ShownPixels(*led_) == litLook_;
+}
 
 void FlashRecorder::Look() {
   if (!led_) return;

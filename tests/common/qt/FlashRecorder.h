@@ -36,7 +36,7 @@ class FlashRecorder : public QObject {
   int SetDark() const { return setDark_; }
   int ShownLit() const { return shownLit_; }
   int ShownDark() const { return shownDark_; }
-  // Whether the LED's pixels show it lit now.
+  // Looks at the LED's pixels now, and whether they show it lit.
   bool ShowsLit();
   // How long each lit state stayed on the screen: from when it was first seen to when the dark state
   // was first seen after it, in milliseconds.
