@@ -1,6 +1,7 @@
 #include "controls/NoShapeBtn.h"
 
 #include "controls/HandlerGuard.h"
+#include "controls/PaintAtOnce.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,10 +24,13 @@ QImage KeyOut(const QImage& picture) {
 
 }  // namespace
 
-TNoShapeBtn::TNoShapeBtn(QWidget* parent) : QWidget(parent) {
+TNoShapeBtn::TNoShapeBtn(QWidget* parent) : QWidget(parent), atOnce_(new TPaintAtOnce(this)) {
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_NoSystemBackground);
-  logic_.Repaint = [this] { update(); };
+  // A new picture is on the screen before the setter returns, as a lamp's must be: an LED's lit and
+  // dark states reach the screen each, however fast they follow one another, and the window's paint
+  // pacing never holds them. The look of each picture is the picture shown (DrawState).
+  logic_.Repaint = [this] { atOnce_->Paint(logic_.DrawState()); };
   logic_.DownChanged = [this] { Fire(OnDownChange); };
 }
 
@@ -35,6 +39,7 @@ void TNoShapeBtn::Fire(const TNotifyEvent& handler) {
 }
 
 void TNoShapeBtn::SetNormalBitmap(const QImage& picture) {
+  atOnce_->ForgetLooks();
   normal_ = picture;
   keyedNormal_ = transparent_ ? KeyOut(normal_) : QImage();
   resize(normal_.size());
@@ -42,12 +47,14 @@ void TNoShapeBtn::SetNormalBitmap(const QImage& picture) {
 }
 
 void TNoShapeBtn::SetMoveBitmap(const QImage& picture) {
+  atOnce_->ForgetLooks();
   move_ = picture;
   logic_.SetHasMove(!move_.isNull());
   UpdateCursor();
 }
 
 void TNoShapeBtn::SetDownBitmap(const QImage& picture) {
+  atOnce_->ForgetLooks();
   down_ = picture;
   logic_.SetHasDown(!down_.isNull());
 }
@@ -58,6 +65,7 @@ void TNoShapeBtn::SetIsLed(bool value) {
 }
 
 void TNoShapeBtn::SetTransparent(bool value) {
+  atOnce_->ForgetLooks();
   transparent_ = value;
   keyedNormal_ = transparent_ ? KeyOut(normal_) : QImage();
   if (parentWidget())

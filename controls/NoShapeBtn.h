@@ -20,6 +20,8 @@
 // OnClick fires when the left button is pressed and released over the control, before OnMouseUp
 // and before the picture goes back up. A double click counts as a second press and click.
 // The hand cursor shows while the pointer is over a usable button that has a hover picture.
+// A new picture (the Down setter, the mouse, a picture replaced) is on the screen before the call
+// returns (TPaintAtOnce): an LED shows every state it is set to, whatever the window's paint pacing.
 // Handlers run through CallGuarded: an exception is reported and does not stop the control.
 #include "controls/ControlEvents.h"
 #include "controls/NoShapeBtnLogic.h"
@@ -27,6 +29,8 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+
+class TPaintAtOnce;
 
 class TNoShapeBtn : public QWidget {
   Q_OBJECT
@@ -83,6 +87,7 @@ class TNoShapeBtn : public QWidget {
   void Fire(const TNotifyEvent& handler);
 
   TNoShapeBtnLogic logic_;
+  TPaintAtOnce* atOnce_;
   QImage normal_;
   QImage move_;
   QImage down_;

@@ -5,7 +5,9 @@
 // little changed. While passes are few they go at once; when changes come faster (a receiver
 // flooding the line), the pacer holds the window's paint request until its rate allows it, and the
 // changes gathered meanwhile are painted together. Widgets keep their state at once: only when
-// their pixels reach the screen is paced.
+// their pixels reach the screen is paced. So the pacer is for values, whose newest state is all a
+// person needs; a lamp whose every flash must be seen paints itself at once (PaintAtOnce.h) and is
+// never held.
 //
 //   new TPaintPacer(window, 4, 8.0);   // 4 passes at once, then at most 8 a second
 //

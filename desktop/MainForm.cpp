@@ -51,9 +51,9 @@ constexpr const char* kSerifFont = "DejaVu Serif";  // for "Times New Roman"
 // the list no more than that.
 constexpr std::chrono::milliseconds kDataViewBatchInterval{250};
 
-// Paint passes of the window: the few of a received block (its values, the data LED going out)
-// go at once; under a flood the window repaints at most this often, each pass showing the newest
-// values.
+// Paint passes of the window's values: the few of a received block go at once; while blocks follow
+// one another faster, the window repaints at most this often, each pass showing the newest values.
+// The LEDs are not among them: each of their states is painted at once (controls/PaintAtOnce.h).
 constexpr int kPaintBurst = 4;
 constexpr double kPaintsPerSecond = 10.0;
 

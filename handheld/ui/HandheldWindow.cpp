@@ -69,8 +69,9 @@ HandheldWindow::HandheldWindow(HandheldWindowOptions options)
   pal.setColor(QPalette::Window, Qt::white);
   setPalette(pal);
   setAutoFillBackground(true);
-  // Each chunk lights and darkens the LED and changes the views: a few paint passes a chunk go at
-  // once; while chunks follow one another, the window repaints at most ten times a second.
+  // Each chunk changes the views: a few paint passes go at once; while chunks follow one another,
+  // the values are repainted at most ten times a second. The LED paints each of its states at once,
+  // outside these passes (LedWidget).
   new TPaintPacer(this, 4, 10.0);
   QFont f = font();
   f.setPixelSize(11);

@@ -2,21 +2,22 @@
 
 #include <QPainter>
 
+#include "controls/PaintAtOnce.h"
 #include "handheld/ui/HandheldArt.h"
 
 LedWidget::LedWidget(QWidget* parent)
-    : QWidget(parent), litPicture_(LedPicture(true)), darkPicture_(LedPicture(false)) {
+    : QWidget(parent), litPicture_(LedPicture(true)), darkPicture_(LedPicture(false)), atOnce_(new TPaintAtOnce(this)) {
   setFixedSize(24, 16);
 }
 
 void LedWidget::SetLit(bool lit) {
   if (lit_ == lit) return;
   lit_ = lit;
-  // Painted with the window's next pass, right after the posted call that lit it and well within
-  // the reader's 25 ms pause, sharing the pass with whatever else changed instead of forcing one of
-  // its own. While chunks come a few at a time every flash is painted; under a flood the window's
-  // passes are paced to ten a second, and each shows the LED as it is at that moment.
-  update();
+  // On the screen before the call returns, whatever else the window is waiting to paint: every lit
+  // and every dark state of every chunk is shown, at any rate, and each stays for the reader's
+  // pause. The window's paced passes carry only the values.
+  atOnce_->Paint(lit ? 1 : 0);
+  emit LitChanged(lit);
 }
 
 void LedWidget::paintEvent(QPaintEvent*) {

@@ -1,8 +1,10 @@
 #pragma once
-// The receive LED in the status bar: lit while a chunk is being handled. It paints the state it is
-// given; each change is painted with the window's next paint pass (paced under a flood).
+// The receive LED in the status bar: lit while a chunk is being handled. Each state it is given is
+// painted at once (TPaintAtOnce), never held by the window's paint pacing.
 #include <QPixmap>
 #include <QWidget>
+
+class TPaintAtOnce;
 
 class LedWidget : public QWidget {
   Q_OBJECT
@@ -11,6 +13,10 @@ class LedWidget : public QWidget {
   void SetLit(bool lit);
   bool Lit() const { return lit_; }
 
+ signals:
+  // The LED was set lit or dark (only on a change).
+  void LitChanged(bool lit);
+
  protected:
   void paintEvent(QPaintEvent*) override;
 
@@ -18,4 +24,5 @@ class LedWidget : public QWidget {
   bool lit_ = false;
   QPixmap litPicture_;
   QPixmap darkPicture_;
+  TPaintAtOnce* atOnce_;
 };

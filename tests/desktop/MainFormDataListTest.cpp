@@ -94,18 +94,17 @@ TEST_F(DataListTest, ABlockAfterAQuietSpellIsShownAtOnceAndLaterLinesWithinAFrac
   // A whole received block, after nothing for a while: one turn of the event loop shows it.
   FeedNMEA(NMEASentence("GPGGA,030743.000,3747.0877,S,17518.8941,E,1,07,1.1,62.0,M,,,,0000") +
            NMEASentence("GPGLL,2503.1234,N,12118.0000,E,233005.00,A"));
-  QElapsedTimer sinceBatch;
+  QElapsedTimer sinceBatch;  // started before the batch, so never shorter than the list's own count
   sinceBatch.start();
   QCoreApplication::processEvents();
   EXPECT_EQ(Shown().size(), 2u);
 
   // The next line, right after that batch, waits for the next one instead of costing the list a
-  // layout of its own ...
+  // layout of its own, which comes a fraction of a second later, by itself: not before the batch
+  // interval (250 ms, less the early firing a coarse timer may take) has passed since the last one.
   form->NMEADevelopment("next");
-  QCoreApplication::processEvents();
-  if (sinceBatch.elapsed() < 200) EXPECT_EQ(Shown().size(), 2u);
-  // ... which comes a fraction of a second later, by itself.
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataView->count() == 3; }, 2000));
+  EXPECT_GE(sinceBatch.elapsed(), 237);
   EXPECT_EQ(Shown().back(), "next");
   EXPECT_EQ(form->DataView->currentRow(), 2);
 }

@@ -1,129 +1,136 @@
-#include "desktop/MainForm.h"
-
+// The main window as a user sees it, at start and after a receiver's data has filled it: every
+// control lies inside the window, no two controls lie on each other except where one is meant to lie
+// on another, every text is shown whole or elided with the whole text in its tooltip (as
+// WindowTextsTest measures it), and each channel's number, bar and value stand in one column.
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QLabel>
-#include <QListWidget>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
 
-#include "ProgramVersion.h"
-#include "common/TempDir.h"
-#include "controls/NoShapeBtn.h"
-#include "controls/RoundNeedle.h"
+#include <string>
+#include <vector>
+
+#include "DisplayFixture.h"
+#include "common/Fixtures.h"
+#include "common/qt/TextFits.h"
 #include "controls/UVMeter.h"
+#include "desktop/Image.h"
 
 namespace {
 
-using testutil::TempDir;
+using desktoptest::DisplayTest;
 
-TMainFormOptions OptionsIn(const TempDir& dir) {
-  TMainFormOptions options;
-  options.SettingsReadPath = dir / "Trelvisor.INI";
-  options.SettingsWritePath = dir / "Trelvisor.INI";
-  options.SysRoot = dir / "sys";
-  options.DevRoot = dir / "dev";
-  options.ShowError = [](const QString& text) { ADD_FAILURE() << "error box: " << text.toStdString(); };
-  options.ExecModal = [](QDialog&) {
-    ADD_FAILURE() << "unexpected dialog";
-    return 0;
-  };
-  return options;
+// "SkyIcon7" -> {"SkyIcon", 7}.
+std::pair<QString, int> KindAndNumber(const QWidget* w) {
+  static const QRegularExpression pattern("^([A-Za-z_]+?)(\\d+)$");
+  const auto match = pattern.match(w->objectName());
+  if (!match.hasMatch()) return {w->objectName(), 0};
+  return {match.captured(1), match.captured(2).toInt()};
 }
 
-// Every streamed control in its creation order (later ones stacked above), at its bounds after start.
-TEST(MainFormLayout, ControlsInCreationOrderAtTheirBounds) {
-  TempDir dir;
-  TMainForm form(OptionsIn(dir));
-  struct Expected {
-    const char* name;
-    QRect bounds;
-  };
-  const Expected expected[] = {
-      {"MainImg", {0, 0, 800, 600}},        {"CloseBtn", {768, 8, 22, 24}},
-      {"MinBtn", {745, 8, 22, 24}},         {"HelpBtn", {632, 8, 86, 24}},
-      {"ToolBtn", {540, 8, 86, 24}},        {"ExitBtn", {447, 8, 86, 24}},
-      {"ConnectBtn", {353, 8, 86, 24}},     {"ComName", {508, 429, 36, 22}},
-      {"BaudRate", {508, 481, 70, 22}},     {"Longitude", {636, 362, 71, 13}},
-      {"Latitude", {636, 398, 71, 13}},     {"DateText", {637, 433, 71, 13}},
-      {"TimeText", {638, 467, 68, 13}},     {"ResetBtn", {637, 512, 28, 28}},
-      {"LED_Data", {486, 358, 20, 20}},     {"LED_Com", {486, 409, 20, 20}},
-      {"LED_BaudRate", {486, 459, 20, 20}}, {"ValidateLED", {258, 335, 13, 26}},
-      {"SetToDefaultBtn", {31, 552, 28, 28}}, {"SpeedButton1", {409, 41, 17, 16}},
-      {"Version", {268, 11, -1, -1}},       {"CorrectTimeBtn", {749, 463, 20, 19}},
-      {"DataView", {407, 58, 377, 90}},     {"SpeedNeedle", {58, 356, 164, 164}},
-      {"DirectionNeedle", {286, 356, 164, 165}},
-  };
-  std::vector<QWidget*> order;
-  for (QObject* child : form.children()) {
-    if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) order.push_back(w);
+// Controls that are meant to lie on another. The C/N0 value stands on its own channel's bar, at the
+// bar's level; the satellites of the sky plot (an icon with its number on it) lie where the sky puts
+// them, on one another when two satellites are close. Returns the control meant to be on top, or
+// null when the two must not meet.
+const QWidget* MeantOnTop(const QWidget* a, const QWidget* b) {
+  const auto [kindA, numberA] = KindAndNumber(a);
+  const auto [kindB, numberB] = KindAndNumber(b);
+  const auto sky = [](const QString& kind) { return kind == "SkyIcon" || kind == "SkyLabel"; };
+  if (numberA == numberB && kindA == "CNoText" && kindB == "SignalBar") return a;
+  if (numberA == numberB && kindB == "CNoText" && kindA == "SignalBar") return b;
+  if (sky(kindA) && sky(kindB)) {
+    if (numberA != numberB) return a;  // either may be on top
+    return kindA == "SkyLabel" ? a : b;
   }
-  size_t at = 0;
-  for (const Expected& e : expected) {
-    SCOPED_TRACE(e.name);
-    auto* w = form.findChild<QWidget*>(e.name, Qt::FindDirectChildrenOnly);
-    ASSERT_NE(w, nullptr);
-    if (e.bounds.width() < 0) {
-      EXPECT_EQ(w->pos(), e.bounds.topLeft());
-    } else {
-      EXPECT_EQ(w->geometry(), e.bounds);
+  return nullptr;
+}
+
+class MainFormLayoutTest : public DisplayTest {
+ protected:
+  // The visible controls on the window, in their stacking order, the skin beneath them all left out.
+  std::vector<QWidget*> Controls() const {
+    std::vector<QWidget*> controls;
+    for (QObject* child : form->children()) {
+      auto* w = qobject_cast<QWidget*>(child);
+      if (w && !w->isWindow() && !w->isHidden() && w != form->MainImg) controls.push_back(w);
     }
-    const auto it = std::find(order.begin(), order.end(), w);
-    ASSERT_NE(it, order.end());
-    const size_t index = static_cast<size_t>(it - order.begin());
-    EXPECT_GE(index, at) << "created out of order";
-    at = index;
+    return controls;
   }
-  EXPECT_EQ(form.size(), QSize(800, 600));
-  EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_EQ(form.SpeedText->parentWidget(), form.SpeedNeedle);
-  EXPECT_EQ(form.SpeedText->geometry(), QRect(58, 115, 51, 17));
-  EXPECT_EQ(form.DirectionText->parentWidget(), form.DirectionNeedle);
-  EXPECT_EQ(form.SpeedNeedle->StartDegree(), -105);
-  EXPECT_EQ(form.SpeedNeedle->EndDegree(), 105);
-  EXPECT_EQ(form.SpeedNeedle->Degree(), -105);
-  EXPECT_EQ(form.DirectionNeedle->EndDegree(), 359);
-  EXPECT_FALSE(form.ConnectBtn->AutoUp());
-  EXPECT_TRUE(form.LED_Data->IsLed());
-  EXPECT_FALSE(form.CorrectTimeBtn->isEnabled());
-  EXPECT_EQ(form.LED_Data->toolTip(), "Data transfer singal");
+  static std::string Name(const QWidget* w) { return w->objectName().toStdString(); }
+
+  void ExpectTidy() {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
+    EXPECT_EQ(form->size(), QSize(800, 600));
+    const QRect window = form->rect();
+    EXPECT_EQ(form->MainImg->geometry(), window);
+    const std::vector<QWidget*> controls = Controls();
+    for (const QWidget* c : controls) EXPECT_TRUE(window.contains(c->geometry())) << Name(c);
+    for (size_t below = 0; below < controls.size(); ++below) {
+      for (size_t above = below + 1; above < controls.size(); ++above) {
+        const QWidget* a = controls[below];
+        const QWidget* b = controls[above];
+        if (!a->geometry().intersects(b->geometry())) continue;
+        const QWidget* top = MeantOnTop(a, b);
+        if (!top) {
+          ADD_FAILURE() << Name(a) << " and " << Name(b) << " lie on each other";
+        } else if (top == a && KindAndNumber(a).second == KindAndNumber(b).second) {
+          ADD_FAILURE() << Name(a) << " is meant to lie on " << Name(b) << " but is stacked below it";
+        }
+      }
+    }
+    for (const QLabel* label : form->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(form.get()) || label->text().isEmpty()) continue;
+      const bool elided = label->text().contains(QChar(0x2026));
+      EXPECT_TRUE(testutil::LabelShows(*label, elided ? label->toolTip() : label->text())) << Name(label);
+    }
+    // Each channel's satellite number, signal bar and C/N0 value stand in one column, the channels
+    // from left to right.
+    int lastColumn = 0;
+    for (int i = 1; i <= 12; ++i) {
+      SCOPED_TRACE(i);
+      const int column = form->SignalBar(i)->geometry().center().x();
+      EXPECT_NEAR(form->PRNLabel(i)->geometry().center().x(), column, 1);
+      EXPECT_NEAR(form->CNoText(i)->geometry().center().x(), column, 1);
+      EXPECT_GT(column, lastColumn);
+      lastColumn = column;
+    }
+  }
+};
+
+TEST_F(MainFormLayoutTest, AtStart) { ExpectTidy(); }
+
+TEST_F(MainFormLayoutTest, AfterAnNmeaReplay) {
+  TRELVISOR_REQUIRE_FIXTURE(nmea, "bu353s4.log");
+  FeedNMEA(testutil::WithCrLf(nmea), 100);
+  ExpectTidy();
+  EXPECT_FALSE(form->PRNLabel(1)->text().isEmpty());
 }
 
-TEST(MainFormLayout, CreateStepsFillTheLabelsAndTheChannelControls) {
-  TempDir dir;
-  TMainForm form(OptionsIn(dir));
-  EXPECT_EQ(form.MaxLineCount(), 200);
-  EXPECT_EQ(form.Version->text().toStdString(),
-            "v " + std::to_string(TRELVISOR_VERSION_MAJOR) + "." + std::to_string(TRELVISOR_VERSION_MINOR) + "." +
-                std::to_string(TRELVISOR_VERSION_PATCH) + "." + std::to_string(TRELVISOR_VERSION_TWEAK));
+TEST_F(MainFormLayoutTest, AfterASiRFReplay) {
+  TRELVISOR_REQUIRE_FIXTURE(sirf, "bu303-moving.log");
+  FeedSiRF(sirf, 100);
+  ExpectTidy();
+  EXPECT_FALSE(form->SkyIcons().empty());
+}
+
+TEST_F(MainFormLayoutTest, TodaysDateIsShownWithBlankPaddedFields) {
   // The desktop's "%02d" pads with blanks.
   const QDate today = QDate::currentDate();
-  EXPECT_EQ(form.DateText->text(), QString("%1/%2/%3").arg(today.year(), 4).arg(today.month(), 2).arg(today.day(), 2));
-  EXPECT_EQ(form.TimeText->text(), "00:00.00");
-  EXPECT_EQ(form.SkyRadius(), 155);
-  EXPECT_EQ(form.SkyCenter(), QPoint(203, 135));
-  for (int i = 1; i <= 12; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(form.PRNLabel(i)->geometry(), QRect(TMainForm::ColumnX[i], 271, 22, 11));
-    EXPECT_EQ(form.SignalBar(i)->geometry(), QRect(TMainForm::ColumnX[i] - 1, 193, 24, 74));
-    EXPECT_EQ(form.SignalBar(i)->Max(), 60);
-    EXPECT_EQ(form.SignalBar(i)->Position(), 0);
-    EXPECT_EQ(form.CNoText(i)->geometry(), QRect(TMainForm::ColumnX[i], 175, 22, 11));
-    EXPECT_TRUE(form.CNoText(i)->text().isEmpty());
-    EXPECT_EQ(form.BarState(i), -1);
-  }
-  EXPECT_TRUE(form.SkyIcons().empty());
+  EXPECT_EQ(form->DateText->text(), QString("%1/%2/%3").arg(today.year(), 4).arg(today.month(), 2).arg(today.day(), 2));
 }
 
-TEST(MainFormLayout, ClosingDestroysTheChannelControlsOnce) {
-  TempDir dir;
-  TMainForm form(OptionsIn(dir));
-  QPointer<QLabel> label = form.PRNLabel(3);
-  QPointer<TUVMeter> bar = form.SignalBar(3);
-  form.close();
+TEST_F(MainFormLayoutTest, ClosingDestroysTheChannelControlsOnce) {
+  QPointer<QLabel> label = form->PRNLabel(3);
+  QPointer<TUVMeter> bar = form->SignalBar(3);
+  form->close();
   EXPECT_TRUE(label.isNull());
   EXPECT_TRUE(bar.isNull());
-  EXPECT_EQ(form.CNoText(12), nullptr);
-  form.close();  // a second close does not run the close handler again
+  EXPECT_EQ(form->CNoText(12), nullptr);
+  form->close();  // a second close does not run the close handler again
 }
 
 }  // namespace

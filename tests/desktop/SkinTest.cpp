@@ -1,8 +1,6 @@
 #include "desktop/Skin.h"
 #include "desktop/SkyProjection.h"
 
-#include <QDir>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,75 +59,32 @@ std::vector<Picture> AllPictures(const TSkin& s) {
 TEST(Skin, EveryPictureAtItsSize) {
   const TSkin& skin = Skin();
   EXPECT_EQ(&skin, &Skin());  // drawn once
-  // Written beside the tests for a look at the artwork.
-  const QString dir = QStringLiteral(TRELVISOR_BUILD_DIR "/skin");
-  QDir().mkpath(dir);
+  // A picture sizes its control, so each must have the size of the place the skin keeps for it.
+  // (scripts/skin-preview.sh writes them out for a look.)
   for (const Picture& p : AllPictures(skin)) {
     SCOPED_TRACE(p.name);
     ASSERT_FALSE(p.image->isNull());
     EXPECT_EQ(p.image->size(), p.size);
-    EXPECT_TRUE(p.image->save(dir + "/" + QString::fromStdString(p.name) + ".png"));
   }
-
-  // And the window as it looks in use: pictures at their controls' places, some bars lit and
-  // satellites placed by the sky plot's projection.
-  QImage preview = skin.Face.copy();
-  QPainter p(&preview);
-  const struct {
-    const QImage* image;
-    QPoint at;
-  } placed[] = {{&skin.CloseBtn.Normal, {768, 8}},   {&skin.MinBtn.Hover, {745, 8}},
-                {&skin.HelpBtn.Normal, {632, 8}},    {&skin.ToolBtn.Hover, {540, 8}},
-                {&skin.ExitBtn.Normal, {447, 8}},    {&skin.ConnectBtn.Down, {353, 8}},
-                {&skin.ResetBtn.Normal, {637, 512}}, {&skin.SetToDefaultBtn.Normal, {31, 552}},
-                {&skin.CorrectTimeBtn.Normal, {749, 463}}, {&skin.LED_Data.Lit, {486, 358}},
-                {&skin.LED_Com.Lit, {486, 409}},     {&skin.LED_BaudRate.Out, {486, 459}},
-                {&skin.ImageList2[3], {258, 335}},   {&skin.SpeedDial, {58, 356}},
-                {&skin.CompassDial, {286, 356}},     {&skin.PauseGlyph, {413, 44}}};
-  for (const auto& c : placed) p.drawImage(c.at, *c.image);
-  const int columns[12] = {422, 452, 481, 511, 541, 571, 600, 630, 660, 690, 719, 749};
-  const int signal[12] = {44, 38, 12, 30, 47, 0, 22, 41, 0, 35, 18, 50};
-  for (int i = 0; i < 12; ++i) {
-    const int state = signal[i] >= 40 ? 2 : signal[i] >= 15 ? 1 : 0;
-    const int lit = signal[i] * 74 / 60;
-    p.drawImage(QRect(columns[i] - 1, 193 + 74 - lit, 24, lit), skin.ImageList3[state],
-                QRect(0, 74 - lit, 24, lit));
-  }
-  const struct {
-    int el, az, state;
-  } sats[] = {{120, 40, 2}, {40, 100, 1}, {10, 170, 0}, {160, 200, 2}, {60, 230, 1}};
-  for (const auto& sat : sats) {
-    const TSkyPoint at = SkyPlotPosition(sat.el, sat.az);
-    QImage icon = skin.STImageList[sat.state].convertToFormat(QImage::Format_ARGB32);
-    icon.setAlphaChannel(icon.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor).convertToFormat(
-        QImage::Format_Grayscale8));
-    p.drawImage(at.X - 20, at.Y - 12, icon);
-  }
-  p.end();
-  EXPECT_TRUE(preview.save(dir + "/Preview.png"));
-
-  // The small pictures three times enlarged on one sheet, on the panel's colour.
-  QImage sheet(800, 1000, QImage::Format_RGB32);
-  sheet.fill(QColor(34, 37, 43));
-  QPainter s(&sheet);
-  int x = 4, y = 4, rowHeight = 0;
-  for (const Picture& pic : AllPictures(skin)) {
-    if (pic.size.width() > 100) continue;
-    const QSize big = pic.size * 3;
-    if (x + big.width() > sheet.width()) {
-      x = 4;
-      y += rowHeight + 4;
-      rowHeight = 0;
-    }
-    s.drawImage(QRect(QPoint(x, y), big), *pic.image);
-    x += big.width() + 4;
-    rowHeight = std::max(rowHeight, big.height());
-  }
-  s.end();
-  EXPECT_TRUE(sheet.save(dir + "/Sheet.png"));
 }
 
-TEST(Skin, StatePicturesDiffer) {
+// The mean lightness of a picture's opaque pixels.
+double Lightness(const QImage& picture) {
+  const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+  double sum = 0;
+  int count = 0;
+  for (int y = 0; y < argb.height(); ++y) {
+    for (int x = 0; x < argb.width(); ++x) {
+      const QColor c = argb.pixelColor(x, y);
+      if (c.alpha() < 128) continue;
+      sum += c.lightness();
+      ++count;
+    }
+  }
+  return count ? sum / count : 0;
+}
+
+TEST(Skin, StatePicturesDifferAndLitLedsAreBrighter) {
   const TSkin& s = Skin();
   for (const TButtonPictures* b : {&s.CloseBtn, &s.MinBtn, &s.HelpBtn, &s.ToolBtn, &s.ExitBtn,
                                    &s.ConnectBtn, &s.ResetBtn, &s.SetToDefaultBtn, &s.CorrectTimeBtn}) {
@@ -137,8 +92,11 @@ TEST(Skin, StatePicturesDiffer) {
     EXPECT_NE(b->Hover, b->Down);
     EXPECT_NE(b->Normal, b->Down);
   }
-  for (const TLedPictures* l : {&s.LED_Data, &s.LED_Com, &s.LED_BaudRate, &s.ValidateLED})
-    EXPECT_NE(l->Out, l->Lit);
+  // A lit LED is told from an out one at a glance: it is brighter. (The fix LED's lit picture is
+  // replaced from ImageList2 by the position messages, below.)
+  for (const TLedPictures* l : {&s.LED_Data, &s.LED_Com, &s.LED_BaudRate})
+    EXPECT_GT(Lightness(l->Lit), Lightness(l->Out) + 20);
+  EXPECT_NE(s.ValidateLED.Out, s.ValidateLED.Lit);
 }
 
 TEST(Skin, ImageListsInStateOrder) {

@@ -1,6 +1,5 @@
-// The receive LED: every change of state reaches the screen with the window's next paint pass, so
-// in a window whose passes are not held back a flash (lit for the reader's 25 ms) is never merged
-// away.
+// The receive LED: each state it is given is on the screen before the call returns, without the
+// event loop running (the window's own tests count the flashes under the window's paint pacing).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,7 +11,7 @@
 
 namespace {
 
-TEST(LedWidget, EachFlashIsPaintedBeforeTheNextChange) {
+TEST(LedWidget, EachStateIsOnTheScreenBeforeTheCallReturns) {
   QWidget window;
   window.resize(60, 30);
   auto* led = new LedWidget(&window);
@@ -24,12 +23,10 @@ TEST(LedWidget, EachFlashIsPaintedBeforeTheNextChange) {
   ASSERT_FALSE(darkShown.isNull()) << "no raster backing store";
   for (int flash = 0; flash < 3; ++flash) {
     led->SetLit(true);
-    QCoreApplication::processEvents();  // the posted call that lit it returns to the event loop
     const QImage litShown = testutil::ShownPixels(*led);
     EXPECT_NE(litShown, darkShown) << flash;
     EXPECT_EQ(litShown, led->grab().toImage().convertToFormat(litShown.format())) << flash;
     led->SetLit(false);
-    QCoreApplication::processEvents();
     EXPECT_EQ(testutil::ShownPixels(*led), darkShown) << flash;
   }
 }
