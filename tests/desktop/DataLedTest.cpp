@@ -43,7 +43,11 @@ TEST_P(DataLedTest, EveryStateTheSessionSetsIsPainted) {
 
   testutil::PtyPair pty;
   WriteSettings(pty.Path(), std::to_string(c.baud), "NMEA");
-  Start();
+  // The window's own timers: the LED's one-shot and the paint pacer both run on real time, and what
+  // they let reach the screen between real blocks is what this test watches.
+  TMainFormOptions options = Options();
+  options.SessionClock = nullptr;
+  Start(std::move(options));
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   ASSERT_TRUE(desktoptest::PaintNow(form.get()));
