@@ -24,6 +24,10 @@ function(trelvisor_test name dir)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} test_common GTest::gtest GTest::gmock)
+  # Each case runs in a process of its own, some seven hundred starts a run: a test program that is
+  # not position-independent leaves the loader far fewer relocations to apply (and pages to touch)
+  # at each start. The programs themselves stay position-independent.
+  target_link_options(${name} PRIVATE -no-pie)
   target_compile_definitions(${name} PRIVATE
     TRELVISOR_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
     TRELVISOR_BUILD_DIR="${PROJECT_BINARY_DIR}")
