@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -33,11 +34,15 @@ const std::string& Folder() {
 TPositionTexts Load(const std::string& path) {
   TPositionTexts texts;
   int next = 0;
-  const bool found = LoadPositionFile(path, [&](int index, const std::string& text) {
-    if (index != next++) Fail("a line came out of order or twice");
-    texts[static_cast<size_t>(index)] = text;
-  });
-  if (!found) Fail("the file was not found");
+  try {
+    LoadPositionFile(path, [&](int index, const std::string& text) {
+      if (index != next++) Fail("a line came out of order or twice");
+      texts[static_cast<size_t>(index)] = text;
+    });
+  } catch (const std::exception& e) {
+    // The file was just written: any refusal to read it is a fault.
+    Fail(e.what());
+  }
   if (next != 4) Fail("not all four lines were handed over");
   return texts;
 }
