@@ -1,9 +1,9 @@
 #pragma once
 // Fitting a text into a box whose size and place the window's layout fixes. DejaVu runs wider than
 // the fonts the boxes were measured with, and a Linux port name is longer than the "COMn" number a
-// box was made for, so a text can be wider than its box. The box keeps its size and place; the text gives way: first a
-// smaller type, down to the smallest size that can still be read, then, at that size, the middle of
-// the text is elided, and the whole text goes into the tooltip.
+// box was made for, so a text can be wider than its box. The box keeps its size and place; the text
+// gives way: first a smaller type, down to the smallest size that can still be read, then, at that
+// size, the middle of the text is elided, and the whole text goes into the tooltip.
 //
 //   SetFittedText(ComName, "ttyUSB0");   // bold 16 px steps down to 7 px: shown whole
 //   SetFittedText(ComName, "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");  // "usb…rt0", tooltip whole

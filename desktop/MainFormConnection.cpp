@@ -1,6 +1,7 @@
 // The main window's side of the serial link. The window's handlers for the port, the decoders, the
-// settings record, the two timers and the Connect button each forward to the receive session (desktop/session/ReceiverSession.h), which holds the state and the
-// rules. What the session shows and asks of the window is TSessionSide, below: the LEDs, the port
+// settings record and the Connect button each forward to the receive session
+// (desktop/session/ReceiverSession.h), which holds the state and the rules and binds the timers
+// itself. What the session shows and asks of the window is TSessionSide, below: the LEDs, the port
 // and baud labels, the command dialog's baud box, the data-source dialog, the error box, and, unless
 // the options give the session a clock of its own, the window's timers, the pause on the GUI thread
 // and the monotonic clock.

@@ -64,11 +64,9 @@ void TMainForm::NMEARMC(const TRMCMsg& Value) {
   // The receiver's date places the times of day of GGA and GLL. A sentence without a calendar date
   // (a receiver without a fix sends an empty one) leaves the date label as it is; speed and course
   // are still shown.
-  navigation_.RMC(Value);
+  const std::optional<UtcMilliseconds> instant = navigation_.RMC(Value);
   ShowNMEATime(Value.Str.UTCTime, Value.UTCTime);
-  if (const auto instant = RMCInstant(Value)) {
-    DateText->setText(Text(DateLabelText(year_month_day{floor<days>(LocalTimeOf(*instant))})));
-  }
+  if (instant) DateText->setText(Text(DateLabelText(year_month_day{floor<days>(LocalTimeOf(*instant))})));
   ShowSpeed(KnotsToKmh(Value.SpeedKnots));
   ShowCourse(Value.Course);
 }

@@ -22,9 +22,11 @@ void TNavigationState::ClockStatus(const TClockStatusMsg& msg) { sr_.FClockStatu
 
 void TNavigationState::GSA(const TGSAMsg& msg) { sr_.FNavigation = NavigationFromGSA(msg); }
 
-void TNavigationState::RMC(const TRMCMsg& msg) {
-  if (const auto instant = RMCInstant(msg)) receiverDate_ = TReceivedTime{*instant, clock_.Now()};
+std::optional<UtcMilliseconds> TNavigationState::RMC(const TRMCMsg& msg) {
+  const std::optional<UtcMilliseconds> instant = RMCInstant(msg);
+  if (instant) receiverDate_ = TReceivedTime{*instant, clock_.Now()};
   if (const auto utc = RMCUtc(msg)) clockTime_ = TReceivedTime{*utc, clock_.Now()};
+  return instant;
 }
 
 void TNavigationState::TrackerData(const TTrackerDataMsg& msg) {

@@ -36,8 +36,8 @@ class TNavigationState {
   void ClockStatus(const TClockStatusMsg& msg);
   void GSA(const TGSAMsg& msg);
   // An RMC sentence: its date places the dateless times of GGA and GLL; with a valid fix and a
-  // calendar date, its UTC time is the clock's.
-  void RMC(const TRMCMsg& msg);
+  // calendar date, its UTC time is the clock's. Returns the date and time it reported, if any.
+  std::optional<UtcMilliseconds> RMC(const TRMCMsg& msg);
   void TrackerData(const TTrackerDataMsg& msg);
 
   // The GPS time of the last SiRF navigation message in UTC (GPS time less the leap seconds), and in

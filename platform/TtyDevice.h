@@ -3,8 +3,9 @@
 //
 // Exclusive use: TIOCEXCL keeps other openers out, except root, which the kernel lets through; a
 // flock on the open file refuses a second open of the same device even to root. Either refusal is
-// EBUSY, "in use", whoever the user. Both are dropped on Close. The device is always in raw mode with VMIN = VTIME = 0 and non-blocking, so reads return at
-// once and every wait is a poll with a deadline.
+// EBUSY, "in use", whoever the user. Both are dropped on Close. The device is always in raw mode
+// with VMIN = VTIME = 0 and non-blocking, so reads return at once and every wait is a poll with a
+// deadline.
 #include "platform/SerialDevice.h"
 #include "platform/WakeEvent.h"
 

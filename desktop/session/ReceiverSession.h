@@ -22,8 +22,8 @@
 // the present moment) and the window (TSessionWindow); it owns none of them. The decoders are given
 // the port as their `Comm`. The session keeps its own time: it sets the protocol timer's period and
 // binds the clock's timers to its handlers (protocol timer -> ProtocolTimerTimer, data LED timer ->
-// LED_DataTimerTimer, stale timer -> StaleTimerTimer) for as long as it lives. The owner binds the other events to the handlers
-// below, as the main window's form does:
+// LED_DataTimerTimer, stale timer -> StaleTimerTimer) for as long as it lives. The owner binds the
+// other events to the handlers below, as the main window's form does:
 //   Comm.OnAfterOpen -> CommAfterOpen          Comm.OnAfterClose -> CommAfterClose
 //   Comm.OnRxChar -> CommRxChar                Comm.OnTxEmpty -> CommTxEmpty
 //   Comm.OnComPortChange -> CommComPortChange  Comm.OnBaudRateChange -> CommBaudRateChange

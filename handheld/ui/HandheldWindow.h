@@ -88,8 +88,9 @@ class HandheldWindow : public QWidget, public handheld::HandheldUi {
   QAction* Action(int id) const;
   QTimer& Tick() { return tick_; }
   // Looks at the port list now: a new port is shown by name ("Device plug-in!"); the removal of the
-  // port in use disconnects and says so. Also runs whenever the device folder changes (every two seconds where
-  // that folder cannot be watched, or when the ports come from a lister of the caller's).
+  // port in use disconnects and says so. Also runs whenever the device folder changes (every two
+  // seconds where that folder cannot be watched, or when the ports come from a lister of the
+  // caller's).
   void CheckPorts();
   // Writes the data file now (also done, once, when the window closes or is destroyed unclosed).
   // Does nothing when the file could not be read at start: it is left as it was.

@@ -2,26 +2,20 @@
 
 #include <QPainter>
 
+#include "controls/TextFit.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/core/SignalTable.h"
 
 namespace {
+
+// The table's type is 11 px; a text that does not fit its column may go down to this.
+constexpr int kSmallestTableFont = 6;
 
 QColor Rgb(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 // Texts are placed by their top-left corner, as the view's layout gives them.
 void TextAt(QPainter& p, int x, int y, const QString& text) {
   p.drawText(x, y + p.fontMetrics().ascent(), text);
-}
-
-// The view's font, smaller where `text` would not fit `room`: the table's columns were laid out for
-// two-digit PRNs, and an SBAS satellite's three digits ran into the next column.
-QFont FittedFont(const QFont& font, const QString& text, int room) {
-  QFont fitted = font;
-  while (fitted.pixelSize() > 6 && QFontMetrics(fitted).horizontalAdvance(text) > room) {
-    fitted.setPixelSize(fitted.pixelSize() - 1);
-  }
-  return fitted;
 }
 
 }  // namespace
@@ -65,7 +59,9 @@ void SignalView::paintEvent(QPaintEvent*) {
     p.setPen(Rgb(StatusTextColor(row.status)));
     for (int c = 0; c < 5; ++c) {
       const QString text = QString::fromStdString(row.text[c]);
-      const QFont fitted = FittedFont(font, text, row.columnRoom[c]);
+      // The table's columns were laid out for two-digit PRNs: an SBAS satellite's three digits take
+      // a smaller type instead of running into the next column.
+      const QFont fitted = FontToFit(font, {text}, row.columnRoom[c], kSmallestTableFont);
       if (fitted == font) {
         TextAt(p, row.columnX[c], row.y, text);
         continue;

@@ -1,6 +1,7 @@
 // End-to-end: the command dialog opened from the main window's tool button, against the simulated
-// receiver on a pseudo-terminal, on the session's fake clock. What reaches the receiver is compared byte for byte; after a rate or
-// protocol switch the window must go on reading the receiver, which obeyed, at its new settings.
+// receiver on a pseudo-terminal, on the session's fake clock. What reaches the receiver is compared
+// byte for byte; after a rate or protocol switch the window must go on reading the receiver, which
+// obeyed, at its new settings.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
