@@ -12,6 +12,7 @@
 #include <QTableWidget>
 
 #include "controls/HandlerGuard.h"
+#include "platform/PortNames.h"
 
 std::vector<PortInfo> UsablePorts(const std::string& sysRoot, const std::string& devRoot,
                                   const std::function<bool(const PortInfo&)>& canOpen) {
@@ -107,12 +108,17 @@ TSetupDataSource::TSetupDataSource(QWidget* owner, std::vector<PortInfo> ports, 
   }
 
   int current = -1;
-  for (size_t k = 0; k < ports_.size(); ++k) {
+  for (size_t k = 0; k < ports_.size() && current < 0; ++k) {
     if (ports_[k].path == currentPort || ports_[k].path == currentPath || ports_[k].name == currentPort) {
       current = static_cast<int>(k);
-      break;
     }
   }
+  // Named through a link: the listed node it leads to.
+  for (size_t k = 0; k < ports_.size() && current < 0; ++k) {
+    if (SamePortDevice(ports_[k].path, currentPath)) current = static_cast<int>(k);
+  }
+  currentPort_ = currentPort;
+  currentRow_ = current;
   if (current < 0 && !ports_.empty()) current = 0;
   if (current >= 0) {
     ComPort->setCurrentIndex(current);
@@ -158,5 +164,7 @@ void TSetupDataSource::OkBtnClick() {
   if (port < 0) throw std::runtime_error("No serial port is chosen.");
   std::optional<uint32_t> baud;
   if (BaudRate->currentIndex() >= 0) baud = kBaudRates[BaudRate->currentIndex()];
-  if (OnApply) OnApply(ComPort->currentText().toStdString(), baud, protocolGroup_->checkedId() == 0);
+  // The port the settings name keeps the name they give it.
+  const std::string name = port == currentRow_ ? currentPort_ : ComPort->currentText().toStdString();
+  if (OnApply) OnApply(name, baud, protocolGroup_->checkedId() == 0);
 }

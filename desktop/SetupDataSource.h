@@ -10,6 +10,10 @@
 // is chosen; with no baud rate chosen (the current rate is not one of the list's) the rate stays.
 // The protocol always opens on "NMEA": the search corrects a wrong guess.
 //
+// The port the settings name is chosen at start, also when they name it by a link to the listed
+// node (/dev/serial/by-id/..., a udev rule's /dev/gps0); confirming that port hands back the name the
+// settings hold, so a name that survives replugging is not swapped for the kernel's of the day.
+//
 // The caller creates the dialog, runs it modally, and destroys it once the modal loop has ended.
 #include <QDialog>
 
@@ -45,8 +49,8 @@ class TSetupDataSource : public QDialog {
   TSetupDataSource(QWidget* owner, std::vector<PortInfo> ports, const std::string& currentPort,
                    const std::string& currentPath, uint32_t currentBaud);
 
-  // Called by OK with the chosen port (its device path), rate (empty: keep the current one) and
-  // whether SiRF binary (rather than NMEA) was chosen.
+  // Called by OK with the chosen port (its device path, or the settings' own name for the port they
+  // name), rate (empty: keep the current one) and whether SiRF binary (rather than NMEA) was chosen.
   std::function<void(const std::string& port, std::optional<uint32_t> baud, bool sirf)> OnApply;
 
   // ---- components
@@ -74,5 +78,7 @@ class TSetupDataSource : public QDialog {
   void UpdateOk();
 
   std::vector<PortInfo> ports_;
+  std::string currentPort_;
+  int currentRow_ = -1;  // the row of the port the settings name; -1 when none is listed
   QButtonGroup* protocolGroup_ = nullptr;
 };

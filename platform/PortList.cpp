@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -75,6 +76,20 @@ std::string ByIdName(const fs::path& devRoot, const fs::path& node) {
   return *std::min_element(names.begin(), names.end());
 }
 
+// rfcomm0, rfcomm1, ...: the names the kernel gives Bluetooth serial ports.
+bool IsBluetoothPortName(const std::string& name) {
+  constexpr std::string_view prefix = "rfcomm";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "Bluetooth serial port 00:11:22:33:44:55"; the address is left out while no receiver is bound.
+std::string BluetoothDescription(const fs::path& classEntry) {
+  const std::string address = ReadAttribute(classEntry / "address");
+  if (address.empty() || address == "00:00:00:00:00:00") return kBluetoothPortDescription;
+  return std::string(kBluetoothPortDescription) + " " + address;
+}
+
 }  // namespace
 
 bool PortNameLess(const std::string& a, const std::string& b) {
@@ -119,7 +134,8 @@ std::vector<PortInfo> ListSerialPorts(const std::string& sysRootText, const std:
     const std::string name = it->path().filename().string();
     std::error_code e;
     const fs::path deviceLink = it->path() / "device";
-    if (!fs::exists(deviceLink, e)) continue;
+    const bool bluetooth = IsBluetoothPortName(name);
+    if (!bluetooth && !fs::exists(deviceLink, e)) continue;
     if (!fs::exists(devRoot / name, e)) continue;
     if (consoles.count(name)) continue;
     if (fs::exists(it->path() / "type", e) && ReadAttribute(it->path() / "type") == "0") continue;
@@ -127,8 +143,10 @@ std::vector<PortInfo> ListSerialPorts(const std::string& sysRootText, const std:
     PortInfo port;
     port.name = name;
     port.path = (devRoot / name).string();
-    const fs::path device = fs::canonical(deviceLink, e);
-    if (!e) {
+    port.bluetooth = bluetooth;
+    if (bluetooth) {
+      port.description = BluetoothDescription(it->path());
+    } else if (const fs::path device = fs::canonical(deviceLink, e); !e) {
       port.driver = DriverName(device, sysRoot);
       port.description = UsbDescription(device, sysRoot);
     }

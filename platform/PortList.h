@@ -3,12 +3,17 @@
 // recognises ("Prolific Technology Inc. USB-Serial Controller").
 //
 // A port is every entry of <sys>/class/tty/ that has a `device` link (virtual consoles, ptmx and the
-// like have none; pseudo-terminals are not listed there at all) and a device node <dev>/<name>, except
+// like have none; pseudo-terminals are not listed there at all) and a device node <dev>/<name>, and
+// every Bluetooth serial port rfcommN with its node: a bound rfcomm port has no `device` link until a
+// program opens it and the link to the receiver is made, and receivers that talk Bluetooth are
+// reached no other way. Left out are
 //   - serial-core ports whose `type` reads 0: the kernel makes ttyS0..ttyS3 and more whether or not a
 //     UART is behind them, and type 0 says there is none;
 //   - the system console (named in <sys>/class/tty/console/active): writing a receiver's commands
 //     onto the kernel's console would be wrong, and the kernel writes its messages there.
-// The description is the first that applies:
+// A Bluetooth port is described as "Bluetooth serial port" and the address of the receiver it is
+// bound to (rfcomm's `address` attribute), never by the Bluetooth adapter that a connected port hangs
+// below. Any other port's description is the first that applies:
 //   1. for a USB device: its manufacturer and product texts, joined by a blank;
 //   2. the name of a link in <dev>/serial/by-id/ that leads to the port (made by udev);
 //   3. the name of the port's driver (serial8250, cdc_acm, pl2303, ...);
@@ -25,10 +30,13 @@ struct PortInfo {
   std::string path;         // device node: <dev>/ttyUSB0
   std::string description;  // as above
   std::string driver;       // driver name, "" when sysfs names none
+  bool bluetooth = false;   // an rfcomm port
 };
 
 // The fallback description of a port that nothing describes.
 inline constexpr const char* kUnknownPortDescription = "Unknow Device";
+// What a Bluetooth serial port is called, before its address.
+inline constexpr const char* kBluetoothPortDescription = "Bluetooth serial port";
 
 // The roots are parameters so that tests can point them at trees they build.
 std::vector<PortInfo> ListSerialPorts(const std::string& sysRoot = "/sys", const std::string& devRoot = "/dev");

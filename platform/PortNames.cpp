@@ -44,6 +44,13 @@ std::string PortLabel(std::string_view name) {
   return std::string(below.substr(slash + 1));
 }
 
+bool SamePortDevice(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 namespace {
 
 bool InGroup(gid_t gid) {

@@ -21,6 +21,11 @@ std::string DevicePathFor(std::string_view name, std::string_view devRoot = "/de
 // last part of the path.
 std::string PortLabel(std::string_view name);
 
+// Whether two names lead to the same device: the same file once every link is followed, as
+// /dev/serial/by-id/usb-... and the /dev/ttyUSB0 it points to. Looks at the names, opens nothing;
+// false when either cannot be looked at.
+bool SamePortDevice(const std::string& a, const std::string& b);
+
 // Whether a port can be opened now, and why not. reason is a sentence for the user naming the
 // device and the cause ("the user is not in the group 'dialout'", "in use by another program");
 // error is the errno of the failing step (0 when available).

@@ -38,10 +38,13 @@ constexpr int kMenuBarHeight = 26;
 constexpr int kViewHeight = kClientHeight - 40;
 constexpr int kStatusHeight = 14;
 
+// Each port as the driver that runs it and its name; a Bluetooth port is named for what it is (its
+// tty has no driver of its own).
 std::vector<std::string> MachinePorts(const std::string& sysRoot, const std::string& devRoot) {
   std::vector<std::string> entries;
   for (const PortInfo& port : ListSerialPorts(sysRoot, devRoot)) {
-    entries.push_back(MakePortText(port.driver.empty() ? "Serial" : port.driver, port.name));
+    const std::string kind = port.bluetooth ? "Bluetooth" : port.driver.empty() ? "Serial" : port.driver;
+    entries.push_back(MakePortText(kind, port.name));
   }
   return entries;
 }
@@ -308,7 +311,8 @@ void HandheldWindow::OpenPortSetting() {
     // The system's list of serial ports cannot be read; the dialog still opens, with an empty list.
     ShowMessageBox("Couldn't open register key!", "Error!");
   }
-  PortSettingDialog dialog(PortEntries(), link_.PortString(), link_.PortBaudRate(), link_.CurrentProtocol(), this);
+  PortSettingDialog dialog(PortEntries(), link_.PortString(), link_.PortBaudRate(), link_.CurrentProtocol(), this,
+                           options_.devRoot);
   if (dialog.exec() != QDialog::Accepted) return;
   PortSettingDialog::Apply(dialog.Choice(), *this);
 }

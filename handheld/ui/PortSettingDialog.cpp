@@ -4,8 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "handheld/core/PortText.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/ui/HandheldWindow.h"
+#include "platform/PortNames.h"
 
 using namespace handheld;
 
@@ -22,9 +24,25 @@ int32_t SelectedBaud(const QComboBox* list, int32_t fallback) {
   return ok && IsTableBaud(baud) ? baud : fallback;
 }
 
+namespace {
+
+// The entry of the port that `portString` names: the same text, else the same device; -1 for none.
+int EntryOfPort(const std::vector<std::string>& entries, const std::string& portString, const std::string& devRoot) {
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (entries[k] == portString) return static_cast<int>(k);
+  }
+  const std::string device = DevicePathOf(DeviceNameOf(portString), devRoot);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (SamePortDevice(DevicePathOf(DeviceNameOf(entries[k]), devRoot), device)) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+}  // namespace
+
 PortSettingDialog::PortSettingDialog(const std::vector<std::string>& ports, const std::string& portString,
-                                     int32_t baud, int32_t protocol, QWidget* parent)
-    : QDialog(parent) {
+                                     int32_t baud, int32_t protocol, QWidget* parent, const std::string& devRoot)
+    : QDialog(parent), portString_(portString), portEntry_(EntryOfPort(ports, portString, devRoot)) {
   setWindowTitle("Port Setting");
   setFixedSize(240, 294);
   auto* group = new QGroupBox("GPS Protocol", this);
@@ -43,7 +61,7 @@ PortSettingDialog::PortSettingDialog(const std::vector<std::string>& ports, cons
   ports_->setObjectName("portList");
   ports_->setGeometry(77, 112, 150, 24);
   for (const std::string& entry : ports) ports_->insertItem(ports_->count(), QString::fromStdString(entry));
-  ports_->setCurrentIndex(ports_->findText(QString::fromStdString(portString), Qt::MatchExactly));
+  ports_->setCurrentIndex(portEntry_);
 
   auto* baudLabel = new QLabel("BaudRate : ", this);
   baudLabel->setGeometry(0, 152, 77, 20);
@@ -65,7 +83,8 @@ PortSettingDialog::PortSettingDialog(const std::vector<std::string>& ports, cons
 PortSettingDialog::Result PortSettingDialog::Choice() const {
   Result r;
   r.portChosen = ports_->currentIndex() >= 0;
-  r.port = ports_->currentText().left(31).toStdString();
+  r.port = r.portChosen && ports_->currentIndex() == portEntry_ ? portString_
+                                                                 : ports_->currentText().left(31).toStdString();
   r.baud = SelectedBaud(bauds_, 9600);
   r.protocol = nmea_->isChecked() ? psNMEA : sirf_->isChecked() ? psSiRF : psAutoScan;
   return r;

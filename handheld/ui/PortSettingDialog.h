@@ -1,10 +1,16 @@
 #pragma once
 // "Port Setting": the serial port, its baud rate and the GPS protocol. OK connects (when no port is
 // open) or applies the rate (when one is).
+//
+// The entry of the port that the port text names is chosen at start: the entry of that text, else
+// the entry whose device is the one the text leads to (a link such as /dev/gps0, or "COM1:" for
+// ttyS0). Confirming that entry keeps the port text as it is, so the connection stays and a name
+// that survives replugging is not swapped for the kernel's of the day.
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
 #include <QRadioButton>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,8 +26,9 @@ class PortSettingDialog : public QDialog {
     int32_t protocol = 0;
   };
 
+  // `devRoot`: where the device names of the entries and of the port text are nodes.
   PortSettingDialog(const std::vector<std::string>& ports, const std::string& portString, int32_t baud,
-                    int32_t protocol, QWidget* parent = nullptr);
+                    int32_t protocol, QWidget* parent = nullptr, const std::string& devRoot = "/dev");
 
   // The choices as OK takes them.
   Result Choice() const;
@@ -39,6 +46,8 @@ class PortSettingDialog : public QDialog {
   QComboBox* bauds_;
   QRadioButton* nmea_;
   QRadioButton* sirf_;
+  std::string portString_;
+  int portEntry_ = -1;  // the entry of the port that portString_ names; -1 when none is listed
 };
 
 // Fills a baud list with the five rates in scan order and selects `baud`, or `fallback` when `baud`

@@ -58,6 +58,20 @@ class PortTree {
     WriteFile(dev_ / name, "");
   }
 
+  // A Bluetooth serial port as `rfcomm bind` leaves it: a virtual tty with the receiver's address
+  // and channel, and its node. `device` non-empty: connected, moved below that device (relative to
+  // sys/devices), as the kernel moves it below the adapter's link to the receiver.
+  void AddRfcomm(const std::string& name, const std::string& address, const std::string& device = "") {
+    namespace fs = std::filesystem;
+    const fs::path cls = device.empty() ? sys_ / "devices/virtual/tty" / name : sys_ / "devices" / device / "tty" / name;
+    fs::create_directories(cls);
+    WriteFile(cls / "address", address + "\n");
+    WriteFile(cls / "channel", "1\n");
+    if (!device.empty()) fs::create_symlink(sys_ / "devices" / device, cls / "device");
+    fs::create_symlink(cls, sys_ / "class/tty" / name);
+    WriteFile(dev_ / name, "");
+  }
+
   // The kernel's console list, as in /sys/class/tty/console/active ("tty0 ttyS0").
   void SetConsole(const std::string& active) {
     AddVirtual("console");

@@ -92,6 +92,47 @@ TEST(SetupDataSource, UnknownPortAndRateSelectTheFirstPortAndNoRate) {
   EXPECT_TRUE(applied.sirf);
 }
 
+// The settings may name a port by a link that outlives replugging (/dev/serial/by-id/...): that port
+// is the one chosen at start, and confirming it keeps the link as the name.
+TEST(SetupDataSource, APortNamedByALinkIsChosenAndKeepsItsName) {
+  PortTree tree;
+  AddTypicalPorts(tree);
+  tree.AddById("usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0", "ttyUSB0");
+  const std::string byId = tree.Dev("serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0");
+  struct Case {
+    const char* name;
+    std::vector<int> rowsChosen;  // by the user, in turn, before OK
+    std::string applied;
+  };
+  const Case cases[] = {
+      {"confirmed as offered", {}, byId},
+      {"another port", {0}, tree.Dev("ttyS0")},
+      {"another port, then back", {0, 1}, byId},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Applied applied;
+    auto dialog = MakeDialog(tree, byId, 4800, applied);
+    EXPECT_EQ(dialog->CommList->currentRow(), 1);
+    EXPECT_EQ(dialog->ComPort->currentText().toStdString(), tree.Dev("ttyUSB0"));
+    for (int row : c.rowsChosen) dialog->CommList->setCurrentCell(row, 0);
+    QTest::mouseClick(dialog->OkBtn, Qt::LeftButton);
+    EXPECT_EQ(applied.calls, 1);
+    EXPECT_EQ(applied.port, c.applied);
+  }
+}
+
+TEST(SetupDataSource, BluetoothPortsAreOffered) {
+  PortTree tree;
+  tree.AddPort("ttyS0", "pnp0/00:04", "", "4");
+  tree.AddRfcomm("rfcomm0", "00:0B:0D:88:A2:13");
+  Applied applied;
+  auto dialog = MakeDialog(tree, tree.Dev("rfcomm0"), 4800, applied);
+  EXPECT_EQ(Column(dialog->CommList, 0), (std::vector<std::string>{tree.Dev("rfcomm0"), tree.Dev("ttyS0")}));
+  EXPECT_EQ(Column(dialog->CommList, 1), (std::vector<std::string>{"Bluetooth serial port 00:0B:0D:88:A2:13", "Unknow Device"}));
+  EXPECT_EQ(dialog->CommList->currentRow(), 0);
+}
+
 TEST(SetupDataSource, PortBoxAndGridFollowEachOther) {
   PortTree tree;
   AddTypicalPorts(tree);

@@ -73,6 +73,39 @@ TEST(PortList, UsbDeviceWithOnlyAProductNameAndNoUdevLinks) {
   EXPECT_EQ(ports[0].description, "GPS Receiver");
 }
 
+// A receiver bound with `rfcomm bind` is a virtual tty until a program opens it; once connected the
+// kernel moves it below the Bluetooth adapter, whose USB texts say nothing about the receiver.
+TEST(PortList, BluetoothPortsAreListedWhetherConnectedOrNot) {
+  PortTree tree;
+  tree.AddRfcomm("rfcomm0", "00:0B:0D:88:A2:13");
+  tree.AddUsbDevice("pci0000:00/usb1/1-4", "Intel Corp.", "Bluetooth wireless interface");
+  tree.AddRfcomm("rfcomm1", "00:1C:88:10:05:7E", "pci0000:00/usb1/1-4/1-4:1.0/bluetooth/hci0/hci0:11");
+  tree.AddRfcomm("rfcomm2", "00:00:00:00:00:00");  // waiting for a receiver to call (rfcomm listen)
+  tree.AddRfcomm("rfcomm3", "00:0B:0D:88:A2:14");
+  std::filesystem::remove(tree.Dev("rfcomm3"));  // released: no node left
+  tree.AddVirtual("tty1");
+  tree.AddVirtual("rfcommx");
+
+  const auto ports = tree.List();
+  struct Expected {
+    const char* name;
+    const char* description;
+  };
+  const Expected expected[] = {
+      {"rfcomm0", "Bluetooth serial port 00:0B:0D:88:A2:13"},
+      {"rfcomm1", "Bluetooth serial port 00:1C:88:10:05:7E"},
+      {"rfcomm2", "Bluetooth serial port"},
+  };
+  ASSERT_EQ(ports.size(), std::size(expected));
+  for (size_t i = 0; i < ports.size(); ++i) {
+    EXPECT_EQ(ports[i].name, expected[i].name);
+    EXPECT_EQ(ports[i].path, tree.Dev(expected[i].name));
+    EXPECT_EQ(ports[i].description, expected[i].description) << expected[i].name;
+    EXPECT_TRUE(ports[i].bluetooth) << expected[i].name;
+    EXPECT_EQ(ports[i].driver, "") << expected[i].name;
+  }
+}
+
 TEST(PortList, MissingTreesGiveAnEmptyList) {
   TempDir dir;
   EXPECT_TRUE(ListSerialPorts(dir / "no-sys", dir / "no-dev").empty());

@@ -67,6 +67,20 @@ TEST(PortNames, DeviceAndLabel) {
   EXPECT_EQ(DevicePathFor("com4", "/tmp/fake-dev"), "/tmp/fake-dev/ttyS3");
 }
 
+TEST(PortNames, SameDeviceFollowsLinksAndOpensNothing) {
+  testutil::PortTree tree;
+  tree.AddPort("ttyUSB0", "usb1/1-1/1-1:1.0/ttyUSB0", "usb-serial/pl2303", "");
+  tree.AddPort("ttyUSB1", "usb1/1-2/1-2:1.0/ttyUSB1", "usb-serial/pl2303", "");
+  tree.AddById("usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0", "ttyUSB0");
+  const std::string byId = tree.Dev("serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0");
+  EXPECT_TRUE(SamePortDevice(byId, tree.Dev("ttyUSB0")));
+  EXPECT_TRUE(SamePortDevice(tree.Dev("ttyUSB0"), byId));
+  EXPECT_TRUE(SamePortDevice(tree.Dev("ttyUSB1"), tree.Dev("ttyUSB1")));
+  EXPECT_FALSE(SamePortDevice(byId, tree.Dev("ttyUSB1")));
+  EXPECT_FALSE(SamePortDevice(tree.Dev("ttyUSB2"), tree.Dev("ttyUSB2"))) << "no such device";
+  EXPECT_FALSE(SamePortDevice("", ""));
+}
+
 TEST(PortNames, AvailabilityAndItsReasons) {
   testutil::PtyPair pty;
   PortAvailability free = CheckPortAvailable(pty.Path());
