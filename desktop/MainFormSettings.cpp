@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "desktop/DesktopSettings.h"
+#include "platform/FileOwner.h"
 #include "platform/Format.h"
 #include "platform/IniFile.h"
 
@@ -12,12 +13,12 @@ namespace {
 // Why the file read at start will not be written at close, or "" when it will.
 std::string KeptFileMessage(const IniFile& file) {
   const std::string name = file.FileName();
-  const char* kept = "\nThe file is left as it is: the settings of this run will not be saved.";
+  const char* kept = kKeptFileNote;
   switch (file.State()) {
     case IniFile::ReadState::Unreadable:
       return Format("Unable to read %s", {name}) + " (" + file.ReadError() + ")" + kept;
     case IniFile::ReadState::OtherOwner:
-      return name + " was read, but " + file.ReadError() + "." + kept;
+      return OtherUsersFileMessage(name, file.ReadError());
     case IniFile::ReadState::Truncated:
       return Format("Unable to read %s", {name}) + " (" + file.ReadError() + "): only its first " +
              std::to_string(IniFile::kMaxFileSize / (1 << 20)) + " MB was read" + kept;

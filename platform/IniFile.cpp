@@ -1,14 +1,12 @@
 #include "platform/IniFile.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
 #include <vector>
 
+#include "platform/FileOwner.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -34,17 +32,6 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// "the user 'root'", or "the user number 1234" when the system knows no name for it.
-std::string UserName(uid_t uid) {
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  std::vector<char> buffer(16384);
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
-    return std::string("the user '") + found->pw_name + "'";
-  }
-  return "the user number " + std::to_string(uid);
-}
-
 std::string_view FirstLine(std::string_view s) {
   const size_t brk = s.find_first_of("\r\n");
   return brk == std::string_view::npos ? s : s.substr(0, brk);
@@ -65,9 +52,9 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
     readError_ = std::strerror(EFBIG);
   } else if (read.error != 0) {
     state_ = read.exists ? ReadState::Unreadable : ReadState::Missing;
-  } else if (read.owner != ::geteuid()) {
+  } else if (std::string other = OtherOwnerReason(read.owner); !other.empty()) {
     state_ = ReadState::OtherOwner;
-    readError_ = "it belongs to " + UserName(read.owner);
+    readError_ = std::move(other);
   }
   Parse(read.bytes);
 }

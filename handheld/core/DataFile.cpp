@@ -4,6 +4,7 @@
 
 #include "handheld/core/PortText.h"
 #include "handheld/core/ProtocolState.h"
+#include "platform/FileOwner.h"
 #include "platform/RegularFile.h"
 
 namespace handheld {
@@ -137,6 +138,7 @@ DataFileRead ReadDataFile(const std::string& path) {
     return result;
   }
   result.record = DecodeSettings(reinterpret_cast<const uint8_t*>(read.bytes.data()), read.bytes.size());
+  result.otherOwner = OtherOwnerReason(read.owner);
   return result;
 }
 

@@ -56,6 +56,9 @@ struct DataFileRead {
   bool existed = false;  // the file was there (whatever it held)
   SettingsRecord record;  // defaults when it was not, or could not be read
   std::string error;      // why an existing file could not be read; "" otherwise
+  // "it belongs to the user 'root'" for a file read from another user (FileOwner.h): its values are
+  // used, but it is not this program's to write. "" otherwise.
+  std::string otherOwner;
 };
 // Reads only a regular file and never blocks: a pipe, device or folder of that name cannot be read.
 DataFileRead ReadDataFile(const std::string& path);

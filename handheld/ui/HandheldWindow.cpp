@@ -24,6 +24,7 @@
 #include "handheld/ui/NavigationView.h"
 #include "handheld/ui/PortSettingDialog.h"
 #include "handheld/ui/SignalView.h"
+#include "platform/FileOwner.h"
 #include "platform/PortList.h"
 #include "platform/qt/HelpWindow.h"
 #include "platform/qt/TerminationSignals.h"
@@ -89,10 +90,14 @@ HandheldWindow::HandheldWindow(HandheldWindowOptions options)
   const DataFileRead read = ReadDataFile(options_.dataReadPath);
   settings_ = read.record;
   // A file that is there but cannot be read (another user's, a folder, a pipe) is never written over
-  // with the values of this run.
-  keepDataFile_ = !read.error.empty();
-  if (keepDataFile_) {
-    ShowMessage(read.error + "\nThe file is left as it is: the settings of this run will not be saved.", "Error!");
+  // with the values of this run. Nor is another user's file that could be read: it is used, but a
+  // save would hand it to this user (FileOwner.h).
+  const bool otherUsers = KeepsOtherUsersFile(read.otherOwner, options_.dataReadPath, options_.dataWritePath);
+  keepDataFile_ = !read.error.empty() || otherUsers;
+  if (!read.error.empty()) {
+    ShowMessage(read.error + kKeptFileNote, "Error!");
+  } else if (otherUsers) {
+    ShowMessage(OtherUsersFileMessage(options_.dataReadPath, read.otherOwner), "Error!");
   }
   if (read.existed) {
     link_.SetCurrentProtocol(settings_.Protocol);

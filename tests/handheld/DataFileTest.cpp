@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/OtherUser.h"
 #include "common/TempDir.h"
 
 using namespace handheld;
@@ -85,12 +86,28 @@ TEST(DataFile, RoundTripThroughTheFileKeepsEveryField) {
   const DataFileRead read = ReadDataFile(path);
   EXPECT_TRUE(read.existed);
   EXPECT_EQ(read.record, r);
+  EXPECT_EQ(read.otherOwner, "");
   // Offsets as other readers of the file expect them.
   const std::string bytes = testutil::ReadFile(path);
   EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\x00\x00\x00", 4));
   EXPECT_EQ(bytes.substr(68, 4), std::string("\x00\x96\x00\x00", 4));
   EXPECT_EQ(bytes.substr(72, 2), std::string("2\0", 2));
   EXPECT_EQ(bytes.substr(176, 4), std::string("\xc0\x12\x00\x00", 4));
+}
+
+TEST(DataFile, AnotherUsersFileIsReadAndSaysWhoseItIs) {
+  testutil::TempDir dir;
+  const std::string path = dir / kDataFileName;
+  SettingsRecord r = DefaultSettings();
+  r.Port = "pl2303   ttyUSB0";
+  r.BaudRate = 4800;
+  std::string error;
+  ASSERT_TRUE(WriteDataFile(path, r, error)) << error;
+  if (!testutil::GiveToAnotherUser(path)) GTEST_SKIP() << testutil::kNoOtherUser;
+  const DataFileRead read = ReadDataFile(path);
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.record, r);
+  EXPECT_EQ(read.otherOwner, "it belongs to the user 'nobody'");
 }
 
 TEST(DataFile, MissingFileGivesDefaultsAndIsNotCreatedByReading) {

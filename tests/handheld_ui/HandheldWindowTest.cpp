@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <deque>
 #include <optional>
 
@@ -27,6 +29,7 @@
 
 #include "common/Fixtures.h"
 #include "common/InaccessiblePath.h"
+#include "common/OtherUser.h"
 #include "platform/qt/HelpWindow.h"
 
 using namespace handheld;
@@ -115,6 +118,56 @@ TEST(HandheldWindow, ADataFileThatCannotBeReadIsReportedAndLeftAsItIs) {
       EXPECT_TRUE(std::filesystem::is_directory(path));
     } else {
       EXPECT_EQ(testutil::ReadFile(path), saved);
+    }
+  }
+}
+
+// A readable data file of another user (an administrator's, in a shared program folder) is used and
+// reported at start, and left as it is at exit: a save would hand it to this user. Shipped beside an
+// installed program while the user has no file of their own, it is only read: the user's file is
+// written in their own folder, and nothing needs saying.
+TEST(HandheldWindow, AnotherUsersDataFileIsUsedAndNeverWritten) {
+  for (const bool shipped : {false, true}) {
+    SCOPED_TRACE(shipped ? "shipped beside the program" : "the file the program writes");
+    testutil::TempDir dir;
+    const std::string path = dir / kDataFileName;
+    const std::string ownPath = dir / (std::string("user/") + kDataFileName);
+    std::filesystem::create_directory(dir / "user");
+    const auto stored = EncodeSettings(testutil::RecordFor("pl2303   ttyUSB3", 38400, psSiRF));
+    const std::string saved(stored.begin(), stored.end());
+    testutil::WriteFile(path, saved);
+    if (!testutil::GiveToAnotherUser(path)) GTEST_SKIP() << testutil::kNoOtherUser;
+    std::vector<std::string> messages;
+    HandheldWindowOptions options;
+    options.dataReadPath = path;
+    options.dataWritePath = shipped ? ownPath : path;
+    options.portLister = [] { return std::vector<std::string>{}; };
+    options.messageHook = [&messages](const std::string& text, const std::string& caption) {
+      messages.push_back(caption + "|" + text);
+    };
+    auto w = std::make_unique<HandheldWindow>(std::move(options));
+    if (shipped) {
+      EXPECT_TRUE(messages.empty());
+    } else {
+      EXPECT_EQ(messages, std::vector<std::string>{"Error!|" + path + " was read, but it belongs to the user 'nobody'." +
+                                                   "\nThe file is left as it is: the settings of this run will not be saved."});
+    }
+    EXPECT_EQ(w->StatusBar()->Text(1), "ttyUSB3") << "the file's values are used";
+    EXPECT_EQ(w->StatusBar()->Text(2), "38400");
+    EXPECT_EQ(w->Link().CurrentProtocol(), psSiRF);
+    w->Link().SetStoredBaudRate(4800);
+    w->show();
+    w->Command(cmdExit);
+    w.reset();
+    EXPECT_EQ(messages.size(), shipped ? 0u : 1u) << "at exit";
+    EXPECT_EQ(testutil::ReadFile(path), saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, testutil::NobodyUid());
+    if (shipped) {
+      EXPECT_EQ(ReadDataFile(ownPath).record.BaudRate, 4800);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(ownPath));
     }
   }
 }
