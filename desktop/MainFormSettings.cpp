@@ -11,13 +11,14 @@
 namespace {
 
 // Why the file read at start will not be written at close, or "" when it will.
-std::string KeptFileMessage(const IniFile& file) {
+std::string KeptFileMessage(const IniFile& file, const std::string& writePath) {
   const std::string name = file.FileName();
   const char* kept = kKeptFileNote;
   switch (file.State()) {
     case IniFile::ReadState::Unreadable:
       return Format("Unable to read %s", {name}) + " (" + file.ReadError() + ")" + kept;
     case IniFile::ReadState::OtherOwner:
+      if (!KeepsOtherUsersFile(file.ReadError(), name, writePath)) return {};
       return OtherUsersFileMessage(name, file.ReadError());
     case IniFile::ReadState::Truncated:
       return Format("Unable to read %s", {name}) + " (" + file.ReadError() + "): only its first " +
@@ -34,8 +35,9 @@ void TMainForm::ReadSettings() {
   std::vector<std::string> errors;
   // A file that is there but was not read whole is never written over: the values of this run would
   // replace what could not be read (an unreadable file, a folder, a pipe, a file too large). Nor is
-  // another user's file: the saved file would be this user's, taken from its owner.
-  const std::string kept = KeptFileMessage(file);
+  // another user's file: the saved file would be this user's, taken from its owner (see FileOwner.h;
+  // settings shipped beside the program are only read, and the user's own file is written).
+  const std::string kept = KeptFileMessage(file, options_.SettingsWritePath);
   keepSettingsFile_ = !kept.empty();
   if (keepSettingsFile_) errors.push_back(kept);
   const TDesktopSettings settings = ReadDesktopSettings(file, errors);

@@ -164,6 +164,28 @@ TEST_F(SessionTest, AnotherUsersReadableFileIsUsedReportedAndLeftAsItIs) {
   EXPECT_EQ(st.st_uid, testutil::NobodyUid());
 }
 
+// Settings shipped beside an installed program (an administrator's file, the folder not writable)
+// are read while the user has no file of their own; the user's own file is then written, and the
+// shipped one is left alone without a word.
+TEST_F(SessionTest, AnotherUsersShippedFileIsReadAndTheUsersOwnFileWritten) {
+  WriteSettings("COM5", "9600", "SiRF");
+  const std::string before = testutil::ReadFile(IniPath());
+  if (!testutil::GiveToAnotherUser(IniPath())) GTEST_SKIP() << testutil::kNoOtherUser;
+  TMainFormOptions options = Options();
+  const std::string own = dir / "user/Trelvisor.INI";
+  std::filesystem::create_directory(dir / "user");
+  options.SettingsWritePath = own;
+  Start(std::move(options));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(form->Comm.ComName(), "COM5");
+  form->Comm.SetComName("COM7");
+  form->close();
+  form.reset();
+  EXPECT_TRUE(errors.empty()) << "at close";
+  EXPECT_EQ(testutil::ReadFile(IniPath()), before);
+  EXPECT_EQ(IniFile(own).ReadString("Trelvisor", "Port", ""), "COM7");
+}
+
 TEST_F(SessionTest, UnwritableFileIsReportedAndTheWindowStillCloses) {
   WriteSettings("COM3", "9600", "SiRF");
   TMainFormOptions options = Options();
