@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/FileDescriptor.h"
+#include "platform/TemporaryFiles.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int WriteAll(int fd, std::string_view bytes) {
 int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    temporary = TemporaryNameFor(path, ::getpid(), counter++);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -112,6 +113,9 @@ RegularFileWrite ReplaceRegularFile(const std::string& path, std::string_view by
     if (const int error = NotRegularError(st.st_mode)) return fail(RegularFileWrite::Step::Create, error, st.st_mode);
     keepMode = true;
   }
+
+  // What an earlier program killed while it saved here left behind goes now, before it piles up.
+  RemoveLeftoverTemporaries(path);
 
   std::string temporary;
   FileDescriptor fd(CreateTemporaryBeside(path, temporary));

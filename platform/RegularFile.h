@@ -8,7 +8,8 @@
 // made for this write alone (so two programs saving at the same moment never share one), which is
 // flushed to the disk and then renamed over the name. The name therefore always holds either its
 // old content or the new one, never a mix, and a failed write leaves the old file and no temporary
-// file behind.
+// file behind. A program killed while it saved leaves its temporary file; the next save of that name
+// removes it (TemporaryFiles.h).
 //   - A regular file keeps its permission bits; a new file gets 0666 less the umask.
 //   - A symbolic link is replaced by the new file: the link goes, and whatever it pointed at is
 //     never written (the user's file is saved under the name the user gave, and a link to a device

@@ -1,0 +1,90 @@
+#include "platform/TemporaryFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "platform/FileDescriptor.h"
+#include "platform/ProgramPaths.h"
+
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp";
+
+// A decimal number as std::to_string writes it: digits only, no leading zero. Its value, or -1 when
+// the text is no such number or too large for `limit`.
+long long DecimalNumber(std::string_view text, long long limit) {
+  if (text.empty() || text.size() > 19 || (text.size() > 1 && text.front() == '0')) return -1;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+    if (value > limit) return -1;
+  }
+  return value;
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string TemporaryNameFor(const std::string& path, pid_t pid, unsigned n) {
+  return path + std::string(kTemporaryMark) + std::to_string(pid) + "-" + std::to_string(n);
+}
+
+bool IsTemporaryNameOf(std::string_view entry, std::string_view baseName, pid_t& pid) {
+  if (baseName.empty() || entry.size() <= baseName.size() + kTemporaryMark.size()) return false;
+  if (entry.substr(0, baseName.size()) != baseName) return false;
+  entry.remove_prefix(baseName.size());
+  if (entry.substr(0, kTemporaryMark.size()) != kTemporaryMark) return false;
+  entry.remove_prefix(kTemporaryMark.size());
+  const size_t dash = entry.find('-');
+  if (dash == std::string_view::npos) return false;
+  const long long process = DecimalNumber(entry.substr(0, dash), INT_MAX);
+  const long long count = DecimalNumber(entry.substr(dash + 1), UINT_MAX);
+  if (process <= 0 || count < 0) return false;
+  pid = static_cast<pid_t>(process);
+  return true;
+}
+
+int RemoveLeftoverTemporaries(const std::string& path) {
+  const std::string baseName = BaseNameOf(path);
+  if (baseName.empty()) return 0;
+  // The entries are looked at and removed relative to the folder, so a folder renamed meanwhile
+  // cannot lead the removal elsewhere.
+  FileDescriptor folder(::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) return 0;
+  const int listFd = ::dup(folder.get());
+  if (listFd < 0) return 0;
+  DIR* list = ::fdopendir(listFd);
+  if (!list) {
+    ::close(listFd);
+    return 0;
+  }
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(list)) {
+    pid_t pid = 0;
+    if (!IsTemporaryNameOf(entry->d_name, baseName, pid)) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // there, or not ours to ask: maybe writing
+    struct stat st {};
+    if (::fstatat(folder.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    leftovers.emplace_back(entry->d_name);
+  }
+  ::closedir(list);
+  int removed = 0;
+  // unlinkat removes the name itself, never what a link there would point at.
+  for (const std::string& name : leftovers) {
+    if (::unlinkat(folder.get(), name.c_str(), 0) == 0) ++removed;
+  }
+  return removed;
+}
