@@ -83,11 +83,12 @@ bool IsBluetoothPortName(const std::string& name) {
   return std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// "Bluetooth serial port 00:11:22:33:44:55"; the address is left out while no receiver is bound.
+// "Bluetooth 00:11:22:33:44:55"; "Bluetooth serial port" while no receiver is bound (a port that
+// listens for any receiver has the address 0).
 std::string BluetoothDescription(const fs::path& classEntry) {
   const std::string address = ReadAttribute(classEntry / "address");
   if (address.empty() || address == "00:00:00:00:00:00") return kBluetoothPortDescription;
-  return std::string(kBluetoothPortDescription) + " " + address;
+  return std::string(kBluetoothPortKind) + " " + address;
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 //     UART is behind them, and type 0 says there is none;
 //   - the system console (named in <sys>/class/tty/console/active): writing a receiver's commands
 //     onto the kernel's console would be wrong, and the kernel writes its messages there.
-// A Bluetooth port is described as "Bluetooth serial port" and the address of the receiver it is
-// bound to (rfcomm's `address` attribute), never by the Bluetooth adapter that a connected port hangs
-// below. Any other port's description is the first that applies:
+// A Bluetooth port is described as "Bluetooth" and the address of the receiver it is bound to
+// (rfcomm's `address` attribute; "Bluetooth serial port" while it waits for any receiver to call),
+// never by the Bluetooth adapter that a connected port hangs below. The address is what tells one
+// receiver from another, so it comes first, where a narrow column still shows it. Any other port's
+// description is the first that applies:
 //   1. for a USB device: its manufacturer and product texts, joined by a blank;
 //   2. the name of a link in <dev>/serial/by-id/ that leads to the port (made by udev);
 //   3. the name of the port's driver (serial8250, cdc_acm, pl2303, ...);
@@ -35,7 +37,8 @@ struct PortInfo {
 
 // The fallback description of a port that nothing describes.
 inline constexpr const char* kUnknownPortDescription = "Unknow Device";
-// What a Bluetooth serial port is called, before its address.
+// What a Bluetooth serial port is called: before its address, and alone while it has none.
+inline constexpr const char* kBluetoothPortKind = "Bluetooth";
 inline constexpr const char* kBluetoothPortDescription = "Bluetooth serial port";
 
 // The roots are parameters so that tests can point them at trees they build.

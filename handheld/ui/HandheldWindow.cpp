@@ -44,7 +44,7 @@ constexpr int kStatusHeight = 14;
 std::vector<std::string> MachinePorts(const std::string& sysRoot, const std::string& devRoot) {
   std::vector<std::string> entries;
   for (const PortInfo& port : ListSerialPorts(sysRoot, devRoot)) {
-    const std::string kind = port.bluetooth ? "Bluetooth" : port.driver.empty() ? "Serial" : port.driver;
+    const std::string kind = port.bluetooth ? kBluetoothPortKind : port.driver.empty() ? "Serial" : port.driver;
     entries.push_back(MakePortText(kind, port.name));
   }
   return entries;

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "common/Fixtures.h"
 #include "common/PortTree.h"
 
 namespace {
@@ -129,8 +130,10 @@ TEST(SetupDataSource, BluetoothPortsAreOffered) {
   Applied applied;
   auto dialog = MakeDialog(tree, tree.Dev("rfcomm0"), 4800, applied);
   EXPECT_EQ(Column(dialog->CommList, 0), (std::vector<std::string>{tree.Dev("rfcomm0"), tree.Dev("ttyS0")}));
-  EXPECT_EQ(Column(dialog->CommList, 1), (std::vector<std::string>{"Bluetooth serial port 00:0B:0D:88:A2:13", "Unknow Device"}));
+  EXPECT_EQ(Column(dialog->CommList, 1), (std::vector<std::string>{"Bluetooth 00:0B:0D:88:A2:13", "Unknow Device"}));
   EXPECT_EQ(dialog->CommList->currentRow(), 0);
+  dialog->show();
+  EXPECT_TRUE(dialog->grab().save(QString::fromStdString(testutil::BuildDir() + "/setup-data-source-bluetooth.png")));
 }
 
 TEST(SetupDataSource, PortBoxAndGridFollowEachOther) {

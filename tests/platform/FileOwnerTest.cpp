@@ -10,7 +10,10 @@ namespace {
 
 TEST(FileOwner, AnotherUsersFileIsNamedByItsOwnerAndKeptOnlyWhereItWouldBeWritten) {
   EXPECT_EQ(OtherOwnerReason(::geteuid()), "");
-  EXPECT_EQ(OtherOwnerReason(testutil::NobodyUid()), "it belongs to the user 'nobody'");
+  // Someone else: nobody for root, root for everyone else.
+  const bool root = ::geteuid() == 0;
+  EXPECT_EQ(OtherOwnerReason(root ? testutil::NobodyUid() : 0),
+            root ? "it belongs to the user 'nobody'" : "it belongs to the user 'root'");
   EXPECT_EQ(OtherOwnerReason(4000000000u), "it belongs to the user number 4000000000");
 
   const std::string reason = "it belongs to the user 'root'";

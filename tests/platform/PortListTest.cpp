@@ -92,8 +92,8 @@ TEST(PortList, BluetoothPortsAreListedWhetherConnectedOrNot) {
     const char* description;
   };
   const Expected expected[] = {
-      {"rfcomm0", "Bluetooth serial port 00:0B:0D:88:A2:13"},
-      {"rfcomm1", "Bluetooth serial port 00:1C:88:10:05:7E"},
+      {"rfcomm0", "Bluetooth 00:0B:0D:88:A2:13"},
+      {"rfcomm1", "Bluetooth 00:1C:88:10:05:7E"},
       {"rfcomm2", "Bluetooth serial port"},
   };
   ASSERT_EQ(ports.size(), std::size(expected));
