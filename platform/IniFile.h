@@ -21,7 +21,8 @@
 // written with CR LF ends. A file that is there but was not read whole (unreadable, not a regular
 // file, or larger than kMaxFileSize) is never written: the document would hold less than the file.
 // Nor is another user's file, read whole or not: writing replaces the file, and the new one would
-// belong to this user, so a shared file would change hands and lose what its owner keeps in it.
+// belong to this user, so a shared file would change hands and lose what its owner keeps in it
+// (FileOwner.h).
 //
 // Not thread-safe: one object belongs to one thread at a time.
 #include <cstddef>
