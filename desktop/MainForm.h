@@ -250,7 +250,7 @@ class TMainForm : public QWidget {
   void CommTxEmpty(TObject* Sender);
   void CommComPortChange(TObject* Sender);
   void CommBaudRateChange(TObject* Sender);
-  void CommDeviceLost(TObject* Sender, const std::string& Error);
+  void CommDeviceLost(TObject* Sender, const EComPort& Error);
   void ProtocolOk();
   void ProtocolFail();
   void SRProtocolChange(TSetRecord* Sender, TGPSProtocol Value);
