@@ -335,7 +335,7 @@ void TMainForm::BindComponents() {
   Comm.OnTxEmpty = [this](TObject* s) { CommTxEmpty(s); };
   Comm.OnBaudRateChange = [this](TObject* s) { CommBaudRateChange(s); };
   Comm.OnComPortChange = [this](TObject* s) { CommComPortChange(s); };
-  Comm.OnDeviceLost = [this](TObject* s, const std::string& error) { CommDeviceLost(s, error); };
+  Comm.OnDeviceLost = [this](TObject* s, const EComPort& error) { CommDeviceLost(s, error); };
 
   SiRF.OnProtocolFail = [this](TSiRFProtocol*) { ProtocolFail(); };
   SiRF.OnProtocolOk = [this](TSiRFProtocol*) { ProtocolOk(); };

@@ -250,7 +250,7 @@ class TMainForm : public QWidget {
   void CommTxEmpty(TObject* Sender);
   void CommComPortChange(TObject* Sender);
   void CommBaudRateChange(TObject* Sender);
-  void CommDeviceLost(TObject* Sender, const std::string& Error);
+  void CommDeviceLost(TObject* Sender, const EComPort& Error);
   void ProtocolOk();
   void ProtocolFail();
   void SRProtocolChange(TSetRecord* Sender, TGPSProtocol Value);
@@ -295,8 +295,9 @@ class TMainForm : public QWidget {
   void ApplySkin();
   void CreateChannelControls();
   void CreateSkyIcons();
-  void ShowNMEAPosition(const std::string& latitudeText, double latitude, char ns, const std::string& longitudeText,
-                        double longitude, char ew);
+  // The position of a sentence that reports a fix (`fix`); any other leaves the labels as they are.
+  void ShowNMEAPosition(bool fix, const std::string& latitudeText, double latitude, char ns,
+                        const std::string& longitudeText, double longitude, char ew);
   void ShowNMEATime(const std::string& timeText, const TNMEATime& utc);
   void ShowSpeed(double kmh);
   void ShowCourse(double course);

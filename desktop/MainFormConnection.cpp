@@ -50,7 +50,7 @@ void TMainForm::CommAfterOpen(TObject*) { session_->CommAfterOpen(); }
 void TMainForm::CommAfterClose(TObject*) { session_->CommAfterClose(); }
 void TMainForm::CommComPortChange(TObject*) { session_->CommComPortChange(); }
 void TMainForm::CommBaudRateChange(TObject*) { session_->CommBaudRateChange(); }
-void TMainForm::CommDeviceLost(TObject*, const std::string& Error) { session_->CommDeviceLost(Error); }
+void TMainForm::CommDeviceLost(TObject*, const EComPort& Error) { session_->CommDeviceLost(Error); }
 void TMainForm::CommRxChar(TObject*, int Count) { session_->CommRxChar(Count); }
 void TMainForm::ProtocolOk() { session_->ProtocolOk(); }
 void TMainForm::ProtocolFail() { session_->ProtocolFail(); }

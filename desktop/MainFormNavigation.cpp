@@ -21,11 +21,11 @@ constexpr int kFixLedGreen = 3;
 
 }  // namespace
 
-void TMainForm::ShowNMEAPosition(const std::string& latitudeText, double latitude, char ns,
+void TMainForm::ShowNMEAPosition(bool fix, const std::string& latitudeText, double latitude, char ns,
                                  const std::string& longitudeText, double longitude, char ew) {
-  // A receiver without a fix leaves the fields empty: no position is reported, and the labels keep
-  // the last one (or none).
-  if (latitudeText.empty() || longitudeText.empty()) return;
+  // Only a fix is a position. Without one a receiver leaves the fields empty or repeats the position
+  // it stored; the labels keep the last fixed one (or none).
+  if (!fix || latitudeText.empty() || longitudeText.empty()) return;
   Longitude->setText(Text(NMEAPositionText(longitude, ew)));
   Latitude->setText(Text(NMEAPositionText(latitude, ns)));
 }
@@ -49,18 +49,21 @@ void TMainForm::ShowCourse(double course) {
 }
 
 void TMainForm::NMEAGGA(const TGGAMsg& Value) {
-  ShowNMEAPosition(Value.Str.Latitude, Value.Latitude, Value.NS, Value.Str.Longitude, Value.Longitude, Value.EW);
+  ShowNMEAPosition(Value.FixQuality != 0, Value.Str.Latitude, Value.Latitude, Value.NS,
+                   Value.Str.Longitude, Value.Longitude, Value.EW);
   ShowNMEATime(Value.Str.UTCTime, Value.UTCTime);
   session_->ShowFixLED(Value.FixQuality != 0 ? kFixLedGreen : kFixLedRed);
 }
 
 void TMainForm::NMEAGLL(const TGLLMsg& Value) {
-  ShowNMEAPosition(Value.Str.Latitude, Value.Latitude, Value.NS, Value.Str.Longitude, Value.Longitude, Value.EW);
+  ShowNMEAPosition(Value.Status == 'A', Value.Str.Latitude, Value.Latitude, Value.NS,
+                   Value.Str.Longitude, Value.Longitude, Value.EW);
   ShowNMEATime(Value.Str.UTCTime, Value.UTCTime);
 }
 
 void TMainForm::NMEARMC(const TRMCMsg& Value) {
-  ShowNMEAPosition(Value.Str.Latitude, Value.Latitude, Value.NS, Value.Str.Longitude, Value.Longitude, Value.EW);
+  ShowNMEAPosition(Value.Status == 'A', Value.Str.Latitude, Value.Latitude, Value.NS,
+                   Value.Str.Longitude, Value.Longitude, Value.EW);
   // The receiver's date places the times of day of GGA and GLL. A sentence without a calendar date
   // (a receiver without a fix sends an empty one) leaves the date label as it is; speed and course
   // are still shown.
@@ -78,8 +81,9 @@ void TMainForm::NMEAVTG(const TVTGMsg& Value) {
 
 void TMainForm::SiRFNavigation(const TNavigationMsg& Value) {
   const bool fix = navigation_.Navigation(Value);
-  // A receiver that has never had a fix reports the earth's centre: that is no position.
-  if (Value.X != 0 || Value.Y != 0 || Value.Z != 0) {
+  // Only a fix is a position. Without one the receiver reports the position it stored, or the
+  // earth's centre before it ever had one; the labels keep the last fixed one (or none).
+  if (fix && (Value.X != 0 || Value.Y != 0 || Value.Z != 0)) {
     const TGeodeticPosition position = ECEFToGeodetic(Value.X, Value.Y, Value.Z);
     Longitude->setText(Text(DegreesText(position.Longitude)));
     Latitude->setText(Text(DegreesText(position.Latitude)));

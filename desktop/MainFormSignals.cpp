@@ -112,8 +112,15 @@ void TMainForm::SiRFTrackerData(const TTrackerDataMsg& Value) {
       label->update();
     }
 
-    const TSkyPoint at = SkyPlotPosition(channel.Elevation, channel.Azimuth, sky);
     if (icon->property("Tag").toInt() != channel.SVID) icon->setProperty("Tag", static_cast<int>(channel.SVID));
+    // A satellite the receiver has not placed keeps its bar but has no place on the plot: drawn at
+    // azimuth 0 and elevation 0, every such one would stand on the north horizon.
+    if (!SkyPositionKnown(channel.Elevation, channel.Azimuth)) {
+      icon->hide();
+      label->hide();
+      continue;
+    }
+    const TSkyPoint at = SkyPlotPosition(channel.Elevation, channel.Azimuth, sky);
     const QSize size = STImageList[state].size();
     if (icon->x() + size.width() / 2 != at.X || icon->y() + size.height() / 2 != at.Y) {
       icon->setGeometry(at.X - size.width() / 2, at.Y - size.height() / 2, size.width(), size.height());

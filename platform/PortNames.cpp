@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 std::string NormalizeComName(std::string_view text) {
@@ -135,4 +136,22 @@ PortAvailability CheckPortAvailable(std::string_view name, std::string_view devR
   result.error = e;
   result.reason = PortOpenFailureReason(path, e);
   return result;
+}
+
+std::string PortLostReason(int error) {
+  if (error == 0) error = EIO;
+  // The system's own words, as the serial port's errors give them.
+  const std::string system = std::generic_category().message(error);
+  switch (error) {
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+      return "The device hung up: it was unplugged, or its other end was closed (" + system + ").";
+    default:
+      return "The port could not be read (" + system + ").";
+  }
+}
+
+std::string PortLostText(std::string_view port, std::string_view reason) {
+  return "Lost the " + std::string(port) + " port!\n" + std::string(reason);
 }

@@ -49,3 +49,13 @@ PortAvailability CheckPortAvailable(std::string_view name, std::string_view devR
 
 // The user-facing reason for an errno from opening the device at path.
 std::string PortOpenFailureReason(const std::string& path, int error);
+
+// Why a port that was open is lost, for the user, from the errno of the failing wait or read (EIO
+// for a hang-up, also when the system gave none). A hang-up, or a device that is gone, says that the
+// receiver was unplugged or the other end of the line closed; the system's own reason follows in
+// brackets: "The device hung up: it was unplugged, or its other end was closed (Input/output error)."
+std::string PortLostReason(int error);
+
+// What both programs say when an open port is lost: "Lost the <port> port!", then the reason on a
+// line of its own. `port` is the name the program shows for it.
+std::string PortLostText(std::string_view port, std::string_view reason);

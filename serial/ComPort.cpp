@@ -434,13 +434,13 @@ void TCustomComPort::DeviceLost(int error) {
     if (deviceLost_) return;
     deviceLost_ = true;
   }
-  std::string message = EComPort::CreateWithWinError(CError_ReadFailed, error).what();
   MainThreadDispatcher& dispatcher = dispatcher_;
-  dispatcher_.Post([this, &dispatcher, alive = std::weak_ptr<char>(alive_), message = std::move(message)] {
+  dispatcher_.Post([this, &dispatcher, alive = std::weak_ptr<char>(alive_),
+                    lost = EComPort::CreateWithWinError(CError_ReadFailed, error)] {
     if (!alive.expired() && connected_ && !closing_ && OnDeviceLost) {
-      OnDeviceLost(this, message);
+      OnDeviceLost(this, lost);
     } else {
-      dispatcher.ReportError(message);
+      dispatcher.ReportError(lost.what());
     }
   });
 }

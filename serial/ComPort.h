@@ -158,8 +158,9 @@ class TCustomComPort : public TObject, public TComLink {
   TNotifyEvent OnRx80Full;       // the receive queue is 80 % full
   TNotifyEvent OnBaudRateChange;
   TNotifyEvent OnComPortChange;
-  // The device went away while open; Error is the text of the read failure (see above).
-  std::function<void(TObject* Sender, const std::string& Error)> OnDeviceLost;
+  // The device went away while open; Error is the read failure (see above): error 3 with the
+  // system's code, which tells a hang-up (EIO) from other failures.
+  std::function<void(TObject* Sender, const EComPort& Error)> OnDeviceLost;
 
   // Byte count of the most recent WriteBuffer or WriteText, recorded before the write, whether or not
   // it then succeeds.

@@ -115,11 +115,11 @@ std::optional<TPortChoice> TReceiverSession::ChoosePort() {
   return window_.ChoosePort();
 }
 
-void TReceiverSession::CommDeviceLost(const std::string& error) {
+void TReceiverSession::CommDeviceLost(const EComPort& error) {
   // A dead line must not pass for a live one: the session ends as when the user lets go of
   // Connect, and then says why.
   ConnectBtnDownChange(false);
-  window_.ShowErrorBox(error);
+  window_.ShowErrorBox(PortLostText(comm_.ComName(), PortLostReason(error.WinErrorCode)));
 }
 
 void TReceiverSession::BeginClosing() { closing_ = true; }

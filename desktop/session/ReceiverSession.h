@@ -104,9 +104,10 @@ class TReceiverSession {
   void ShowFixLED(int image);
 
   // The port's device went away (a receiver pulled off the port): the session ends as when the
-  // user lets go of Connect, then the error is shown. The port posts this from the event loop, never
-  // from inside a handler it delivered, so closing the port here is safe.
-  void CommDeviceLost(const std::string& error);
+  // user lets go of Connect, then the error is shown with the port and why it was lost. The port
+  // posts this from the event loop, never from inside a handler it delivered, so closing the port
+  // here is safe.
+  void CommDeviceLost(const EComPort& error);
 
   // The window has begun to close (a close request, a termination signal): from now on the session
   // opens no port, offers no dialog and drops the blocks the port still hands over, whose displays

@@ -6,6 +6,7 @@
 #include "handheld/core/DisplayText.h"
 #include "handheld/core/GeodeticConversion.h"
 #include "handheld/core/ProtocolState.h"
+#include "platform/GpsTimeScale.h"
 
 namespace handheld {
 namespace {
@@ -22,6 +23,22 @@ int WholeSecond(double second) {
 std::string UtcText(int hour, int minute, double second) {
   return IntText(hour, 2) + ":" + IntText(minute, 2) + ":" + IntText(WholeSecond(second), 2);
 }
+
+// The receiver counts GPS time, which runs ahead of UTC by the leap seconds announced up to its
+// date (18 s since 2017). The label says UTC, and shows it. The receiver's 10-bit week is read in the
+// era of the build, which only the leap seconds' count depends on.
+std::string NavigationUtcText(const NavigationRecord& r) {
+  const double tow = r.gpsTow >= 0.0f && r.gpsTow < 604800.0f ? static_cast<double>(r.gpsTow) : 0.0;
+  const GpsMilliseconds at = GPSTime(ResolveGPSWeek(r.gpsWeek, BuildDate()), static_cast<uint32_t>(tow * 100.0));
+  double day = r.hour * 3600.0 + r.minute * 60.0 + r.second - GPSLeapSeconds(at);
+  if (!std::isfinite(day)) return UtcText(r.hour, r.minute, r.second);
+  if (day < 0.0) day += 86400.0;  // the first seconds of a GPS day are the last of the UTC day before
+  const int whole = static_cast<int>(day);
+  return UtcText(whole / 3600, whole / 60 % 60, whole % 60 + (day - whole));
+}
+
+// The navigation message reports a fix by its validated bit, as the fix state reads it.
+bool NavigationHasFix(const NavigationRecord& r) { return (r.mode2 & 0x02) != 0; }
 
 // A receiver without a position leaves the GGA fields empty, hemisphere letters included.
 bool HasPosition(const GgaRecord& r) {
@@ -104,9 +121,9 @@ void DisplayCallbacks::ShowGGA(const GgaRecord& r) {
   FixReported(r.fixQuality != 0);
   satellitesUsed_ = r.satellitesUsed;
   if (satellitesUsed_ == 0) pending_.SetNavLabel(nlPrnList, "");
-  // Empty fields read 0, which is a point in the Gulf of Guinea: no position is shown until one is
-  // reported, and the last one stays shown while none is.
-  if (HasPosition(r)) {
+  // Only a fix is a position. Without one a receiver leaves the fields empty (which read 0, a point
+  // in the Gulf of Guinea) or repeats the position it stored; the labels keep the last fixed one.
+  if (r.fixQuality != 0 && HasPosition(r)) {
     const double lat = DegreesFromNmea(r.latitude);
     const double lon = DegreesFromNmea(r.longitude);
     const EcefPosition p = GeodeticToECEF({r.ns == 'S' ? -lat : lat, r.ew == 'W' ? -lon : lon, r.altitude});
@@ -130,9 +147,10 @@ void DisplayCallbacks::ShowGSV(const GsvRecord& r) { pending_.gsv = r; }
 void DisplayCallbacks::ShowNavigation(const NavigationRecord& r) {
   FixReported((r.mode2 & 0x02) != 0);
   satellitesUsed_ = r.satellites;
-  // A receiver that has no position yet reports the earth's centre, which would read as the north
-  // pole: no position is shown until one is reported, and the last one stays shown while none is.
-  if (r.x != 0 || r.y != 0 || r.z != 0) {
+  // Only a fix is a position. Without one the receiver reports the position it stored, or the
+  // earth's centre (which would read as the north pole) before it ever had one; the labels keep the
+  // last fixed one.
+  if (NavigationHasFix(r) && (r.x != 0 || r.y != 0 || r.z != 0)) {
     pending_.SetNavLabel(nlPosition, IntText(r.x) + " " + IntText(r.y) + " " + IntText(r.z));
     const GeodeticPosition g = ECEFToGeodetic({static_cast<double>(r.x), static_cast<double>(r.y),
                                                static_cast<double>(r.z)});
@@ -142,7 +160,7 @@ void DisplayCallbacks::ShowNavigation(const NavigationRecord& r) {
     pending_.SetNavLabel(nlAltitude, FixedText(g.height, 5));
   }
   pending_.SetNavLabel(nlVelocity, FixedText(r.vx, 3) + " " + FixedText(r.vy, 3) + " " + FixedText(r.vz, 3));
-  pending_.SetNavLabel(nlUtc, UtcText(r.hour, r.minute, r.second));
+  pending_.SetNavLabel(nlUtc, NavigationUtcText(r));
   pending_.SetNavLabel(nlSatsUsed, IntText(r.satellites, 2));
   pending_.SetNavLabel(nlHdop, FixedText(r.hdop, 1));
   pending_.SetNavLabel(nlPrnList, satellitesUsed_ != 0 ? PrnListText(r.prn, satellitesUsed_) : std::string());

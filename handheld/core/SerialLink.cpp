@@ -23,11 +23,8 @@ std::string Fill(const char* pattern, const std::string& text) {
   return out;
 }
 
-// Why the reader lost its port: a hang-up, or the error of the wait.
-std::string LostReason(bool hungUp, int error) {
-  if (hungUp || error == EIO) return "The device hung up: it was unplugged, or its other end was closed.";
-  return std::strerror(error);
-}
+// Why the reader lost its port: a hang-up (which reads as EIO), or the error of the wait or read.
+std::string LostReason(bool hungUp, int error) { return PortLostReason(hungUp && error == 0 ? EIO : error); }
 
 SerialLineSettings LineAt(int32_t baud) {
   SerialLineSettings line;
@@ -136,7 +133,7 @@ bool SerialLink::DisconnectPort() {
 void SerialLink::OnPortLost(uint64_t generation, const std::string& reason) {
   if (generation != generation_ || !portOpen_.load()) return;
   DisconnectPort();
-  ui_.ShowMessage(Fill("Lost the %s port!", portString_) + "\n" + reason, "Error!");
+  ui_.ShowMessage(PortLostText(portString_, reason), "Error!");
 }
 
 bool SerialLink::WritePort(const void* bytes, size_t length) {
@@ -261,7 +258,7 @@ void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
     size_t got = 0;
     const int error = device->Read(buffer, kChunk, got);
     if (error == EIO) {
-      ui_.PortLost(generation, LostReason(true, error));
+      ui_.PortLost(generation, LostReason(false, error));
       return;
     }
     if (error != 0) {

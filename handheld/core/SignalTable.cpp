@@ -16,7 +16,7 @@ SignalRow RowAt(int index, int prn, SatelliteStatus status, double elevation, do
   row.index = index;
   row.prn = prn;
   row.status = status;
-  row.dot = SatPlotPoint(elevation, azimuth);
+  if (SkyPositionKnown(elevation, azimuth)) row.dot = SatPlotPoint(elevation, azimuth);
   row.y = 16 + 14 * (index % 6);
   row.columnX = index < 6 ? std::array<int, 5>{5, 25, 46, 75, 97} : std::array<int, 5>{125, 145, 166, 195, 217};
   const int blockEnd = index < 6 ? 125 : 240;
@@ -36,6 +36,8 @@ PlotPoint SatPlotPoint(double elevation, double azimuth) {
   const double a = azimuth * std::numbers::pi / 180.0;
   return {static_cast<int>(kPlotCentreX + r * std::sin(a)), static_cast<int>(kPlotCentreY - r * std::cos(a))};
 }
+
+bool SkyPositionKnown(double elevation, double azimuth) { return elevation != 0.0 || azimuth != 0.0; }
 
 std::vector<SignalRow> SignalRowsNmea(const GsvRecord& record) {
   std::vector<SignalRow> rows;

@@ -3,6 +3,7 @@
 // table row says, in which colour. The widget only draws this.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,15 @@ inline constexpr int kDotRadius = 9;
 
 PlotPoint SatPlotPoint(double elevation, double azimuth);
 
+// Whether the receiver reported where a satellite is in the sky. Azimuth and elevation both 0 is
+// what it sends for a satellite it has not placed: an SBAS satellite, a channel still searching.
+bool SkyPositionKnown(double elevation, double azimuth);
+
 struct SignalRow {
   int index = 0;  // channel or list position, 0 to 11
   int prn = 0;
   SatelliteStatus status = ssWeak;
-  PlotPoint dot;
+  std::optional<PlotPoint> dot;  // none for a satellite the receiver has not placed: its row only
   int y = 0;                      // table row: 16 + 14 x (index mod 6)
   std::array<int, 5> columnX{};   // SV, St, Az, El, CN
   // The width each text may take: up to two pixels before the next column (the last column of a

@@ -72,11 +72,13 @@ void SignalView::paintEvent(QPaintEvent*) {
       p.drawText(row.columnX[c], baseline, text);
       p.setFont(font);
     }
+    if (!row.dot) continue;
+    const PlotPoint dot = *row.dot;
     p.setPen(Qt::black);
     p.setBrush(Rgb(StatusDotColor(row.status)));
-    p.drawEllipse(QRect(row.dot.x - kDotRadius, row.dot.y - kDotRadius, 2 * kDotRadius, 2 * kDotRadius));
+    p.drawEllipse(QRect(dot.x - kDotRadius, dot.y - kDotRadius, 2 * kDotRadius, 2 * kDotRadius));
     p.setBackgroundMode(Qt::TransparentMode);
     p.setPen(Rgb(StatusNumberColor(row.status)));
-    TextAt(p, row.dot.x - 7, row.dot.y - 7, QString("%1").arg(row.prn, 2));
+    TextAt(p, dot.x - 7, dot.y - 7, QString("%1").arg(row.prn, 2));
   }
 }

@@ -60,6 +60,14 @@ void FakeSerialDevice::PushInput(const std::string& bytes) {
   activity_.Signal();
 }
 
+void FakeSerialDevice::SetReadError(int error) {
+  {
+    std::lock_guard lock(mutex_);
+    readError_ = error;
+  }
+  activity_.Signal();
+}
+
 void FakeSerialDevice::HangUp() {
   {
     std::lock_guard lock(mutex_);
@@ -173,6 +181,7 @@ int FakeSerialDevice::Read(void* buffer, size_t max, size_t& got) {
   std::lock_guard lock(mutex_);
   got = 0;
   if (!open_) return EBADF;
+  if (readError_ != 0) return readError_;
   auto out = static_cast<uint8_t*>(buffer);
   while (got < max && !input_.empty()) {
     out[got++] = input_.front();
@@ -203,7 +212,7 @@ SerialWait FakeSerialDevice::Wait(int timeoutMs, int wakeFd, bool forInput) {
   SerialWait w;
   auto check = [&] {
     std::lock_guard lock(mutex_);
-    w.readable = forInput && !input_.empty();
+    w.readable = forInput && (!input_.empty() || readError_ != 0);
     w.hungUp = hungUp_;
   };
   check();

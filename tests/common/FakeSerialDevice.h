@@ -29,6 +29,9 @@ class FakeSerialDevice : public SerialDevice {
   void SetCountersPresent(bool present);
   void PushInput(const std::string& bytes);
   void HangUp();
+  // From now on the device reports input to read, and every read fails with `error` (0 ends it):
+  // a driver that fails the read itself, where HangUp is the line gone.
+  void SetReadError(int error);
   // Bytes that stay in the transmit queue after each write until DrainOutput.
   void SetHoldOutput(bool hold);
   void DrainOutput();
@@ -77,6 +80,7 @@ class FakeSerialDevice : public SerialDevice {
   bool countersPresent_ = true;
   std::deque<uint8_t> input_;
   bool hungUp_ = false;
+  int readError_ = 0;
   bool holdOutput_ = false;
   size_t outputQueued_ = 0;
   std::string written_;

@@ -68,7 +68,8 @@ TEST_F(SessionTest, PulledReceiverIsReportedOnceEndsTheSessionAndPluggingItBackR
   // Nothing more follows: one box, and no search gives up later with a dialog.
   sim->line.RunFor(12000);
   ASSERT_EQ(errors.size(), 1u) << errors.back();
-  EXPECT_NE(errors[0].find("ReadFile function failed"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[0], "Lost the " + port +
+                          " port!\nThe device hung up: it was unplugged, or its other end was closed (Input/output error).");
   EXPECT_TRUE(dialogAt.empty());
 
   // The user plugs the receiver back in and connects again.

@@ -33,13 +33,13 @@ void Put32(std::vector<uint8_t>& p, uint32_t v) {
 
 // A navigation message (MID 2) frame.
 std::vector<uint8_t> NavigationFrame(int32_t x, int32_t y, int32_t z, uint8_t mode2, uint16_t week, uint32_t tow,
-                                     std::vector<uint8_t> prns) {
+                                     std::vector<uint8_t> prns, uint8_t mode1 = 4) {
   std::vector<uint8_t> p{2};
   Put32(p, static_cast<uint32_t>(x));
   Put32(p, static_cast<uint32_t>(y));
   Put32(p, static_cast<uint32_t>(z));
   for (int k = 0; k < 3; ++k) Put16(p, 0);  // velocity
-  p.push_back(4);                           // Mode1
+  p.push_back(mode1);
   p.push_back(5);                           // HDOP
   p.push_back(mode2);
   Put16(p, week);
@@ -235,6 +235,52 @@ TEST_F(NavigationTest, NoPositionIsShownUntilOneIsReported) {
   EXPECT_EQ(Text(form->Latitude), "");
   EXPECT_EQ(Text(form->Longitude), "");
   EXPECT_EQ(Text(form->TimeText), " 7:30. 5");
+}
+
+// Only a sentence or message that reports a fix gives a position. Without one a receiver repeats the
+// position it stored (GGA quality 0, RMC and GLL status V, SiRF navigation mode 0): nothing is shown
+// before the first fix, and the last fixed position stays after it, while the time goes on.
+TEST_F(NavigationTest, OnlyAFixGivesAPosition) {
+  ScopedZone zone("UTC");
+  // Where the receiver last had a fix, days ago: 46.5 N, 7.5 E.
+  const std::string stored[] = {
+      NMEASentence("GPGGA,101500.00,4630.0000,N,00730.0000,E,0,00,50.0,1000.0,M,47.0,M,,"),
+      NMEASentence("GPRMC,101501.00,V,4630.0000,N,00730.0000,E,0.0,0.0,090605,,"),
+      NMEASentence("GPGLL,4630.0000,N,00730.0000,E,101502.00,V"),
+  };
+  for (const std::string& sentence : stored) {
+    Start();
+    FeedNMEA(sentence);
+    EXPECT_EQ(Text(form->Latitude), "") << sentence;
+    EXPECT_EQ(Text(form->Longitude), "") << sentence;
+  }
+  Start();
+  FeedNMEA(NMEASentence("GPGGA,101459.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+  const char* times[] = {"10:15. 0", "10:15. 1", "10:15. 2"};
+  for (size_t i = 0; i < std::size(stored); ++i) {
+    FeedNMEA(stored[i]);
+    EXPECT_EQ(Text(form->Latitude), "25.03123") << stored[i];
+    EXPECT_EQ(Text(form->Longitude), "121.18000") << stored[i];
+    EXPECT_EQ(Text(form->TimeText), times[i]) << stored[i];
+  }
+  EXPECT_EQ(Text(form->DateText), "2005/ 6/ 9");  // the RMC's date is still the receiver's
+  EXPECT_EQ(form->Session().Leds().FixImage, 1);
+
+  // SiRF: the stored position 4351438, 572878, 4604178 with navigation mode 0.
+  StartIn1999Era();
+  FeedSiRF(NavigationFrame(4351438, 572878, 4604178, 0x00, 230, 360000, {}, 0));
+  EXPECT_EQ(Text(form->Latitude), "");
+  EXPECT_EQ(Text(form->Longitude), "");
+  EXPECT_EQ(Text(form->TimeText), "00:59.47");
+  FeedSiRF(TaipeiFix());
+  FeedSiRF(NavigationFrame(4351438, 572878, 4604178, 0x00, 230, 360100, {}, 0));
+  EXPECT_EQ(Text(form->Latitude), "25.000003");
+  EXPECT_EQ(Text(form->Longitude), "121.499996");
+  EXPECT_EQ(Text(form->TimeText), "00:59.48");
+  // A solution the receiver has not validated is no fix either.
+  FeedSiRF(NavigationFrame(4351438, 572878, 4604178, 0x00, 230, 360200, {}, 4));
+  EXPECT_EQ(Text(form->Latitude), "25.000003");
+  EXPECT_EQ(form->Session().Leds().FixImage, 1);
 }
 
 // South and west in NMEA mode, as a user sees them.

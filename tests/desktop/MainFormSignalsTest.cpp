@@ -54,7 +54,7 @@ TEST_F(SignalsTest, TrackerChannelsShowAverageBarStateAndSkyPosition) {
   tracker.Channel[1] = Channel(5, 120, 0, {});            // used, no signal: green, south horizon
   tracker.Channel[2] = Channel(9, 60, 0, {15, 15, 15, 15, 15, 15, 15, 15, 15, 14});  // 14.9: weak
   tracker.Channel[3] = Channel(12, 0, 180, {0, 0, 40, 42, 0, 44, 0, 0, 0, 0});      // 42, zenith
-  tracker.Channel[4] = Channel(30, 0, 0, {100, 100, 100, 100, 100, 100, 100, 100, 100, 100});
+  tracker.Channel[4] = Channel(30, 0, 1, {100, 100, 100, 100, 100, 100, 100, 100, 100, 100});  // north
   form->SiRFTrackerData(tracker);
 
   ASSERT_EQ(form->SkyIcons().size(), 12u);
@@ -76,7 +76,7 @@ TEST_F(SignalsTest, TrackerChannelsShowAverageBarStateAndSkyPosition) {
       {2, {183, 200, 40, 24}},  // south horizon: y 212.5 rounds to the even 212
       {3, {338, 123, 40, 24}},  // east horizon
       {4, {183, 123, 40, 24}},  // zenith
-      {5, {183, 92, 40, 24}},   // north horizon
+      {5, {183, 92, 40, 24}},   // north, half a degree above the horizon
   };
   for (const auto& icon : icons) {
     SCOPED_TRACE(icon.channel);
@@ -101,6 +101,50 @@ TEST_F(SignalsTest, TrackerChannelsShowAverageBarStateAndSkyPosition) {
   form->SiRFTrackerData(tracker);
   EXPECT_EQ(form->SkyIcons().size(), 12u);
   EXPECT_EQ(form->SkyIcons()[0], first);
+}
+
+// Azimuth and elevation 0 is what a receiver sends for a satellite it has not placed: an SBAS
+// satellite, a channel still searching. Such a satellite keeps its bar, but has no icon on the plot,
+// where all of them stood stacked on the north horizon.
+TEST_F(SignalsTest, SatellitesTheReceiverHasNotPlacedHaveABarButNoPlaceOnThePlot) {
+  TTrackerDataMsg tracker;
+  tracker.Channel[0] = Channel(122, 0, 0, {36, 36, 36, 36, 36, 36, 36, 36, 36, 36});  // SBAS
+  tracker.Channel[1] = Channel(23, 0, 0, {});                                          // searching
+  tracker.Channel[2] = Channel(8, 0, 20, {40, 40, 40, 40, 40, 40, 40, 40, 40, 40});    // due north, 10 degrees up
+  tracker.Channel[3] = Channel(9, 60, 0, {20, 20, 20, 20, 20, 20, 20, 20, 20, 20});    // on the horizon, east
+  form->SiRFTrackerData(tracker);
+  ExpectChannel(1, "122", "36", 204, ssTracked);
+  ExpectChannel(2, "23", "0", 249, ssWeak);
+  for (int i : {1, 2}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(form->SignalBar(i)->Position(), i == 1 ? 36 : 0);
+    EXPECT_TRUE(form->SkyIcons()[i - 1]->isHidden());
+    EXPECT_TRUE(form->SkyLabels()[i - 1]->isHidden());
+  }
+  // r = Round((1 - 10 / 90) x 155) = 138: 203, 135 - 138 x 0.2 = 107.4; and the east horizon at 358.
+  EXPECT_EQ(form->SkyIcons()[2]->geometry(), QRect(203 - 20, 107 - 12, 40, 24));
+  EXPECT_EQ(form->SkyIcons()[3]->geometry(), QRect(358 - 20, 135 - 12, 40, 24));
+  for (int i : {3, 4}) EXPECT_FALSE(form->SkyIcons()[i - 1]->isHidden()) << i;
+
+  // The receiver places the searching satellite, and loses the place of the one due north.
+  tracker.Channel[1] = Channel(23, 40, 90, {25, 25, 25, 25, 25, 25, 25, 25, 25, 25});
+  tracker.Channel[2] = Channel(8, 0, 0, {40, 40, 40, 40, 40, 40, 40, 40, 40, 40});
+  form->SiRFTrackerData(tracker);
+  EXPECT_FALSE(form->SkyIcons()[1]->isHidden());
+  EXPECT_FALSE(form->SkyLabels()[1]->isHidden());
+  EXPECT_EQ(form->SkyLabels()[1]->toolTip(), "SV: 23, Azimuth: 60, Elevation: 45, CNo: 25.0");
+  EXPECT_TRUE(form->SkyIcons()[2]->isHidden());
+  EXPECT_TRUE(form->SkyLabels()[2]->isHidden());
+  EXPECT_EQ(Text(form->CNoText(3)), "40");
+
+  // The same from GSV.
+  FeedNMEA(NMEASentence("GPGSV,1,1,03,138,00,000,38,22,45,090,40,133,00,000,35"));
+  EXPECT_TRUE(form->SkyIcons()[0]->isHidden());
+  EXPECT_FALSE(form->SkyIcons()[1]->isHidden());
+  EXPECT_TRUE(form->SkyIcons()[2]->isHidden());
+  EXPECT_EQ(Text(form->PRNLabel(1)), "138");
+  EXPECT_EQ(Text(form->PRNLabel(3)), "133");
+  EXPECT_EQ(form->SignalBar(3)->Position(), 35);
 }
 
 TEST_F(SignalsTest, AChannelThatEmptiesAndReturnsInTheSameStateIsNotRecoloured) {
@@ -276,6 +320,36 @@ TEST_F(SignalsTest, WindowAfterReplaysRendersToAPicture) {
       green = c.green() > 150 && c.red() < 100 && c.blue() < 100;
     }
   EXPECT_TRUE(green);
+}
+
+// A receiver that loses its fix: a replay of one with a fix, then of one without (navigation mode
+// 0, every satellite unplaced). LON and LAT keep the last fixed position while the time goes on; the
+// bars stay, and no icon stands on the plot, where all of them stood stacked on the north horizon.
+TEST_F(SignalsTest, SiRFReceiverThatLosesItsFixToAPicture) {
+  TRELVISOR_REQUIRE_FIXTURE(moving, "bu303-moving.log");
+  TRELVISOR_REQUIRE_FIXTURE(nofix, "bu303-nofix.log");
+  TMainFormOptions options = Options();
+  options.GPSWeekPivot = kGPSWeek1024;
+  Start(std::move(options));
+  FeedSiRF(moving, 128);
+  ASSERT_EQ(Text(form->Latitude), "46.498340");
+  const std::string time = Text(form->TimeText);
+  FeedSiRF(nofix, 128);
+  EXPECT_EQ(Text(form->Latitude), "46.498340");
+  EXPECT_EQ(Text(form->Longitude), "7.567393");
+  EXPECT_NE(Text(form->TimeText), time);
+  EXPECT_EQ(form->Session().Leds().FixImage, 1);
+  // The last tracker record: satellites 7, 4, 29, 2 and 120 in channels 4, 7, 8, 10 and 12.
+  for (const auto& [channel, id] : {std::pair{4, "7"}, {7, "4"}, {8, "29"}, {10, "2"}, {12, "120"}}) {
+    EXPECT_EQ(Text(form->PRNLabel(channel)), id) << channel;
+  }
+  EXPECT_EQ(form->SignalBar(10)->Position(), 48);
+  for (int i = 0; i < 12; ++i) EXPECT_TRUE(form->SkyIcons()[static_cast<size_t>(i)]->isHidden()) << i + 1;
+  form->show();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
+  const QString dir = QString::fromStdString(testutil::BuildDir()) + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(dir));
+  EXPECT_TRUE(form->grab().save(dir + "/MainFormSiRFNoFix.png"));
 }
 
 }  // namespace

@@ -194,7 +194,9 @@ TEST(ReceiverSession, APulledReceiverEndsTheSessionAsLettingGoOfConnect) {
 
   rig.device->HangUp();
   ASSERT_TRUE(rig.DeliverUntil([&] { return !rig.window.errors.empty(); }));
-  EXPECT_EQ(rig.window.errors, std::vector<std::string>{"ReadFile function failed (Input/output error)"});
+  // The words of Pelmarine's: the port, and why it is gone, with the system's reason.
+  EXPECT_EQ(rig.window.errors, std::vector<std::string>{"Lost the /dev/ttyUSB0 port!\nThe device hung up: it was "
+                                                         "unplugged, or its other end was closed (Input/output error)."});
   EXPECT_FALSE(rig.comm.Connected());
   EXPECT_FALSE(rig.window.connectDown);
   EXPECT_FALSE(rig.clock.Protocol().Enabled());

@@ -94,7 +94,7 @@ class SessionRig {
     comm.OnTxEmpty = [this](TObject*) { session.CommTxEmpty(); };
     comm.OnComPortChange = [this](TObject*) { session.CommComPortChange(); };
     comm.OnBaudRateChange = [this](TObject*) { session.CommBaudRateChange(); };
-    comm.OnDeviceLost = [this](TObject*, const std::string& error) { session.CommDeviceLost(error); };
+    comm.OnDeviceLost = [this](TObject*, const EComPort& error) { session.CommDeviceLost(error); };
     sirf.OnProtocolOk = [this](TSiRFProtocol*) { session.ProtocolOk(); };
     sirf.OnProtocolFail = [this](TSiRFProtocol*) { session.ProtocolFail(); };
     nmea.OnProtocolOk = [this](TNMEA0183*) { session.ProtocolOk(); };

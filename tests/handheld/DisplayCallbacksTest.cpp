@@ -70,7 +70,7 @@ TEST(DisplayCallbacks, SirfNavigationFillsTheNavigationLabels) {
   EXPECT_EQ(l[nlLatitude], "51.50000 S");
   EXPECT_EQ(l[nlLongitude], "0.12500 W");
   EXPECT_EQ(l[nlAltitude], "45.20759");
-  EXPECT_EQ(l[nlUtc], "12:35:00");  // 0.5 s: halves to even
+  EXPECT_EQ(l[nlUtc], "12:34:42");  // 12:35:00.5 GPS time, 18 s ahead of UTC
   EXPECT_EQ(l[nlSatsUsed], "03");
   EXPECT_EQ(l[nlHdop], "1.0");
   EXPECT_EQ(l[nlPrnList], "[ 5,12,30]");
@@ -80,8 +80,15 @@ TEST(DisplayCallbacks, SirfNavigationFillsTheNavigationLabels) {
 namespace {
 
 // Message 2 of the navigation payload with another position and time of week (hundredths of a
-// second).
-std::vector<uint8_t> NavigationFrame(int32_t x, int32_t y, int32_t z, uint32_t towHundredths) {
+// second), and, when given, other mode bytes and GPS week.
+struct NavigationMode {
+  uint8_t mode1 = 0x04;  // a solution of more than three satellites
+  uint8_t mode2 = 0x02;  // validated
+};
+constexpr NavigationMode kNoFix{0x00, 0x00};  // no navigation solution
+
+std::vector<uint8_t> NavigationFrame(int32_t x, int32_t y, int32_t z, uint32_t towHundredths,
+                                     NavigationMode mode = {}, uint16_t week = 1000) {
   std::vector<uint8_t> p = testutil::SirfNavigationPayload();
   auto put = [&p](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
@@ -89,6 +96,10 @@ std::vector<uint8_t> NavigationFrame(int32_t x, int32_t y, int32_t z, uint32_t t
   put(1, static_cast<uint32_t>(x));
   put(5, static_cast<uint32_t>(y));
   put(9, static_cast<uint32_t>(z));
+  p[19] = mode.mode1;
+  p[21] = mode.mode2;
+  p[22] = static_cast<uint8_t>(week >> 8);
+  p[23] = static_cast<uint8_t>(week);
   put(24, towHundredths);
   return testutil::SirfFrame(p);
 }
@@ -124,12 +135,89 @@ TEST(DisplayCallbacks, NoPositionIsShownUntilOneIsReported) {
     const auto& l = f.ui.state.navLabels;
     for (size_t i = 0; i < std::size(kPlaces); ++i) EXPECT_EQ(l[kPlaces[i]], "") << kPlaceLabels[i];
     EXPECT_EQ(l[nlVelocity], "-1.000 1.000 0.000");
-    EXPECT_EQ(l[nlUtc], "12:35:00");
+    EXPECT_EQ(l[nlUtc], "12:34:42");
     f.FeedSirf(testutil::SirfFrame(testutil::SirfNavigationPayload()));
     f.FeedSirf(NavigationFrame(0, 0, 0, 4530150));
     EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
     EXPECT_EQ(l[nlLatitude], "51.50000 S");
-    EXPECT_EQ(l[nlUtc], "12:35:01");
+    EXPECT_EQ(l[nlUtc], "12:34:43");
+  }
+}
+
+// Only a message that reports a fix gives a position. Without one a receiver repeats the position it
+// stored (SiRF's navigation mode 0, GGA's quality 0): nothing is shown before the first fix, and the
+// last fixed position stays after it, while the time and the other values go on.
+TEST(DisplayCallbacks, OnlyAFixGivesAPosition) {
+  const int kPlaces[] = {nlPosition, nlLatitude, nlLongitude, nlAltitude};
+  const char* kPlaceNames[] = {"position", "latitude", "longitude", "altitude"};
+  // 46.5 N, 7.5 E, 1000 m: the Alps, where the receiver last had a fix days ago.
+  const std::string storedGga = "GPGGA,101500.000,4630.0000,N,00730.0000,E,0,00,50.0,1000.0,M,47.0,M,,";
+  const std::vector<uint8_t> storedNav = NavigationFrame(4351438, 572878, 4604178, 4530050 + 6000, kNoFix);
+  {
+    SCOPED_TRACE("NMEA");
+    Fixture f(psNMEA);
+    const auto& l = f.ui.state.navLabels;
+    f.FeedNmea(testutil::WithChecksum(storedGga));
+    for (size_t i = 0; i < std::size(kPlaces); ++i) EXPECT_EQ(l[kPlaces[i]], "") << kPlaceNames[i];
+    EXPECT_EQ(l[nlUtc], "10:15:00");
+    EXPECT_EQ(l[nlHdop], "50.0");
+    f.FeedNmea(testutil::NmeaFixBurst());
+    f.FeedNmea(testutil::WithChecksum(storedGga));
+    EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
+    EXPECT_EQ(l[nlLatitude], "51.50000 S");
+    EXPECT_EQ(l[nlLongitude], "0.12500 W");
+    EXPECT_EQ(l[nlAltitude], "45.00000");
+    EXPECT_EQ(l[nlUtc], "10:15:00");
+    EXPECT_EQ(f.ui.state.status[3], "Unfixed");
+  }
+  {
+    SCOPED_TRACE("SiRF");
+    Fixture f(psSiRF);
+    const auto& l = f.ui.state.navLabels;
+    f.FeedSirf(storedNav);
+    for (size_t i = 0; i < std::size(kPlaces); ++i) EXPECT_EQ(l[kPlaces[i]], "") << kPlaceNames[i];
+    EXPECT_EQ(l[nlUtc], "12:35:42");
+    f.FeedSirf(testutil::SirfFrame(testutil::SirfNavigationPayload()));
+    EXPECT_EQ(f.ui.state.status[3], "Fixed");
+    f.FeedSirf(storedNav);
+    EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
+    EXPECT_EQ(l[nlLatitude], "51.50000 S");
+    EXPECT_EQ(l[nlLongitude], "0.12500 W");
+    EXPECT_EQ(l[nlAltitude], "45.20759");
+    EXPECT_EQ(l[nlUtc], "12:35:42");
+    EXPECT_EQ(f.ui.state.status[3], "Unfixed");
+    // A solution the receiver has not validated is no fix either.
+    f.FeedSirf(NavigationFrame(4351438, 572878, 4604178, 4530050 + 6100, {0x04, 0x00}));
+    EXPECT_EQ(l[nlLatitude], "51.50000 S");
+    EXPECT_EQ(l[nlUtc], "12:35:43");
+  }
+}
+
+// The receiver counts GPS time; the label shows UTC, GPS time less the leap seconds of its date.
+TEST(DisplayCallbacks, SirfTimeIsShownAsUtc) {
+  const struct {
+    const char* name;
+    uint16_t week;
+    uint32_t tow;  // hundredths of a second
+    const char* shown;
+  } cases[] = {
+      // Week 1254 (a full week count): Sunday 18 January 2004, 01:00:00 GPS time; 13 s then.
+      {"2004", 1254, 360000, "00:59:47"},
+      // 10-bit week 1000 is read in the build's era (2038), 18 s.
+      {"this era", 1000, 4530050, "12:34:42"},
+      // The first 18 s of a GPS day are the end of the UTC day before.
+      {"midnight", 1000, 86400 * 100 + 1000, "23:59:52"},
+      {"start of the week", 1000, 500, "23:59:47"},
+      // Week 1930 began on 1 January 2017, the day the 18th leap second counted from: at 00:00:16
+      // GPS time 17 s still held, and at 00:00:18 the 18th did.
+      {"before the leap second", 1930, 16 * 100, "23:59:59"},
+      {"after it", 1930, 18 * 100, "00:00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(psSiRF);
+    f.FeedSirf(NavigationFrame(3978667, -8680, -4968398, c.tow, {}, c.week));
+    EXPECT_EQ(f.ui.state.navLabels[nlUtc], c.shown);
   }
 }
 
@@ -154,7 +242,7 @@ TEST(DisplayCallbacks, SecondsAreNeverSixty) {
     EXPECT_EQ(nmea.ui.state.navLabels[nlUtc], c.shown);
     if (std::string(c.time).substr(4, 2) == "60") continue;
     Fixture sirf(psSiRF);
-    sirf.FeedSirf(NavigationFrame(3978667, -8680, -4968398, c.tow));
+    sirf.FeedSirf(NavigationFrame(3978667, -8680, -4968398, c.tow + 1800));  // GPS time: 18 s ahead
     EXPECT_EQ(sirf.ui.state.navLabels[nlUtc], c.shown);
   }
 }
@@ -312,6 +400,49 @@ TEST(SignalTable, SirfRowsLeaveGapsAndNmeaRowsFollowTheList) {
   EXPECT_EQ(nmeaRows[0].text, (std::array<std::string, 5>{"05", "", "045", "05", "40"}));
   EXPECT_EQ(StatusTextColor(ssUsed), 0x00A000u);
   EXPECT_EQ(StatusDotColor(ssUsed), 0x00FF00u);
+}
+
+// Azimuth and elevation 0 is what a receiver sends for a satellite it has not placed (SBAS, a
+// channel still searching): its row stays, but it has no dot, which would stand on the north
+// horizon. A satellite the receiver did place on the horizon, or due north, keeps its dot.
+TEST(SignalTable, SatellitesTheReceiverHasNotPlacedHaveARowButNoDot) {
+  TrackerDataRecord tracker;
+  tracker.channels = 12;
+  const struct {
+    uint8_t prn;
+    float azimuth, elevation;
+    std::optional<PlotPoint> dot;
+  } channels[] = {
+      {5, 180, 45, PlotPoint{120, 208}},  // due south, 30 px out
+      {135, 0, 0, std::nullopt},           // SBAS
+      {17, 0, 0, std::nullopt},            // still searching
+      {9, 90, 0, PlotPoint{180, 178}},     // on the horizon, east
+      {21, 0, 30, PlotPoint{120, 138}},    // due north, 40 px out
+  };
+  for (size_t i = 0; i < std::size(channels); ++i) {
+    tracker.channel[i].prn = channels[i].prn;
+    tracker.channel[i].azimuth = channels[i].azimuth;
+    tracker.channel[i].elevation = channels[i].elevation;
+  }
+  const auto rows = SignalRowsSirf(tracker);
+  ASSERT_EQ(rows.size(), std::size(channels));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].prn, channels[i].prn);
+    EXPECT_EQ(rows[i].dot, channels[i].dot) << int(channels[i].prn);
+  }
+  EXPECT_EQ(rows[1].text, (std::array<std::string, 5>{"135", "00", "000", "00", "00"}));  // the row stays
+
+  GsvRecord gsv;
+  gsv.satellitesInView = 3;
+  gsv.satellites[0] = {138, 0, 0, 42, ssTracked};
+  gsv.satellites[1] = {7, 45, 90, 30, ssUsed};
+  gsv.satellites[2] = {30, 0, 0, 0, ssWeak};
+  const auto nmeaRows = SignalRowsNmea(gsv);
+  ASSERT_EQ(nmeaRows.size(), 3u);
+  EXPECT_EQ(nmeaRows[0].dot, std::nullopt);
+  EXPECT_EQ(nmeaRows[0].text, (std::array<std::string, 5>{"138", "", "000", "00", "42"}));
+  EXPECT_EQ(nmeaRows[1].dot, (PlotPoint{150, 178}));
+  EXPECT_EQ(nmeaRows[2].dot, std::nullopt);
 }
 
 TEST(SignalTable, SatelliteNumbersStandOutFromEveryDot) {

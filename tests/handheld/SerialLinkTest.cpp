@@ -231,7 +231,7 @@ TEST(SerialLink, HangUpIsReportedOnceWithThePortAndTheReason) {
   t.pty.CloseMaster();
   ASSERT_TRUE(t.ui.WaitFor([&] { return !t.ui.lostGenerations.empty(); }));
   const std::string reason = t.ui.Locked([&] { return t.ui.lostReasons[0]; });
-  EXPECT_EQ(reason, "The device hung up: it was unplugged, or its other end was closed.");
+  EXPECT_EQ(reason, "The device hung up: it was unplugged, or its other end was closed (Input/output error).");
   EXPECT_EQ(t.ui.Locked([&] { return t.ui.lostGenerations[0]; }), generation);
   t.link.OnPortLost(generation, reason);
   t.link.OnPortLost(generation, reason);  // the device folder tells of the same loss
@@ -243,6 +243,42 @@ TEST(SerialLink, HangUpIsReportedOnceWithThePortAndTheReason) {
     EXPECT_FALSE(t.ui.connectedLook);
     return 0;
   });
+}
+
+// A driver that fails the read itself, with the port still there to poll: EIO is the receiver gone
+// as surely as a hang-up, and is said in the same words; any other failure costs only that read.
+TEST(SerialLink, AFailedReadLosesThePortInTheWordsOfAHangUp) {
+  {
+    testutil::FakeDeviceLink t;
+    ASSERT_TRUE(t.link.ConnectPort());
+    const uint64_t generation = t.link.Generation();
+    t.fake->SetReadError(EIO);
+    ASSERT_TRUE(t.ui.WaitFor([&] { return !t.ui.lostGenerations.empty(); }));
+    const std::string reason = t.ui.Locked([&] { return t.ui.lostReasons[0]; });
+    EXPECT_EQ(reason, "The device hung up: it was unplugged, or its other end was closed (Input/output error).");
+    EXPECT_EQ(t.ui.Locked([&] { return t.ui.lostGenerations[0]; }), generation);
+    t.link.OnPortLost(generation, reason);
+    EXPECT_FALSE(t.link.IsOpen());
+    t.ui.Locked([&] {
+      EXPECT_EQ(t.ui.messages, std::vector<std::string>{"Error!|Lost the Serial   /dev/fake0 port!\n" + reason});
+      EXPECT_EQ(t.ui.state.status[0], "Disconnect");
+      return 0;
+    });
+  }
+  {
+    testutil::FakeDeviceLink t;
+    t.link.SetCurrentProtocol(psNMEA);
+    ASSERT_TRUE(t.link.ConnectPort());
+    t.fake->SetReadError(EINVAL);
+    ASSERT_TRUE(t.ui.WaitFor([&] {
+      return !t.ui.state.listLines.empty() && t.ui.state.listLines.back().rfind("Port Read File Error!", 0) == 0;
+    }));
+    t.fake->SetReadError(0);
+    t.fake->PushInput(testutil::NmeaFixBurst());
+    ASSERT_TRUE(t.ui.WaitFor([&] { return t.ui.state.navLabels[nlLatitude] == "51.50000 S"; }));
+    EXPECT_TRUE(t.link.IsOpen());
+    EXPECT_TRUE(t.ui.Locked([&] { return t.ui.lostGenerations.empty(); }));
+  }
 }
 
 // What the status bar claims, on the link's clock: a synchronised line ("NMEA") and a fix

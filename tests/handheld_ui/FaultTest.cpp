@@ -68,7 +68,7 @@ TEST(HandheldFaults, PulledReceiverDisconnectsWithoutSpinningAndPluggingItBackRe
   EXPECT_FALSE(w.ConnectButton()->isChecked());
   EXPECT_EQ(w.StatusBar()->Text(3), "Unfixed");
   EXPECT_EQ(f.messages, std::vector<std::string>{"Error!|Lost the pty   " + port +
-                                                 " port!\nThe device hung up: it was unplugged, or its other end was closed."});
+                                                 " port!\nThe device hung up: it was unplugged, or its other end was closed (Input/output error)."});
   // Nothing keeps working on a port that is gone: the reader has ended and the tick stopped.
   EXPECT_EQ(testutil::ThreadCount(), threadsBefore);
   EXPECT_FALSE(w.Tick().isActive());

@@ -310,7 +310,7 @@ TEST(HandheldWindow, PulledPortIsSaidOnceAndClaimsNoFix) {
   ASSERT_TRUE(WaitUntil([&] { return !w.Link().IsOpen(); }));
   QApplication::processEvents();  // what the link posted as it closed
   EXPECT_EQ(f.messages, std::vector<std::string>{"Error!|Lost the pty   " + pty->Path() +
-                                                 " port!\nThe device hung up: it was unplugged, or its other end was closed."});
+                                                 " port!\nThe device hung up: it was unplugged, or its other end was closed (Input/output error)."});
   EXPECT_EQ(w.StatusBar()->Text(0), "Disconnect");
   EXPECT_EQ(w.StatusBar()->Text(3), "Unfixed");
   EXPECT_EQ(w.NavView()->Label(nlLatitude)->text(), "51.50000 S");

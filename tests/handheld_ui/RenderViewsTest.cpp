@@ -194,3 +194,108 @@ TEST(HandheldRender, NoPositionYetToPicture) {
   EXPECT_EQ(w.State().navLabels[nlHdop], "50.0");
   EXPECT_EQ(w.State().status[3], "Unfixed");
 }
+
+// Satellites the receiver has not placed (azimuth and elevation 0: SBAS, channels still searching)
+// keep their table rows but get no dot: drawn, they stood stacked on the north horizon over the "N".
+TEST(HandheldRender, UnplacedSatellitesHaveNoDotOnTheNorthHorizon) {
+  TrackerDataRecord tracker;
+  tracker.channels = 12;
+  const struct {
+    uint8_t prn;
+    float azimuth, elevation;
+    SatelliteStatus status;
+  } channels[] = {{5, 90, 45, ssUsed}, {135, 0, 0, ssTracked}, {17, 0, 0, ssWeak}, {9, 0, 0, ssWeak}};
+  for (size_t i = 0; i < std::size(channels); ++i) {
+    tracker.channel[i].prn = channels[i].prn;
+    tracker.channel[i].azimuth = channels[i].azimuth;
+    tracker.channel[i].elevation = channels[i].elevation;
+    tracker.channel[i].averageCno = 30;
+    tracker.channel[i].status = channels[i].status;
+  }
+  testutil::WindowFixture f;
+  HandheldWindow& w = *f.window;
+  w.Link().SetCurrentProtocol(psSiRF);
+  DisplayBatch batch;
+  batch.trackerData = tracker;
+  w.ShowChanges(std::move(batch));
+  ASSERT_TRUE(WaitUntil([&] { return w.State().lastTrackerData.channels == 12; }));
+  w.show();
+  w.Command(cmdSignal);
+  const QImage image = w.SigView()->grab().toImage();
+  EXPECT_TRUE(image.save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-signal-unplaced.png")));
+  w.hide();
+  // Around the north horizon (120, 118), where a dot of azimuth 0 and elevation 0 has its centre,
+  // no dot colour; the placed satellite's dot stands at (150, 178).
+  int dotPixels = 0;
+  for (int y = 118 - kDotRadius; y <= 118 + kDotRadius; ++y)
+    for (int x = 120 - kDotRadius; x <= 120 + kDotRadius; ++x) {
+      const uint32_t rgb = image.pixel(x, y) & 0xFFFFFF;
+      for (SatelliteStatus s : {ssWeak, ssTracked, ssUsed}) dotPixels += rgb == StatusDotColor(s);
+    }
+  EXPECT_EQ(dotPixels, 0);
+  EXPECT_EQ(image.pixel(150 - 8, 178) & 0xFFFFFF, StatusDotColor(ssUsed));
+  // Every channel keeps its row: the SV column of each of the four rows is inked.
+  for (int row = 0; row < 4; ++row) {
+    int ink = 0;
+    for (int y = 16 + 14 * row; y < 30 + 14 * row; ++y)
+      for (int x = 5; x < 23; ++x) ink += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GE(ink, 8) << "row " << row;
+  }
+}
+
+// A receiver that loses its fix: a replay of one with a fix, then of one without (navigation mode
+// 0, every satellite unplaced). The position labels keep the last fixed position while the time goes
+// on, and the plot shows no satellite on the north horizon, though the table lists them.
+TEST(HandheldRender, SirfReceiverThatLosesItsFixToPictures) {
+  TRELVISOR_REQUIRE_FIXTURE(moving, "bu303-moving.log");
+  TRELVISOR_REQUIRE_FIXTURE(nofix, "bu303-nofix.log");
+  testutil::WindowFixture f;
+  HandheldWindow& w = *f.window;
+  w.Link().SetCurrentProtocol(psSiRF);
+  std::atomic<bool> open{true};
+  std::atomic<int32_t> protocol{psSiRF};
+  DisplayCallbacks display(protocol, open);
+  NmeaParser nmea;
+  SirfParser sirf;
+  display.Attach(nmea, sirf);
+  auto replay = [&](const std::vector<uint8_t>& bytes) {
+    for (size_t at = 0; at < bytes.size(); at += 2047) {
+      sirf.AddData(bytes.data() + at, std::min<size_t>(2047, bytes.size() - at));
+      sirf.Decode();
+      w.ShowChanges(display.TakeBatch());
+    }
+    QApplication::processEvents();
+  };
+  replay(moving);
+  ASSERT_TRUE(WaitUntil([&] { return !w.State().navLabels[nlLatitude].empty(); }));
+  const auto fixed = w.State().navLabels;
+  replay(nofix);
+  ASSERT_TRUE(WaitUntil([&] { return w.State().navLabels[nlUtc] != fixed[nlUtc]; }));
+  for (int label : {nlPosition, nlLatitude, nlLongitude, nlAltitude}) {
+    EXPECT_EQ(w.State().navLabels[static_cast<size_t>(label)], fixed[static_cast<size_t>(label)]) << label;
+  }
+  EXPECT_EQ(w.State().navLabels[nlLatitude], "46.49834 N");
+  EXPECT_EQ(w.State().navLabels[nlSatsUsed], "00");
+  EXPECT_EQ(w.State().status[3], "Unfixed");
+  w.show();
+  for (const auto& [command, file] : {std::pair{cmdNavigation, "pelmarine-nofix-navigation.png"},
+                                      std::pair{cmdSignal, "pelmarine-nofix-signal.png"}}) {
+    w.Command(command);
+    QApplication::processEvents();
+    const QImage image = w.grab().toImage();
+    EXPECT_TRUE(image.save(QString::fromStdString(testutil::BuildDir() + "/" + file))) << file;
+    if (command != cmdSignal) continue;
+    // The five channels that track a satellite (4, 7, 29, 2 and the SBAS satellite 120) are
+    // listed; none has a place, so no dot stands anywhere on the plot.
+    EXPECT_EQ(SignalRowsSirf(w.State().lastTrackerData).size(), 5u);
+    const QImage plot = w.SigView()->grab().toImage();
+    int dotPixels = 0;
+    for (int y = 110; y < 250; ++y)
+      for (int x = 50; x < 190; ++x) {
+        const uint32_t rgb = plot.pixel(x, y) & 0xFFFFFF;
+        for (SatelliteStatus s : {ssWeak, ssTracked, ssUsed}) dotPixels += rgb == StatusDotColor(s);
+      }
+    EXPECT_EQ(dotPixels, 0);
+  }
+  w.hide();
+}

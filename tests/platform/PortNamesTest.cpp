@@ -174,4 +174,22 @@ TEST(PortNames, DeniedAccessSaysWhatWouldHelp) {
   }
 }
 
+// What both programs say when a port that was open goes away.
+TEST(PortNames, ALostPortIsNamedWithWhyItIsGone) {
+  const std::string unplugged = "The device hung up: it was unplugged, or its other end was closed";
+  const struct {
+    int error;
+    std::string reason;
+  } cases[] = {
+      {EIO, unplugged + " (Input/output error)."},
+      {0, unplugged + " (Input/output error)."},  // a hang-up the system gave no number for
+      {ENXIO, unplugged + " (No such device or address)."},
+      {ENODEV, unplugged + " (No such device)."},
+      {EBADF, "The port could not be read (Bad file descriptor)."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PortLostReason(c.error), c.reason) << c.error;
+  EXPECT_EQ(PortLostText("/dev/ttyUSB0", "Why."), "Lost the /dev/ttyUSB0 port!\nWhy.");
+  EXPECT_EQ(PortLostText("ftdi_sio   ttyUSB0", "Why."), "Lost the ftdi_sio   ttyUSB0 port!\nWhy.");
+}
+
 }  // namespace

@@ -462,8 +462,8 @@ TEST_F(ComPortDevice, LostDeviceIsReportedOnceAndThePortStillCloses) {
 TEST_F(ComPortDevice, LostDeviceGoesToItsHandlerWhichMayCloseThePort) {
   port.SetEvents({evRxChar});
   Log lost;
-  port.OnDeviceLost = [&](TObject*, const std::string& error) {
-    lost.push_back(error);
+  port.OnDeviceLost = [&](TObject*, const EComPort& error) {
+    lost.push_back(error.what());
     port.SetConnected(false);
   };
   port.SetConnected(true);

@@ -30,7 +30,7 @@ struct Line {
     port.SetComName(pty.Path());
     port.SetBaudRate(4800);
     port.SetEvents({evRxChar, evTxEmpty});
-    port.OnDeviceLost = [this](TObject*, const std::string& error) { lost = error; };
+    port.OnDeviceLost = [this](TObject*, const EComPort& error) { lost = error.what(); };
   }
 };
 
