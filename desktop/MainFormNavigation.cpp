@@ -57,6 +57,7 @@ void TMainForm::NMEAGGA(const TGGAMsg& Value) {
 void TMainForm::NMEAGLL(const TGLLMsg& Value) {
   ShowNMEAPosition(Value.Str.Latitude, Value.Latitude, Value.NS, Value.Str.Longitude, Value.Longitude, Value.EW);
   ShowNMEATime(Value.Str.UTCTime, Value.UTCTime);
+  session_->ConfirmFix(Value.Status == 'A');
 }
 
 void TMainForm::NMEARMC(const TRMCMsg& Value) {
@@ -69,6 +70,7 @@ void TMainForm::NMEARMC(const TRMCMsg& Value) {
   if (instant) DateText->setText(Text(DateLabelText(year_month_day{floor<days>(LocalTimeOf(*instant))})));
   ShowSpeed(KnotsToKmh(Value.SpeedKnots));
   ShowCourse(Value.Course);
+  session_->ConfirmFix(Value.Status == 'A');
 }
 
 void TMainForm::NMEAVTG(const TVTGMsg& Value) {
