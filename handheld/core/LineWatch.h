@@ -56,10 +56,6 @@ class LineWatch {
   // claimed, or while paused.
   int64_t NextDeadline() const;
 
-  // How long each claim holds after its last confirmation now.
-  int64_t SyncHoldMs() const { return sync_.HoldMs(); }
-  int64_t FixHoldMs() const { return fix_.HoldMs(); }
-
  private:
   ClaimHold sync_;
   ClaimHold fix_;
