@@ -59,6 +59,7 @@ void TMainForm::NMEAGLL(const TGLLMsg& Value) {
   ShowNMEAPosition(Value.Status == 'A', Value.Str.Latitude, Value.Latitude, Value.NS,
                    Value.Str.Longitude, Value.Longitude, Value.EW);
   ShowNMEATime(Value.Str.UTCTime, Value.UTCTime);
+  session_->ConfirmFix(Value.Status == 'A');
 }
 
 void TMainForm::NMEARMC(const TRMCMsg& Value) {
@@ -72,6 +73,7 @@ void TMainForm::NMEARMC(const TRMCMsg& Value) {
   if (instant) DateText->setText(Text(DateLabelText(year_month_day{floor<days>(LocalTimeOf(*instant))})));
   ShowSpeed(KnotsToKmh(Value.SpeedKnots));
   ShowCourse(Value.Course);
+  session_->ConfirmFix(Value.Status == 'A');
 }
 
 void TMainForm::NMEAVTG(const TVTGMsg& Value) {

@@ -34,12 +34,6 @@ std::optional<TProtocolStart> ScanForProtocol(const uint8_t* data, size_t count)
 // The protocol timer's period in milliseconds: the search moves on every two seconds.
 inline constexpr int kProtocolTimerInterval = 2000;
 
-// How long a decoded message vouches for what the LEDs claim, in milliseconds: the synchronisation
-// LED for the line, the fix LED for the fix. Receivers send one burst a second; five seconds let
-// four bursts go missing (cut by line noise, held back while the receiver restarts) before the LEDs
-// go dark, which is also how long the search lets a line say nothing before it counts as dead.
-inline constexpr int kClaimHoldsMs = 5000;
-
 // How long a synchronised line may carry nothing but failures before the search starts again, as
 // at connect: as long as the search itself lets noise run before it gives up.
 inline constexpr int kFailuresBeforeSearchMs = 10000;

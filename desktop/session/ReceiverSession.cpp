@@ -133,7 +133,7 @@ void TReceiverSession::Close() {
 }
 
 void TReceiverSession::ForgetSynchronisation() {
-  lastMessage_.reset();
+  syncHold_.Forget();
   failingSince_.reset();
   TSessionLeds leds = leds_;
   leds.Sync = false;
@@ -143,7 +143,7 @@ void TReceiverSession::ForgetSynchronisation() {
 void TReceiverSession::ForgetLine() {
   ForgetSynchronisation();
   synchronised_ = false;
-  lastPosition_.reset();
+  fixHold_.Forget();
   TSessionLeds leds = leds_;
   leds.FixImage = 0;
   SetLeds(leds);
@@ -281,7 +281,7 @@ void TReceiverSession::ProtocolOk() {
   TSessionTimer& timer = clock_.ProtocolTimer();
   if (timer.Enabled()) timer.SetEnabled(false);
   synchronised_ = true;
-  lastMessage_ = clock_.Now();
+  syncHold_.Confirm(NowMs());
   failingSince_.reset();
   TSessionLeds leds = leds_;
   leds.Sync = true;
@@ -369,45 +369,56 @@ void TReceiverSession::CommTxEmpty() {
 
 // ---- the fix LED, and claims that went stale
 
+int64_t TReceiverSession::NowMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now().time_since_epoch()).count();
+}
+
 void TReceiverSession::ShowFixLED(int image) {
-  lastPosition_ = clock_.Now();
+  fixHold_.Confirm(NowMs());
+  if (leds_.FixImage != image) {
+    TSessionLeds leds = leds_;
+    leds.FixImage = image;
+    leds.Fix = true;
+    SetLeds(leds);
+  }
   WatchClaims();
-  if (leds_.FixImage == image) return;
-  TSessionLeds leds = leds_;
-  leds.FixImage = image;
-  leds.Fix = true;
-  SetLeds(leds);
+}
+
+void TReceiverSession::ConfirmFix(bool valid) {
+  // A dark LED claims nothing to confirm; and what a position message chose, another sentence that
+  // says otherwise does not confirm (nor overrule: the picture is the position messages' to choose).
+  if (leds_.FixImage != (valid ? kFixImageFix : kFixImageNoFix)) return;
+  fixHold_.Confirm(NowMs());
+  WatchClaims();
 }
 
 void TReceiverSession::WatchClaims() {
+  int64_t due = ClaimHold::kNever;
+  if (leds_.Sync) due = std::min(due, syncHold_.Deadline());
+  if (leds_.FixImage != 0) due = std::min(due, fixHold_.Deadline());
   TSessionTimer& timer = clock_.StaleTimer();
-  if (timer.Enabled()) return;
-  timer.SetInterval(kClaimHoldsMs);
+  if (due == ClaimHold::kNever) {
+    timer.SetEnabled(false);
+    return;
+  }
+  // A tick that comes before the claims run out only sets the next one; a tick after it would show
+  // a claim too long, so a deadline that moved closer restarts the timer.
+  if (timer.Enabled() && staleDue_ <= due) return;
+  const int64_t now = NowMs();
+  const int64_t interval = std::clamp<int64_t>(due - now, 1, std::numeric_limits<int>::max());
+  timer.SetEnabled(false);
+  timer.SetInterval(static_cast<int>(interval));
   timer.SetEnabled(true);
+  staleDue_ = now + interval;
 }
 
 void TReceiverSession::StaleTimerTimer() {
-  using std::chrono::milliseconds;
-  const TTime now = clock_.Now();
-  const milliseconds holds(kClaimHoldsMs);
-  std::optional<milliseconds> next;  // until the next claim runs out
-  // Whether a claim confirmed at `at` still holds; when it does, it runs out at the latest then.
-  auto holdsNow = [&](const std::optional<TTime>& at) {
-    if (!at) return false;
-    const auto age = std::chrono::duration_cast<milliseconds>(now - *at);
-    if (age >= holds) return false;
-    next = std::min(next.value_or(holds), holds - age);
-    return true;
-  };
+  const int64_t now = NowMs();
   TSessionLeds leds = leds_;
-  if (leds.Sync && !holdsNow(lastMessage_)) leds.Sync = false;
+  if (leds.Sync && !syncHold_.Holds(now)) leds.Sync = false;
   // The dark picture: nothing is known of the fix, as before the first position message.
-  if (leds.FixImage != 0 && !holdsNow(lastPosition_)) leds.FixImage = 0;
+  if (leds.FixImage != 0 && !fixHold_.Holds(now)) leds.FixImage = 0;
   SetLeds(leds);
-  TSessionTimer& timer = clock_.StaleTimer();
-  if (next) {
-    timer.SetInterval(static_cast<int>(std::max<int64_t>(next->count(), 1)));
-  } else {
-    timer.SetEnabled(false);
-  }
+  clock_.StaleTimer().SetEnabled(false);
+  WatchClaims();
 }

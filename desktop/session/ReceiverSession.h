@@ -14,9 +14,9 @@
 //   - the pause after every write, and the baud or protocol switch that a receiver command
 //     announced in SR.FPendingSwitch, applied once the command has left the port;
 //   - the port, data, synchronisation and fix LEDs as values (Leds()). The synchronisation and fix
-//     LEDs claim only what a message decoded in the last 5 s confirmed: the stale timer puts them
-//     out when the line falls silent or turns to noise, and a rate that the detectors only guessed
-//     is not shown as synchronised until a message decodes at it.
+//     LEDs claim only what decoded messages keep confirming at the receiver's own pace (ClaimHold):
+//     the stale timer puts them out when the line falls silent or turns to noise, and a rate that
+//     the detectors only guessed is not shown as synchronised until a message decodes at it.
 //
 // It takes the window's port, the two decoders, the settings record, a clock (timers, the pause and
 // the present moment) and the window (TSessionWindow); it owns none of them. The decoders are given
@@ -45,6 +45,7 @@
 
 #include "desktop/session/SessionClock.h"
 #include "desktop/session/SessionWindow.h"
+#include "platform/ClaimHold.h"
 #include "platform/PortNames.h"
 #include "protocols/NMEA0183.h"
 #include "protocols/SetRecord.h"
@@ -95,13 +96,16 @@ class TReceiverSession {
   void SRProtocolChange();
   void ProtocolTimerTimer();
   void LED_DataTimerTimer();
-  // Puts out the synchronisation and fix LEDs whose claims no message has confirmed for 5 s.
+  // Puts out the synchronisation and fix LEDs whose claims no message has confirmed in time.
   void StaleTimerTimer();
 
   // The fix LED, for the position messages: picture `image` of ImageList2 (1 no fix, 3 fix), lit;
-  // nothing when it shows that picture already. It holds for 5 s unless another position message
-  // confirms it; then it shows the dark picture again, as before the first.
+  // nothing when it shows that picture already. It holds while messages that carry the fix state
+  // confirm it (ClaimHold); then it shows the dark picture again, as before the first.
   void ShowFixLED(int image);
+  // A message that carries the fix state but chooses no picture (RMC, GLL): it confirms the
+  // picture shown when it says the same (`valid` with the fix picture, not with the other).
+  void ConfirmFix(bool valid);
 
   // The port's device went away (a receiver pulled off the port): the session ends as when the
   // user lets go of Connect, then the error is shown with the port and why it was lost. The port
@@ -129,8 +133,10 @@ class TReceiverSession {
   void ForgetSynchronisation();
   // Nothing shown so far holds for a port that opened or closed.
   void ForgetLine();
-  // Lets the stale timer run when a claim is up; its tick takes care of the rest.
+  // Has the stale timer tick when the first claim that is up runs out, or stops it when none is.
   void WatchClaims();
+  // Milliseconds of the session's clock, as the claims count them.
+  int64_t NowMs() const;
 
   TCustomComPort& comm_;
   TSiRFProtocol& sirf_;
@@ -147,10 +153,13 @@ class TReceiverSession {
   bool closing_ = false;
   // The search ended with a decoded message and has not begun again since.
   bool synchronised_ = false;
-  // When the last message decoded at the present rate and protocol, and the last position message
-  // came since the port opened.
-  std::optional<TTime> lastMessage_;
-  std::optional<TTime> lastPosition_;
+  // How long the synchronisation LED's claim holds, by the messages decoded at the present rate
+  // and protocol; and the fix LED's, by the messages that carried the fix state since the port
+  // opened.
+  ClaimHold syncHold_;
+  ClaimHold fixHold_;
+  // When the stale timer ticks next, while it runs (NowMs() time).
+  int64_t staleDue_ = 0;
   // The first failure since the last message decoded at the present rate and protocol.
   std::optional<TTime> failingSince_;
   TGPSProtocol protocol_;  // the protocol the LEDs were last shown for

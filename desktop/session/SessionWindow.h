@@ -9,16 +9,22 @@
 
 #include "protocols/SetRecord.h"
 
+// The fix LED's pictures in ImageList2.
+inline constexpr int kFixImageNoFix = 1;
+inline constexpr int kFixImageFix = 3;
+
 // The four LEDs of the serial link, as values.
 struct TSessionLeds {
   bool Com = false;   // LED_Com: the port is open
   bool Data = false;  // LED_Data: bytes arrived within the last block's time
-  // LED_BaudRate: a message decoded at the port's present rate and protocol in the last 5 s.
+  // LED_BaudRate: messages decoded at the port's present rate and protocol, the last one recently
+  // enough for the receiver's pace (ClaimHold).
   bool Sync = false;
   bool Fix = false;  // ValidateLED lit
-  // The picture ValidateLED shows when lit, an index into ImageList2: 1 no fix, 3 fix; 0, dark,
-  // while no position message has chosen one since the port opened or closed, or none has
-  // confirmed it for 5 s, so that a line that tells nothing never shows the picture of a fix.
+  // The picture ValidateLED shows when lit, an index into ImageList2: kFixImageNoFix,
+  // kFixImageFix; 0, dark, while no position message has chosen one since the port opened or
+  // closed, or no message has confirmed it in time, so that a line that tells nothing never shows
+  // the picture of a fix.
   int FixImage = 0;
 
   bool operator==(const TSessionLeds&) const = default;

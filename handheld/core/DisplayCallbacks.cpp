@@ -187,7 +187,10 @@ void DisplayCallbacks::ProtocolOk(int32_t state) {
   pending_.scanChecked = false;
 }
 
-void DisplayCallbacks::ProtocolFail() { pending_.SetStatusText(0, "Connect..."); }
+void DisplayCallbacks::ProtocolFail() {
+  report_.noise = true;
+  pending_.SetStatusText(0, "Connect...");
+}
 
 void DisplayCallbacks::DropSyncClaim() { pending_.SetStatusText(0, "Connect..."); }
 

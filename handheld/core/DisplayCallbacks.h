@@ -37,6 +37,7 @@ struct LineReport {
   bool message = false;     // a good message was decoded: the line is synchronised
   std::optional<bool> fix;  // the last fix state a message reported (GGA, GLL, RMC, message 2)
   bool scanEnded = false;   // a good message ended the baud and protocol scan
+  bool noise = false;       // bytes came that hold no message (a parser's protocol fail)
 };
 
 class DisplayCallbacks {

@@ -5,37 +5,53 @@
 
 namespace handheld {
 
-void LineWatch::Start(int64_t now) {
-  syncClaimed_ = false;
-  fixClaimed_ = false;
-  rescanArmed_ = false;
-  lastMessage_ = now;
-  lastFix_ = now;
-  rescanFrom_ = now;
-}
+void LineWatch::Start() { *this = LineWatch(); }
 
 void LineWatch::MessageSeen(int64_t now) {
   syncClaimed_ = true;
-  lastMessage_ = now;
+  sync_.Confirm(now);
+  noiseSince_.reset();
+  rescanDue_ = false;
 }
 
 void LineWatch::FixSeen(int64_t now, bool valid) {
   fixClaimed_ = valid;
-  lastFix_ = now;
+  fix_.Confirm(now);
+}
+
+void LineWatch::NoiseSeen(int64_t now) {
+  if (!noiseSince_) {
+    noiseSince_ = now;
+  } else if (now - *noiseSince_ >= kRescanMs) {
+    rescanDue_ = true;
+  }
+}
+
+void LineWatch::PassPaused(int64_t pausedMs, bool paused) {
+  sync_.Postpone(pausedMs);
+  fix_.Postpone(pausedMs);
+  // What came before the pause and what comes after are not one stretch of noise.
+  if (pausedMs > 0 || paused) {
+    noiseSince_.reset();
+    rescanDue_ = false;
+  }
+  paused_ = paused;
 }
 
 LineWatch::Due LineWatch::Check(int64_t now) {
   Due due;
-  if (syncClaimed_ && now - lastMessage_ >= kConfirmMs) {
+  if (paused_) return due;
+  if (syncClaimed_ && !sync_.Holds(now)) {
     syncClaimed_ = false;
     due.dropSync = true;
   }
-  if (fixClaimed_ && now - lastFix_ >= kConfirmMs) {
+  if (fixClaimed_ && !fix_.Holds(now)) {
     fixClaimed_ = false;
     due.dropFix = true;
   }
-  if (rescanArmed_ && now - std::max(lastMessage_, rescanFrom_) >= kRescanMs) {
-    rescanArmed_ = false;
+  if (rescanArmed_ && rescanDue_) {
+    rescanDue_ = false;
+    noiseSince_.reset();
     due.rescan = true;
   }
   return due;
@@ -43,9 +59,9 @@ LineWatch::Due LineWatch::Check(int64_t now) {
 
 int64_t LineWatch::NextDeadline() const {
   int64_t next = std::numeric_limits<int64_t>::max();
-  if (syncClaimed_) next = std::min(next, lastMessage_ + kConfirmMs);
-  if (fixClaimed_) next = std::min(next, lastFix_ + kConfirmMs);
-  if (rescanArmed_) next = std::min(next, std::max(lastMessage_, rescanFrom_) + kRescanMs);
+  if (paused_) return next;
+  if (syncClaimed_) next = std::min(next, sync_.Deadline());
+  if (fixClaimed_) next = std::min(next, fix_.Deadline());
   return next;
 }
 

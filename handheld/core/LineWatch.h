@@ -1,56 +1,70 @@
 #pragma once
 // How long the status bar may go on claiming a synchronised line and a fix without a decoded
-// message confirming them, and when a line that the scan found, and that has carried no good
-// message since, goes back to the scan.
+// message confirming them, and when a line that the scan found goes back to the scan.
 //
-// kConfirmMs is five seconds: a receiver sends its fix once a second, so four bursts may go missing
-// (cut by line noise, a command's pause, or held back while the receiver restarts) before a claim
-// is dropped; Trelvisor beside it on the same receiver holds its LEDs as long, so the two agree.
-// kRescanMs is ten seconds, as long as the desktop program's search lets a line carry nothing but
-// noise at connect before it gives up.
+// The claims hold by the rule both programs share (ClaimHold): twice the receiver's own pace, at
+// least five seconds, so a receiver that reports every 10 s keeps "NMEA" and "Fixed" between its
+// reports, and one that falls silent loses them within twice its pace. Every good message confirms
+// the line; every message that carries the fix state (GGA, GLL, RMC, message 2) confirms a valid
+// fix or ends it.
+//
+// The rescan follows Trelvisor's search: a line the scan found is scanned again when bytes keep
+// coming and none of them decodes for kRescanMs, from the first bytes that held nothing (a
+// receiver switched to another rate or protocol behind the program's back). Silence is no reason:
+// a receiver whose messages were all switched off keeps its rate and protocol, so that the pages
+// can still send it the command that switches them on again.
+//
+// While the user pauses receiving, nothing is heard on purpose: the claims and their timers stand
+// as they are and count on from the resume, and the rescan's count starts again from there.
 //
 // Plain logic on times the caller gives, in milliseconds of one clock. The serial link's reader
 // thread owns it (under the receive lock).
 #include <cstdint>
+#include <optional>
+
+#include "platform/ClaimHold.h"
 
 namespace handheld {
 
 class LineWatch {
  public:
-  static constexpr int64_t kConfirmMs = 5000;
   static constexpr int64_t kRescanMs = 10000;
 
-  // A new connection at `now`: nothing claimed, nothing due.
-  void Start(int64_t now);
+  // A new connection: nothing claimed, nothing due, no pace known.
+  void Start();
   // A good message was decoded at `now`: the line is synchronised.
   void MessageSeen(int64_t now);
   // A decoded message said the fix is valid, or invalid.
   void FixSeen(int64_t now, bool valid);
+  // Bytes came at `now` that decoded to nothing.
+  void NoiseSeen(int64_t now);
   // Whether the line now claimed synchronised was found by the scan (so that it goes back to it).
   void SetRescanArmed(bool armed) { rescanArmed_ = armed; }
-  // Nothing is decoded at `now` because the user paused receiving: the line's silence says nothing
-  // of the receiver, so the rescan's ten seconds start again from here.
-  void HoldRescan(int64_t now) { rescanFrom_ = now; }
+  // Receiving was paused for `pausedMs` since the last call, and is `paused` now.
+  void PassPaused(int64_t pausedMs, bool paused);
 
   struct Due {
-    bool dropSync = false;  // no good message for kConfirmMs: the line is no longer synchronised
-    bool dropFix = false;   // no valid fix for kConfirmMs
-    bool rescan = false;    // a line the scan found carried no good message for kRescanMs
+    bool dropSync = false;  // no good message in time: the line is no longer synchronised
+    bool dropFix = false;   // no valid fix in time
+    bool rescan = false;    // a line the scan found carried bytes and no good message for kRescanMs
     bool Any() const { return dropSync || dropFix || rescan; }
   };
   // What has fallen due by `now`. Each claim is dropped once, and the rescan comes once: nothing
-  // falls due again until a message claims anew.
+  // falls due again until a message claims anew. Nothing falls due while paused.
   Due Check(int64_t now);
-  // When Check next has something to do; INT64_MAX when nothing is claimed.
+  // When Check next has something to do that no received byte brings; INT64_MAX when nothing is
+  // claimed, or while paused.
   int64_t NextDeadline() const;
 
  private:
+  ClaimHold sync_;
+  ClaimHold fix_;
   bool syncClaimed_ = false;
   bool fixClaimed_ = false;
   bool rescanArmed_ = false;
-  int64_t lastMessage_ = 0;
-  int64_t lastFix_ = 0;
-  int64_t rescanFrom_ = 0;
+  bool rescanDue_ = false;
+  bool paused_ = false;
+  std::optional<int64_t> noiseSince_;  // the first bytes without a message since the last message
 };
 
 }  // namespace handheld

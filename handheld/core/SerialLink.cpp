@@ -49,7 +49,8 @@ SerialLink::SerialLink(HandheldUi& ui, DeviceFactory factory, LinkClock* clock)
 }
 
 SerialLink::~SerialLink() {
-  stop_.Signal();
+  stopping_.store(true);
+  wake_.Signal();
   if (reader_.joinable()) reader_.join();
   if (device_) device_->Close();
 }
@@ -87,9 +88,14 @@ bool SerialLink::ConnectPort() {
     nmea_.ClearBuffer();
     sirf_.ClearBuffer();
     display_.TakeReport();
-    watch_.Start(clock_.NowMs());
+    watch_.Start();
+    // A pause before this connection is none of its time; one that goes on holds its claims.
+    bool pausedNow = false;
+    pausedSeen_ = PausedMs(clock_.NowMs(), pausedNow);
+    watch_.PassPaused(0, pausedNow);
   }
-  stop_.Clear();
+  stopping_.store(false);
+  wake_.Clear();
   device_ = std::move(device);
   ++generation_;
   portOpen_.store(true);
@@ -114,7 +120,8 @@ bool SerialLink::ConnectPort() {
 
 bool SerialLink::DisconnectPort() {
   if (!portOpen_.load() && !device_) return true;
-  stop_.Signal();
+  stopping_.store(true);
+  wake_.Signal();
   if (reader_.joinable()) reader_.join();
   portOpen_.store(false);
   {
@@ -134,6 +141,27 @@ void SerialLink::OnPortLost(uint64_t generation, const std::string& reason) {
   if (generation != generation_ || !portOpen_.load()) return;
   DisconnectPort();
   ui_.ShowMessage(PortLostText(portString_, reason), "Error!");
+}
+
+void SerialLink::SetReceivePaused(bool paused) {
+  {
+    std::lock_guard<std::mutex> lock(pauseLock_);
+    const int64_t now = clock_.NowMs();
+    if (paused && !pausedSince_) pausedSince_ = now;
+    if (!paused && pausedSince_) {
+      pausedMs_ += now - *pausedSince_;
+      pausedSince_.reset();
+    }
+    paused_.store(paused);
+  }
+  // The reader's deadline changes with it: none while paused, the claims' again from the resume.
+  wake_.Signal();
+}
+
+int64_t SerialLink::PausedMs(int64_t now, bool& pausedNow) {
+  std::lock_guard<std::mutex> lock(pauseLock_);
+  pausedNow = pausedSince_.has_value();
+  return pausedMs_ + (pausedSince_ ? now - *pausedSince_ : 0);
 }
 
 bool SerialLink::WritePort(const void* bytes, size_t length) {
@@ -216,12 +244,17 @@ bool SerialLink::FeedReceiver(const uint8_t* bytes, size_t count) {
 
 bool SerialLink::WatchLine() {
   const int64_t now = clock_.NowMs();
+  bool pausedNow = false;
+  const int64_t pausedMs = PausedMs(now, pausedNow);
+  watch_.PassPaused(pausedMs - pausedSeen_, pausedNow);
+  pausedSeen_ = pausedMs;
   const LineReport seen = display_.TakeReport();
   if (seen.scanEnded) scanFound_.store(true);
+  // A message in the same chunk as the noise says the line is good: it is taken last.
+  if (seen.noise) watch_.NoiseSeen(now);
   if (seen.message) watch_.MessageSeen(now);
   if (seen.fix) watch_.FixSeen(now, *seen.fix);
-  if (paused_.load()) watch_.HoldRescan(now);
-  watch_.SetRescanArmed(scanFound_.load() && protocol_.load() != psAutoScan && !paused_.load());
+  watch_.SetRescanArmed(scanFound_.load() && protocol_.load() != psAutoScan);
   const LineWatch::Due due = watch_.Check(now);
   if (due.dropSync) display_.DropSyncClaim();
   if (due.dropFix) display_.DropFixClaim();
@@ -243,8 +276,17 @@ void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
       std::lock_guard<std::mutex> lock(receiveLock_);
       deadline = watch_.NextDeadline();
     }
-    const SerialWait wait = clock_.Wait(*device, stop_, deadline);
-    if (wait.woken || stop_.IsSignalled()) return;
+    const SerialWait wait = clock_.Wait(*device, wake_, deadline);
+    if (wait.woken || wake_.IsSignalled()) {
+      if (stopping_.load()) return;
+      wake_.Clear();
+      // Set before the signal: a stop that came while the signal was cleared is seen here.
+      if (stopping_.load()) return;
+      // A pause began or ended: the claims stand still from now, or count on.
+      std::lock_guard<std::mutex> lock(receiveLock_);
+      if (WatchLine()) ui_.ShowChanges(display_.TakeBatch());
+      continue;
+    }
     if (wait.hungUp || wait.error != 0) {
       ui_.PortLost(generation, LostReason(wait.hungUp, wait.error));
       return;
@@ -271,7 +313,7 @@ void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
     DisplayBatch lit;
     lit.led = true;
     ui_.ShowChanges(std::move(lit));
-    clock_.Pause(kLedMs, stop_);
+    clock_.Pause(kLedMs, wake_);
     if (!paused_.load()) {
       display_.Pending().listRedraw = false;
       FeedReceiver(buffer, got);
@@ -280,7 +322,7 @@ void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
     DisplayBatch changes = display_.TakeBatch();
     changes.led = false;
     ui_.ShowChanges(std::move(changes));
-    clock_.Pause(kLedMs, stop_);
+    clock_.Pause(kLedMs, wake_);
   }
 }
 

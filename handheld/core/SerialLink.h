@@ -6,15 +6,18 @@
 // Threads:
 //  - the user-interface thread calls ConnectPort, DisconnectPort, SetPortBaudRate, WritePort and
 //    the setters; it owns the device object, PortString and the reader's start and end;
-//  - one reader thread per connection (ReaderLoop): waits for input, its stop event or the next
+//  - one reader thread per connection (ReaderLoop): waits for input, its wake event or the next
 //    deadline of its line watch, reads at most 2047 bytes per chunk and, under ReceiveLock, lights
 //    the LED, feeds the parsers (whose callbacks gather the chunk's changes in one batch), runs the
-//    scan and posts the batch with the LED dark: two posts to the window per chunk. At a deadline
-//    it posts what the watch dropped (a claim of a synchronised line or a fix that no message
-//    confirmed in time) and, on a line the scan had found, starts the scan again. It never waits
-//    for the window. Its time (the LED's pauses, the deadlines) is the link's clock.
-//  DisconnectPort signals the stop event, joins the reader and only then closes the port, so a
-//  reader never outlives its port and two readers never share one.
+//    scan and posts the batch with the LED dark: two posts to the window per chunk. After each
+//    chunk, at a deadline and when the user pauses or resumes receiving, it posts what the watch
+//    dropped (a claim of a synchronised line or a fix that no message confirmed in time) and, on a
+//    line the scan had found that carries only bytes that decode to nothing, starts the scan
+//    again. It never waits for the window. Its time (the LED's pauses, the deadlines) is the
+//    link's clock.
+//  DisconnectPort sets stopping_, signals the wake event, joins the reader and only then closes the
+//  port, so a reader never outlives its port and two readers never share one. The wake event
+//  without stopping_ only has the reader look at the pause again.
 //
 // Locks:
 //  - receiveLock_ (ReceiveLock): the parsers, their display callbacks' batch, the scan counters and
@@ -22,6 +25,8 @@
 //    thread takes it only while no reader runs (to clear the parsers and start the watch).
 //  - lineLock_: the port's line setting together with PortBaudRate and the status texts that show
 //    it, so the scan on the reader and a page on the user-interface thread cannot interleave.
+//  - pauseLock_: the times of the user's pauses (pausedMs_, pausedSince_), written by the
+//    user-interface thread and read by the reader when it looks at its claims.
 // CurrentProtocol, PortBaudRate, ReceivePaused and whether the protocol was found by the scan are
 // atomics: both threads read and write them.
 #include <atomic>
@@ -29,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -102,7 +108,9 @@ class SerialLink {
     protocol_.store(IsProtocolState(state) ? state : psAutoScan);
   }
   bool ReceivePaused() const { return paused_.load(); }
-  void SetReceivePaused(bool paused) { paused_.store(paused); }
+  // Received bytes are read and dropped while paused; what the status claims stands meanwhile and
+  // counts on from the resume.
+  void SetReceivePaused(bool paused);
   int ScanBaudIndex() const { return scanBaudIndex_.load(); }
 
   // Hands one chunk to the parser(s) of CurrentProtocol and runs the scan. Reader thread, under
@@ -119,6 +127,8 @@ class SerialLink {
   bool WatchLine();
   bool ApplyRate(int32_t baud);  // under lineLock_
   void ShowPortStatus();          // under lineLock_
+  // How long receiving has been paused in all, up to `now`; and whether it is paused now.
+  int64_t PausedMs(int64_t now, bool& pausedNow);
 
   HandheldUi& ui_;
   DeviceFactory factory_;
@@ -143,8 +153,14 @@ class SerialLink {
   std::atomic<int> scanBaudIndex_{0};
   size_t scanByteCount_ = 0;
   LineWatch watch_;
+  int64_t pausedSeen_ = 0;  // PausedMs at the watch's last look (under receiveLock_)
 
-  WakeEvent stop_;
+  std::mutex pauseLock_;
+  int64_t pausedMs_ = 0;                // the pauses that ended
+  std::optional<int64_t> pausedSince_;  // when the pause now on began
+
+  WakeEvent wake_;
+  std::atomic<bool> stopping_{false};  // the wake event asks the reader to end
   std::thread reader_;
 };
 

@@ -1,5 +1,6 @@
 #include "handheld/core/SirfParser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -54,7 +55,7 @@ bool SirfParser::Decode() {
   // The bytes before the scan position are done with; they are moved out of the buffer only when
   // a chunk needs the room, not after every pass.
   start_ = pos_ < length_ ? pos_ : length_;
-  if (start_ == length_) length_ = start_ = 0;
+  if (start_ == length_) length_ = start_ = failedEnd_ = 0;
   return result;
 }
 
@@ -75,7 +76,10 @@ void SirfParser::DecodeStep() {
   for (;;) {
     if (!FindSync()) {
       const bool keepLastA0 = pos_ < length_ && buffer_[length_ - 1] == 0xA0;
-      if (OnProtocolFail) OnProtocolFail(*this);
+      // The bytes of a frame that failed its checksum were searched too, for a frame inside a
+      // false start; but they are a frame's, not noise. Only bytes beyond it fail the line.
+      const size_t searched = keepLastA0 ? length_ - 1 : length_;
+      if (searched > std::max(pos_, failedEnd_) && OnProtocolFail) OnProtocolFail(*this);
       ClearBuffer();
       if (keepLastA0) {
         buffer_[0] = 0xA0;
@@ -103,6 +107,7 @@ void SirfParser::DecodeStep() {
       // corrupted one may reach over good frames to a later frame's end bytes, so the search
       // resumes right after this start.
       pos_ = s + 1;
+      failedEnd_ = std::max(failedEnd_, end);
       return;
     }
     pos_ = end;
@@ -237,6 +242,7 @@ void SirfParser::ClearBuffer() {
   length_ = 0;
   start_ = 0;
   pos_ = 0;
+  failedEnd_ = 0;
   frameFlag_ = false;
 }
 
@@ -244,6 +250,7 @@ void SirfParser::CompactBuffer() {
   if (start_ == 0) return;
   std::memmove(buffer_.data(), buffer_.data() + start_, length_ - start_);
   length_ -= start_;
+  failedEnd_ = failedEnd_ > start_ ? failedEnd_ - start_ : 0;
   start_ = 0;
 }
 

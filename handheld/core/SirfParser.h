@@ -18,8 +18,9 @@
 // whole, and said so on OnDevelopment. A start whose length is 0 or makes the frame longer than
 // kMaxFrame, or whose frame does not end in B0 B3 or fails its checksum, vouches for nothing: the
 // search goes on from the byte after it, so a false start or a corrupted length can neither block
-// the buffer nor swallow the good frames behind it. A message shorter than its layout is counted as
-// good but not decoded.
+// the buffer nor swallow the good frames behind it. Still, the bytes of a frame that ends in B0 B3
+// and fails only its checksum are a damaged frame, not noise: they never make OnProtocolFail fire.
+// A message shorter than its layout is counted as good but not decoded.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -66,8 +67,9 @@ class SirfParser {
   // Message 255: its text up to the first 0 byte, at most kMaxDevelopmentText characters. Also a
   // chunk dropped because the buffer was full: "SiRF: Receive buffer full, <n> bytes dropped."
   std::function<void(SirfParser&, std::string_view)> OnDevelopment;
-  // No A0 A2 left in the buffer; the buffer is then emptied (but for a last A0, which may begin
-  // the next frame).
+  // No A0 A2 left in the buffer, and bytes in it that are no frame's (those of a frame that failed
+  // only its checksum are); the buffer is then emptied (but for a last A0, which may begin the
+  // next frame).
   std::function<void(SirfParser&)> OnProtocolFail;
   // Every frame with a good length, end bytes and checksum, before it is decoded.
   std::function<void(SirfParser&)> OnProtocolOk;
@@ -96,6 +98,8 @@ class SirfParser {
   size_t length_ = 0;  // end of the received bytes in buffer_
   size_t start_ = 0;   // first of them not yet consumed; the ones before wait to be moved out
   size_t pos_ = 0;
+  // The end of the last frame that failed only its checksum (0: none in the buffer).
+  size_t failedEnd_ = 0;
   NavigationRecord navigation_;
 };
 

@@ -15,6 +15,7 @@
 #include "SessionFixture.h"
 #include "common/PortTree.h"
 #include "desktop/Timer.h"
+#include "protocols/NMEAInput.h"
 
 namespace {
 
@@ -351,6 +352,28 @@ TEST_F(SessionTest, ASilentReceiverLeavesNoLedClaimingALiveLine) {
   EXPECT_EQ(form->Latitude->text(), latitude);
   EXPECT_EQ(form->SpeedText->text(), speed);
   EXPECT_TRUE(form->grab().save(ScreenshotPath("SilentReceiver.png")));
+}
+
+// A receiver set to send GGA, and no other sentence that carries the fix state, only every 10 s:
+// once its pace is known, the FIX LED stays green between two GGA sentences.
+TEST_F(SessionTest, TheFixLedStaysLitBetweenGgaSentencesTenSecondsApart) {
+  auto& sim = Receiver("nmea", 4800);
+  WriteSettings(sim.Path(), "4800", "NMEA");
+  Start();
+  Connect();
+  sim.line.RunTo(2500);
+  ASSERT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[3]);
+  sim.line.CommandFromElsewhere(BuildPSRF103({0, 0, 10, 1}));  // GGA
+  sim.line.CommandFromElsewhere(BuildPSRF103({1, 0, 0, 1}));   // GLL off
+  sim.line.CommandFromElsewhere(BuildPSRF103({4, 0, 0, 1}));   // RMC off
+  // GGA at 10.3 s, 20.3 s, 30.3 s ...: from the second at this pace on, the fix stands throughout.
+  for (int64_t t = 10300; t <= 37300; t += 500) {
+    sim.line.RunTo(t);
+    ASSERT_TRUE(form->ValidateLED->Down()) << t;
+    ASSERT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[3]) << t;
+  }
+  // Seven seconds after the last GGA.
+  EXPECT_TRUE(form->grab().save(ScreenshotPath("FixLedSlowGGA.png")));
 }
 
 // The window's own clock: its timers, bound by the session, drive it as the fake clock's do in the

@@ -5,7 +5,9 @@
 // the test moves it.
 //
 // The rig binds the events as the main window's form does, and stands in for the window: it
-// records what the session shows and answers the data-source dialog through `choose`.
+// records what the session shows and answers the data-source dialog through `choose`. Another
+// program's port may listen on the same line (`beside`): it hears every byte the receiver sends,
+// and each step of the line waits for it too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,14 +68,19 @@ class SessionRig {
   // The receiver sends `simProtocol` ("nmea", "sirf") at `simBaud`; `silent`: it sends nothing.
   SessionRig(const std::string& simProtocol, uint32_t simBaud, bool silent = false)
       : line(clock,
-             {.push = [this](const std::vector<uint8_t>& bytes) { device->PushInput(std::string(bytes.begin(), bytes.end())); },
+             {.push =
+                  [this](const std::vector<uint8_t>& bytes) {
+                    device->PushInput(std::string(bytes.begin(), bytes.end()));
+                    if (beside.push) beside.push(bytes);
+                  },
               .takeWritten = [this] { return TakeWritten(); },
               .rate = [this]() -> std::optional<uint32_t> { return comm.BaudRate(); },
               .open = [this] { return comm.Connected(); },
               .runUntil =
                   [this](const std::function<bool()>& done) {
                     return dispatcher.RunUntil([&] { return done() && dispatcher.Pending() == 0; },
-                                               std::chrono::seconds(5));
+                                               std::chrono::seconds(5)) &&
+                           (!beside.runUntil || beside.runUntil([] { return true; }));
                   }},
              simProtocol, simBaud, silent) {
     // As the main window sets its port up.
@@ -101,6 +108,9 @@ class SessionRig {
     nmea.OnProtocolFail = [this](TNMEA0183*) { session.ProtocolFail(); };
     // The fix LED's pictures, as the window's position handlers choose them: 3 fix, 1 no fix.
     nmea.OnGGA = [this](TNMEA0183*, const TGGAMsg& gga) { session.ShowFixLED(gga.FixQuality != 0 ? 3 : 1); };
+    // The sentences that carry the fix state without choosing a picture.
+    nmea.OnRMC = [this](TNMEA0183*, const TRMCMsg& rmc) { session.ConfirmFix(rmc.Status == 'A'); };
+    nmea.OnGLL = [this](TNMEA0183*, const TGLLMsg& gll) { session.ConfirmFix(gll.Status == 'A'); };
     sirf.OnNavigation = [this](TSiRFProtocol*, TNavigationMsg navigation) {
       session.ShowFixLED((navigation.Mode2 & kNavigationFixValid) != 0 ? 3 : 1);
     };
@@ -142,6 +152,9 @@ class SessionRig {
     for (const SerialLineSettings& s : device->Applied()) rates.push_back(s.baudRate);
     return rates;
   }
+
+  // Another program's port on the same line; none by default.
+  SimLine::Port beside;
 
   MainThreadDispatcher dispatcher;
   std::shared_ptr<FakeSerialDevice> device = std::make_shared<FakeSerialDevice>();

@@ -130,6 +130,36 @@ TEST(StaleLine, AReceiverThatChangesItsRateIsFoundAgainBySearchingAsAtConnect) {
   EXPECT_TRUE(rig.window.errors.empty());
 }
 
+// A receiver set to send its GGA sentence only every 10 s (the NMEA pages offer rates up to 255 s):
+// the fix LED holds between two sentences for as long as the receiver's pace asks, whether the
+// RMC and GLL sentences, which carry the fix state too, still confirm it every second or not.
+TEST(StaleLine, TheFixLedHoldsAtTheReceiversPace) {
+  struct Case {
+    const char* name;
+    uint8_t rmcAndGll;  // their rate, seconds; 0 off
+    int64_t steadyFrom;
+  };
+  const Case cases[] = {
+      {"RMC and GLL every second", 1, 2500},
+      // The last GGA at once a second came at 2.3 s, the first at the new pace at 10.3 s: the LED
+      // is dark between them, the receiver's pace not yet known, and steady from then on.
+      {"only GGA", 0, 10300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionRig rig("nmea", 4800);
+    ASSERT_NO_FATAL_FAILURE(ConnectAndRead(rig, 2500));
+    rig.line.CommandFromElsewhere(BuildPSRF103({0, 0, 10, 1}));
+    rig.line.CommandFromElsewhere(BuildPSRF103({1, 0, c.rmcAndGll, 1}));
+    rig.line.CommandFromElsewhere(BuildPSRF103({4, 0, c.rmcAndGll, 1}));
+    for (int64_t t = c.steadyFrom; t <= 62000; t += 100) {
+      rig.RunTo(t);
+      ASSERT_EQ(rig.window.leds.FixImage, 3) << t;
+      ASSERT_TRUE(rig.window.leds.Sync) << t;  // GSA, GSV and VTG still come every second
+    }
+  }
+}
+
 // A bad burst or two on a good line is no reason to search: the next good message ends the count.
 TEST(StaleLine, FailuresBetweenGoodMessagesNeverRestartTheSearch) {
   SessionRig rig("nmea", 4800);

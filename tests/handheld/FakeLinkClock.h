@@ -98,6 +98,12 @@ class FakeLinkClock : public handheld::LinkClock {
     return changed_.wait_for(lock, timeout, [&] { return pauses_ / 2 >= chunks; });
   }
 
+  // Until the reader has begun its `waits`th wait; false when `timeout` passed first.
+  bool WaitWaits(uint64_t waits, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return waits_ >= waits; });
+  }
+
   // Until the reader has handled `chunks` chunks and waits with nothing to do: no input
   // waiting on its port, and its deadline (if any) still ahead of the clock. False when `timeout`
   // of real time passed first. Input is looked at every few milliseconds; the rest wakes it.

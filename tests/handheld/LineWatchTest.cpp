@@ -15,29 +15,37 @@ std::string Shown(const LineWatch::Due& d) {
   return std::string(d.dropSync ? "sync " : "") + (d.dropFix ? "fix " : "") + (d.rescan ? "rescan" : "");
 }
 
+// A good message that reports a valid fix, at `t`.
+void Report(LineWatch& w, int64_t t) {
+  w.MessageSeen(t);
+  w.FixSeen(t, true);
+}
+
 }  // namespace
 
-// Each claim is dropped once, at its time; and whatever has fallen due, the next deadline lies
-// after the check: a reader waiting for it never finds a deadline already past (it would spin).
-TEST(LineWatch, ClaimsRunOutOnceAndTheNextDeadlineIsAlwaysAhead) {
+// A receiver that reports every 10 s: once its pace is known, the claims hold between reports and
+// run out twice that pace after the last one, once each. Whatever has fallen due, the next deadline
+// lies after the check: a reader waiting for it never finds a deadline already past (it would spin).
+TEST(LineWatch, ClaimsHoldAtTheReceiversPaceAndRunOutOnce) {
   LineWatch w;
-  w.Start(0);
+  w.Start();
   EXPECT_EQ(w.NextDeadline(), kNever);  // nothing claimed at connect
-  w.MessageSeen(100);
-  w.FixSeen(500, true);
-  w.SetRescanArmed(true);
+  Report(w, 1000);
+  EXPECT_EQ(w.NextDeadline(), 6000);    // no pace known yet: five seconds
+  EXPECT_EQ(Shown(w.Check(6000)), "sync fix ");
+  Report(w, 11000);
+  Report(w, 21000);
+  w.MessageSeen(31000);                 // a report without a fix state: the fix keeps its own pace
   struct Step {
     int64_t now;
     const char* due;
     int64_t next;
   } steps[] = {
-      {5099, "", 5100},
-      {5100, "sync ", 5500},
-      {5400, "", 5500},
-      {5500, "fix ", 10100},
-      {10099, "", 10100},
-      {10100, "rescan", kNever},
-      {60000, "", kNever},
+      {40999, "", 41000},
+      {41000, "fix ", 51000},
+      {50999, "", 51000},
+      {51000, "sync ", kNever},
+      {90000, "", kNever},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.now);
@@ -49,29 +57,68 @@ TEST(LineWatch, ClaimsRunOutOnceAndTheNextDeadlineIsAlwaysAhead) {
 
 TEST(LineWatch, MessagesKeepTheClaimsAndAnInvalidFixClaimsNothing) {
   LineWatch w;
-  w.Start(0);
-  w.SetRescanArmed(true);
+  w.Start();
   for (int64_t t = 1000; t <= 20000; t += 1000) {
     w.MessageSeen(t);
     w.FixSeen(t, t < 5000);  // the fix is lost at 5 s: nothing left to drop
     EXPECT_EQ(Shown(w.Check(t + 999)), "") << t;
   }
   EXPECT_EQ(w.NextDeadline(), 25000);
-  // Not armed (a protocol the user chose): the claim runs out, no rescan follows.
-  w.SetRescanArmed(false);
   EXPECT_EQ(Shown(w.Check(25000)), "sync ");
   EXPECT_EQ(w.NextDeadline(), kNever);
 }
 
-// Paused, nothing is decoded, which says nothing of the receiver: the rescan's ten seconds start
-// from the last paused moment.
-TEST(LineWatch, APauseHoldsTheRescanBack) {
+// Only a line that carries bytes and no message for ten seconds is scanned again, counted from the
+// first bytes that held nothing; silence, however long, is no reason.
+TEST(LineWatch, OnlyNoiseWithoutMessagesRescans) {
   LineWatch w;
-  w.Start(0);
-  w.MessageSeen(0);
+  w.Start();
   w.SetRescanArmed(true);
-  w.HoldRescan(30000);
-  EXPECT_EQ(Shown(w.Check(30000)), "sync ");
-  EXPECT_EQ(w.NextDeadline(), 40000);
-  EXPECT_EQ(Shown(w.Check(40000)), "rescan");
+  Report(w, 0);
+  EXPECT_EQ(Shown(w.Check(60000)), "sync fix ");
+  EXPECT_EQ(Shown(w.Check(600000)), "");
+  w.NoiseSeen(600000);
+  w.NoiseSeen(609999);
+  EXPECT_EQ(Shown(w.Check(609999)), "");
+  // A message in between starts the count again.
+  w.MessageSeen(610000);
+  w.NoiseSeen(611000);
+  w.NoiseSeen(620999);
+  EXPECT_EQ(Shown(w.Check(620999)), "");
+  w.NoiseSeen(621000);
+  EXPECT_EQ(Shown(w.Check(621000)), "rescan");
+  // Once.
+  w.NoiseSeen(622000);
+  EXPECT_EQ(Shown(w.Check(622000)), "");
+  // Not armed (a protocol the user chose): noise is only noise.
+  LineWatch chosen;
+  chosen.Start();
+  Report(chosen, 0);
+  chosen.NoiseSeen(1000);
+  chosen.NoiseSeen(30000);
+  EXPECT_EQ(Shown(chosen.Check(30000)), "sync fix ");
+}
+
+// Paused for a minute while the claims had 3 s to go: nothing falls due meanwhile, and from the
+// resume they have their 3 s again. Noise before a pause and noise after it are not one stretch.
+TEST(LineWatch, APauseHoldsTheClaimsAndTheyCountOnFromTheResume) {
+  LineWatch w;
+  w.Start();
+  w.SetRescanArmed(true);
+  Report(w, 0);
+  w.NoiseSeen(1000);
+  w.PassPaused(0, true);  // paused at 2 s
+  EXPECT_EQ(w.NextDeadline(), kNever);
+  EXPECT_EQ(Shown(w.Check(30000)), "");
+  w.PassPaused(28000, true);
+  EXPECT_EQ(Shown(w.Check(60000)), "");
+  w.PassPaused(32000, false);  // resumed at 62 s
+  EXPECT_EQ(w.NextDeadline(), 65000);
+  w.NoiseSeen(62000);
+  w.NoiseSeen(71999);
+  EXPECT_EQ(Shown(w.Check(64999)), "");
+  EXPECT_EQ(Shown(w.Check(65000)), "sync fix ");
+  EXPECT_EQ(Shown(w.Check(71999)), "");
+  w.NoiseSeen(72000);
+  EXPECT_EQ(Shown(w.Check(72000)), "rescan");
 }

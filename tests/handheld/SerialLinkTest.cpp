@@ -282,9 +282,10 @@ TEST(SerialLink, AFailedReadLosesThePortInTheWordsOfAHangUp) {
 }
 
 // What the status bar claims, on the link's clock: a synchronised line ("NMEA") and a fix
-// ("Fixed") stand only while a decoded message confirmed them within LineWatch::kConfirmMs; a line
-// that the scan found, and that has carried no good message for kRescanMs, is scanned again, while
-// a protocol the user chose is kept. The receiver falls silent, or only garbage comes.
+// ("Fixed") of a receiver that reported once stand for ClaimHold::kShortestMs; a line that the scan
+// found, and that carries only bytes that decode to nothing for kRescanMs, is scanned again, while
+// a silent line and a protocol the user chose are kept. The receiver falls silent, or only garbage
+// comes.
 TEST(SerialLink, ClaimsStandOnlyWhileMessagesConfirmThem) {
   struct Case {
     const char* name;
@@ -293,7 +294,7 @@ TEST(SerialLink, ClaimsStandOnlyWhileMessagesConfirmThem) {
     bool rescans;
   };
   const Case cases[] = {
-      {"silent line the scan found", psAutoScan, false, true},
+      {"silent line the scan found", psAutoScan, false, false},
       {"garbage on a line the scan found", psAutoScan, true, true},
       {"silent line in NMEA chosen", psNMEA, false, false},
       {"garbage in NMEA chosen", psNMEA, true, false},
@@ -317,11 +318,11 @@ TEST(SerialLink, ClaimsStandOnlyWhileMessagesConfirmThem) {
       ASSERT_TRUE(t.Pass(250));
       const int64_t since = t.clock.NowMs() - synced;
       SCOPED_TRACE(since);
-      if (since < LineWatch::kConfirmMs - 100) {
+      if (since < ClaimHold::kShortestMs - 100) {
         EXPECT_EQ(status(3), "Fixed");
         // Garbage fails every chunk, which the status said before any time ran out.
         EXPECT_EQ(status(0), c.garbage ? "Connect..." : "NMEA");
-      } else if (since >= LineWatch::kConfirmMs) {
+      } else if (since >= ClaimHold::kShortestMs) {
         EXPECT_EQ(status(3), "Unfixed");
         EXPECT_EQ(status(0), "Connect...");
       }

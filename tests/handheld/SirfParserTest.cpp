@@ -221,13 +221,38 @@ TEST_F(SirfParserTest, BadFramesAndTheGoodOnesBehindThem) {
   EXPECT_EQ(rec.events, (Events{"Ok", "Dev:Hi", "Fail"}));
   // Alone, a frame with a wrong checksum still counts as found (the baud scan stays at this rate);
   // one with wrong end bytes does not. Neither vouches for its length, so the bytes after its
-  // start are searched like noise, and there is no other start in them.
+  // start are searched for a frame inside, and there is none. But the frame that failed only its
+  // checksum is a damaged frame, not noise: no fail. Wrong end bytes were a false start in noise.
   rec.events.clear();
   EXPECT_TRUE(Feed(badSum));
-  EXPECT_EQ(rec.events, Events{"Fail"});
+  EXPECT_EQ(rec.events, Events{});
+  EXPECT_EQ(parser.Buffered(), 0u);
   rec.events.clear();
   EXPECT_FALSE(Feed(badEnd));
   EXPECT_EQ(rec.events, Events{"Fail"});
+}
+
+// A good frame and a copy of it with one byte flipped on the line, in one chunk or two: the copy
+// is dropped and fires nothing, the good one is decoded. Bytes after the copy that are no frame's
+// are noise as ever.
+TEST_F(SirfParserTest, ACopyWithAFlippedByteIsNoNoise) {
+  Bytes copy = kNav;
+  copy[20] ^= 0x10;  // a byte of the velocity
+  EXPECT_TRUE(Feed(Cat({kNav, copy})));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Fix:1", "Nav"}));
+  EXPECT_EQ(parser.Buffered(), 0u);
+  rec.events.clear();
+  EXPECT_TRUE(Feed(kNav));
+  EXPECT_TRUE(Feed(copy));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Nav"}));
+  rec.events.clear();
+  EXPECT_TRUE(Feed(Cat({copy, Bytes(12, 0x55)})));
+  EXPECT_EQ(rec.events, Events{"Fail"});
+  // The copy split over two chunks, behind a good frame.
+  rec.events.clear();
+  EXPECT_TRUE(Feed(Cat({kNav, Bytes(copy.begin(), copy.begin() + 30)})));
+  EXPECT_TRUE(Feed(Bytes(copy.begin() + 30, copy.end())));
+  EXPECT_EQ(rec.events, (Events{"Ok", "Nav"}));
 }
 
 // A corrupted length whose claimed end lands on a later frame's end bytes: the checksum fails, and

@@ -340,7 +340,7 @@ TEST(HandheldEndToEnd, ReceiverSwitchedToAnotherRateIsFoundAgainByTheScan) {
   ASSERT_TRUE(sim.WaitForLog("applied", 1, std::chrono::seconds(10))) << sim.Log();
 
   const int64_t dropped = run([&] { return status(3) == "Unfixed"; }, 20000);
-  EXPECT_LE(dropped - switched, LineWatch::kConfirmMs + 2000);
+  EXPECT_LE(dropped - switched, ClaimHold::kShortestMs + 2000);
   EXPECT_EQ(status(0), "Connect...");
   EXPECT_EQ(w.Link().PortBaudRate(), 9600);
   EXPECT_FALSE(Label(w, nlLatitude).empty()) << "the last position stays shown";

@@ -15,6 +15,7 @@
 #include "WindowFixture.h"
 #include "common/PortTree.h"
 #include "common/PtyPair.h"
+#include "handheld/FakeLinkClock.h"
 #include "handheld/HandheldReceiver.h"
 #include "handheld/core/DisplayCallbacks.h"
 #include "handheld/core/ProtocolState.h"
@@ -293,6 +294,38 @@ TEST(HandheldWindow, ConnectAndDisconnectChangeMenusButtonAndTick) {
   EXPECT_FALSE(w.Tick().isActive());
   ASSERT_TRUE(WaitUntil([&] { return w.StatusBar()->Text(0) == "Disconnect"; }));
   EXPECT_EQ(w.StatusBar()->Text(1), QString::fromStdString(pty.Path()));
+}
+
+// A receiver that reports every 10 s: from its second report on, "NMEA" and "Fixed" stand between
+// its reports, on the link's clock.
+TEST(HandheldWindow, ClaimsStandBetweenReportsTenSecondsApart) {
+  testutil::PtyPair pty;
+  auto clock = std::make_shared<testutil::FakeLinkClock>();
+  const SettingsRecord stored = testutil::RecordFor("pty   " + pty.Path(), 9600, psNMEA);
+  testutil::WindowFixture f(&stored, [&](HandheldWindowOptions& options) { options.linkClock = clock; });
+  HandheldWindow& w = *f.window;
+  w.show();
+  ASSERT_TRUE(w.Link().ConnectPort());
+  auto claims = [&] {
+    QApplication::processEvents();  // what the reader posted
+    return (w.StatusBar()->Text(0) + " " + w.StatusBar()->Text(3)).toStdString();
+  };
+  for (int report = 0; report < 4; ++report) {
+    const uint64_t chunks = clock->Chunks();
+    pty.Write(testutil::NmeaFixBurst());
+    ASSERT_TRUE(clock->WaitIdle(chunks + 1));
+    for (int second = 0; second < 10; ++second) {
+      if (report > 0) {
+        ASSERT_EQ(claims(), "NMEA Fixed") << report << " " << second;
+      }
+      if (report == 3 && second == 7) {
+        EXPECT_TRUE(w.grab().toImage().save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-slow-reports.png")));
+      }
+      clock->Advance(1000);
+      ASSERT_TRUE(clock->WaitIdle());
+    }
+  }
+  w.hide();
 }
 
 // A receiver pulled off the port while it shows a fix: one message names the port and the reason,
