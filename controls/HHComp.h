@@ -26,7 +26,8 @@ class THHComp : public QObject {
   Q_OBJECT
 
  public:
-  // Help commands of the request handler (the values the help interface has always used).
+  // The commands a help request can carry: show the contents, show a context, close every help
+  // window. F1 asks with HH_HELP_CONTEXT; HelpHandler opens the file whatever the command.
   static constexpr std::uint16_t HH_DISPLAY_TOC = 0x0001;
   static constexpr std::uint16_t HH_HELP_CONTEXT = 0x000F;
   static constexpr std::uint16_t HH_CLOSE_ALL = 0x0012;

@@ -1,8 +1,9 @@
 #pragma once
 // Where a dial needle stands: a triangle from a 6-pixel base through the dial's centre to a tip
 // `radius` pixels away, at `degree` clockwise from 12 o'clock, and the 14-pixel hub around the
-// centre. Rounding is halves to even and the angle uses 3.1415926 for pi, so the pixels are those
-// the dial has always drawn (Degree -60 on a 164 x 164 dial: base (83,79), (80,85), tip (30,52)).
+// centre. Rounding is halves to even, as everywhere on the desktop, and the angle uses 3.1415926
+// for pi; together they fix every pixel of the needle (Degree -60 on a 164 x 164 dial: base
+// (83,79), (80,85), tip (30,52)).
 struct TNeedlePoint {
   int X = 0;
   int Y = 0;

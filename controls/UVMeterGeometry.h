@@ -1,8 +1,9 @@
 #pragma once
 // Which part of a bar meter lights: the slice of the "on" picture for a value, and where it goes on
 // the control, filled from the bottom (vertical) or from the left (horizontal). Integer arithmetic
-// with quotients truncated toward zero, as the meter has always drawn it: Position 30 of 0..60 on
-// a 74-pixel bar with a 74-pixel picture copies rows 37 to 73 of the picture onto rows 37 to 73.
+// with quotients truncated toward zero, so that a value lights whole rows and the same rows every
+// time: Position 30 of 0..60 on a 74-pixel bar with a 74-pixel picture copies rows 37 to 73 of the
+// picture onto rows 37 to 73.
 enum TUVMeterOrientation { uoHorizontal, uoVertical };
 enum TDrawType { dtStretch, dtCut };
 

@@ -109,8 +109,8 @@ TUpDownEdit* UpDown(const char* name, const char* editName, int min, int max, in
   return spin;
 }
 
-// DejaVu runs wider than the font the check boxes were sized for. Boxes that stand together take one
-// type size: the largest at which every caption fits beside its glyph.
+// The check boxes have fixed sizes, and DejaVu runs wide: boxes that stand together take one type
+// size, the largest at which every caption fits beside its glyph.
 void FitCaptions(std::initializer_list<TBitCheckBox*> boxes) {
   QStringList captions;
   int room = std::numeric_limits<int>::max();

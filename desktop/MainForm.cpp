@@ -41,10 +41,10 @@ TSetupDataSource* SetupDataSource = nullptr;
 
 namespace {
 
-// The panel's texts are laid out for the fonts named beside each; DejaVu takes their place at the
-// same pixel size.
-constexpr const char* kSansFont = "DejaVu Sans";   // for "MS Sans Serif" and "Arial"
-constexpr const char* kSerifFont = "DejaVu Serif";  // for "Times New Roman"
+// The panel's texts are placed for fonts of fixed pixel sizes (PixelFont below): a sans-serif face
+// for the labels and values, a serif one for the version line.
+constexpr const char* kSansFont = "DejaVu Sans";
+constexpr const char* kSerifFont = "DejaVu Serif";
 
 // How often the received-data list takes in the lines that arrived since its last batch: a few
 // times a second keeps what the user sees current, and a line stream of hundreds a second costs

@@ -27,7 +27,7 @@ void SetWindowTextColor(QWidget* widget, TColor color) {
 void TMainForm::CreateSkyIcons() {
   ClearSkyIcons();
   const QSize iconSize = STImageList[0].size();
-  QFont labelFont("DejaVu Sans");  // in place of Arial
+  QFont labelFont("DejaVu Sans");  // the satellite numbers on the sky icons
   labelFont.setPointSize(8);
   labelFont.setBold(true);
   for (int k = 0; k < kChannels; ++k) {

@@ -25,8 +25,8 @@ struct TSkyPointF {
 };
 
 // The icon centre of a satellite from the tracker record's units: elevation in half degrees,
-// azimuth in units of 1.5 degrees. Rounded halves to even, with 3.1415926 for pi, as the plot has
-// always placed them: elevation 0 and azimuth 60 (east on the horizon) is (358, 135).
+// azimuth in units of 1.5 degrees. Rounded halves to even, as everywhere on the desktop, with
+// 3.1415926 for pi: elevation 0 and azimuth 60 (east on the horizon) is (358, 135).
 TSkyPoint SkyPlotPosition(int elevation, int azimuth, const TSkyGeometry& g = {});
 
 // The same projection unrounded, from degrees, for drawing the dome.

@@ -1,8 +1,9 @@
 #pragma once
 // Serial port names as the programs store and show them, and the question whether a port can be used.
 //
-// A name is either "COM" + a number 1 to 256, as the desktop's settings have always held it, or a
-// device path beginning with "/" (/dev/ttyUSB0, /dev/serial/by-id/..., /dev/pts/3), kept verbatim.
+// A name is either "COM" + a number 1 to 256, a serial port by its number as a settings file may
+// name it, or a device path beginning with "/" (/dev/ttyUSB0, /dev/serial/by-id/..., /dev/pts/3),
+// kept verbatim.
 // "COMn" stands for /dev/ttyS(n-1), the same serial port under its Linux name.
 #include <string>
 #include <string_view>

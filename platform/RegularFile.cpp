@@ -43,7 +43,7 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 // A new file beside `path` that no other write uses: the process number tells programs apart, the
-// counter the writes of one program; a name left by an earlier program is passed over.
+// counter the writes of one program; a name left behind by an earlier run is passed over.
 int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {

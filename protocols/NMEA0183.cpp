@@ -140,21 +140,11 @@ namespace {
 // A byte that may stand inside a sentence: printable ASCII. "$" only ever begins one.
 bool IsSentenceByte(uint8_t c) { return (static_cast<uint8_t>(c - 0x20) <= 0x5E) & (c != '$'); }
 
-// The index of the first of s[1..n) that is not a sentence byte, n when there is none. Every
-// received byte passes through here: the CR is found with memchr and the bytes before it are
-// checked in one pass without branches, which the compiler vectorises; only a sentence that holds a
-// bad byte is searched again, byte by byte. Kept out of line: seeing the bound of its result
-// (kMaxSentence), the compiler would copy each sentence with a string instruction whose start costs
-// more than the library's copy of a whole sentence.
-[[gnu::noinline]] size_t FirstNonSentenceByte(const uint8_t* s, size_t n) {
-  const void* cr = n > 1 ? std::memchr(s + 1, '\r', n - 1) : nullptr;
-  const size_t stop = cr != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - s) : n;
-  uint8_t bad = 0;
-  for (size_t i = 1; i < stop; ++i)
-    bad |= static_cast<uint8_t>((static_cast<uint8_t>(s[i] - 0x20) > 0x5E) | (s[i] == '$'));
-  if (bad == 0) return stop;
+// The index of the first of s[1..n) that is not a sentence byte, n when there is none: the CR of
+// the line end, or a byte that spoils the sentence.
+size_t FirstNonSentenceByte(const uint8_t* s, size_t n) {
   size_t i = 1;
-  while (IsSentenceByte(s[i])) ++i;
+  while (i < n && IsSentenceByte(s[i])) ++i;
   return i;
 }
 

@@ -27,8 +27,7 @@ bool TextToFloat(std::string_view Text, double& Value);
 
 // A field's gate and conversion in one: Refused when the text fails the gate (IsInteger, IsFloat),
 // Failed when it passes the gate but does not convert (TextToInteger, TextToFloat), Converted with
-// the value stored otherwise. The same outcome as the gate followed by the conversion, in one look
-// at the text for the numbers receivers send.
+// the value stored otherwise: the gate followed by the conversion.
 enum class TNumberRead { Converted, Refused, Failed };
 TNumberRead ReadInteger(std::string_view Text, int32_t& Value);
 TNumberRead ReadFloat(std::string_view Text, double& Value);

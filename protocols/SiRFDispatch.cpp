@@ -148,7 +148,8 @@ std::string TSiRFProtocol::MessageName(uint8_t ID) {
   }();
   const char* name = kNames[ID];
   if (name == nullptr) return Format("Unknown MID:%d", {ID});
-  // These two texts have always looked like this in the received-data list.
+  // Two IDs have fixed texts of their own in the received-data list, not made by the format below:
+  // the acknowledgement's cut short, the ASCII data's with a lower-case ID.
   if (ID == MID_GetAck) return "MID_GetAck(0xB";
   if (ID == MID_ASCIIData) return "MID_ASCIIData(0xff)";
   return Format("%s(0x%x)", {name, ID});

@@ -12,7 +12,8 @@
 
 namespace {
 
-// The text stays in the receiver tool's own words; it is kept as UTF-8 like every text here.
+// The component's own texts, shown as they stand ("no message to analyse" for an empty buffer);
+// kept as UTF-8 like every text here.
 const char* const kNoDataText = "SiRF: 沒有訊息可供分析";
 const char* const kLengthErrorText = "SiRF: Playload Length Error.";
 const char* const kChecksumErrorText = "SiRF: Message Checksum Error.";

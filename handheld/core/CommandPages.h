@@ -3,8 +3,9 @@
 // state at that moment, with the pause after each command (length x 30000 / baud ms) so that it has
 // left the line before anything else changes.
 //
-// User-interface thread: the pages run their pauses there, as the program always has; the reader
-// keeps reading meanwhile because it never waits for the window.
+// User-interface thread: the pages run their pauses there, so that nothing the user does can send
+// or change anything before the command has left the line; the reader keeps reading meanwhile
+// because it never waits for the window.
 #include <array>
 #include <cstdint>
 #include <functional>

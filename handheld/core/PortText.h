@@ -2,10 +2,10 @@
 // The port text as the port list builds it and the data file keeps it: the driver's name, three
 // blanks and the device ("Serial   COM1:", "ftdi_sio   ttyUSB0", "pty   /dev/pts/3").
 //
-// On the device the last five characters named the port; Linux device names are longer, so the
-// device is the text after the last run of blanks. "COMn:" (with or without the colon) still means
-// the n-th serial port, /dev/ttyS(n-1), so old data files keep working; a name beginning with "/" is
-// a path used as it is; any other name is a node below /dev.
+// Device names have no fixed length ("COM1:", "ttyUSB0", "/dev/serial/by-id/..."), so the device is
+// the text after the last run of blanks. "COMn:" (with or without the colon) means the n-th serial
+// port, /dev/ttyS(n-1), so that a data file naming a COM port opens that port; a name beginning
+// with "/" is a path used as it is; any other name is a node below /dev.
 #include <string>
 #include <string_view>
 

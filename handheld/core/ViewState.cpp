@@ -22,8 +22,8 @@ const std::array<NavLabelSpec, 18>& NavLabelSpecs() {
       {123, "Sats Used:", 2, 145, 70, 20},
       {124, "", 74, 145, 20, 20},
       {125, "HDOP:", 2, 185, 40, 20},
-      // Wider than the device's 20 pixels, which cut an HDOP of "50.0" to "50.": the value runs
-      // to five characters ("100.0"), and nothing stands to its right.
+      // Wider than the 20 pixels of the satellite count above, which would cut an HDOP of "50.0" to
+      // "50.": the value runs to five characters ("100.0"), and nothing stands to its right.
       {126, "", 44, 185, 60, 20},
       {135, "", 2, 165, 200, 20},
   }};

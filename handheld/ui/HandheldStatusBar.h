@@ -2,9 +2,10 @@
 // The status bar: five parts (connection and protocol, device, baud rate, fix state, empty) whose
 // widths follow their sample texts, and the receive LED at its right end.
 //
-// The parts were sized for the device's narrow font: a text that does not fit its part is drawn
-// smaller or elided in the middle, with the whole text as the tooltip (controls/TextFit.h); a
-// device path shows as its name below /dev ("ttyUSB0", "pts/3"), the path in the tooltip.
+// The parts keep the widths their sample texts give them, while the texts they show can be longer:
+// a text that does not fit its part is drawn smaller or elided in the middle, with the whole text
+// as the tooltip (controls/TextFit.h); a device path shows as its name below /dev ("ttyUSB0",
+// "pts/3"), the path in the tooltip.
 #include <QFrame>
 #include <QLabel>
 #include <QWidget>

@@ -15,9 +15,11 @@
 #include <sys/stat.h>
 
 #include "DisplayFixture.h"
-#include "protocols/NMEAChecksum.h"
+#include "common/NmeaSentence.h"
 
 namespace {
+
+using testutil::NmeaSentence;
 
 using desktoptest::DisplayTest;
 
@@ -92,8 +94,8 @@ TEST_F(DataListTest, BatchesKeepTheNewest200LinesInOrder) {
 TEST_F(DataListTest, ABlockAfterAQuietSpellIsShownAtOnceAndLaterLinesWithinAFractionOfASecond) {
   form->show();
   // A whole received block, after nothing for a while: one turn of the event loop shows it.
-  FeedNMEA(NMEASentence("GPGGA,030743.000,3747.0877,S,17518.8941,E,1,07,1.1,62.0,M,,,,0000") +
-           NMEASentence("GPGLL,2503.1234,N,12118.0000,E,233005.00,A"));
+  FeedNMEA(NmeaSentence("GPGGA,030743.000,3747.0877,S,17518.8941,E,1,07,1.1,62.0,M,,,,0000") +
+           NmeaSentence("GPGLL,2503.1234,N,12118.0000,E,233005.00,A"));
   QElapsedTimer sinceBatch;  // started before the batch, so never shorter than the list's own count
   sinceBatch.start();
   QCoreApplication::processEvents();
@@ -110,7 +112,7 @@ TEST_F(DataListTest, ABlockAfterAQuietSpellIsShownAtOnceAndLaterLinesWithinAFrac
 }
 
 TEST_F(DataListTest, SentencesFromThePortArriveAsTheyWereSent) {
-  FeedNMEA(NMEASentence("GPGLL,2503.1234,N,12118.0000,E,233005.00,A"));
+  FeedNMEA(NmeaSentence("GPGLL,2503.1234,N,12118.0000,E,233005.00,A"));
   EXPECT_EQ(Lines(), std::vector<std::string>{"$GPGLL,2503.1234,N,12118.0000,E,233005.00,A*08"});
 }
 

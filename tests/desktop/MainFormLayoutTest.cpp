@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,13 @@ TEST_F(MainFormLayoutTest, ClosingDestroysTheChannelControlsOnce) {
   EXPECT_TRUE(label.isNull());
   EXPECT_TRUE(bar.isNull());
   EXPECT_EQ(form->CNoText(12), nullptr);
-  form->close();  // a second close does not run the close handler again
+  // The close handler writes the settings file. With the file removed after the first close, a
+  // second close writes none: the handler runs once.
+  const std::string settings = dir / "Trelvisor.INI";
+  ASSERT_TRUE(std::filesystem::remove(settings)) << "the first close wrote no settings";
+  form->close();
+  EXPECT_FALSE(std::filesystem::exists(settings)) << "the close handler ran again";
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace

@@ -6,17 +6,19 @@
 #include "DisplayFixture.h"
 #include "PaintCounter.h"
 #include "common/Fixtures.h"
+#include "common/NmeaSentence.h"
+#include "common/SirfFrame.h"
 #include "common/qt/Pictures.h"
 #include "common/qt/TextFits.h"
 #include "controls/NoShapeBtn.h"
 #include "controls/RoundNeedle.h"
 #include "platform/Format.h"
-#include "protocols/NMEAChecksum.h"
-#include "protocols/SiRFFrame.h"
 
 using namespace std::chrono;
 
 namespace {
+
+using testutil::NmeaSentence;
 
 using desktoptest::DisplayTest;
 using desktoptest::ScopedZone;
@@ -47,7 +49,7 @@ std::vector<uint8_t> NavigationFrame(int32_t x, int32_t y, int32_t z, uint8_t mo
   p.push_back(static_cast<uint8_t>(prns.size()));
   prns.resize(12);
   p.insert(p.end(), prns.begin(), prns.end());
-  return BuildSiRFFrame(p);
+  return testutil::SirfFrame(p);
 }
 
 // 25.000003 N, 121.499996 E; week 230 of the 1999 count, 01:00 GPS time on 18 January 2004.
@@ -70,7 +72,7 @@ class NavigationTest : public DisplayTest {
 };
 
 TEST_F(NavigationTest, GGAShowsPositionLocalTimeAndTheFixLED) {
-  FeedNMEA(NMEASentence("GPGGA,233005.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+  FeedNMEA(NmeaSentence("GPGGA,233005.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
   EXPECT_EQ(Text(form->TimeText), " 7:30. 5");
   EXPECT_EQ(Text(form->Latitude), "25.03123");
   EXPECT_EQ(Text(form->Longitude), "121.18000");
@@ -79,27 +81,27 @@ TEST_F(NavigationTest, GGAShowsPositionLocalTimeAndTheFixLED) {
   EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[3]);
   EXPECT_TRUE(form->CorrectTimeBtn->isEnabled());
 
-  FeedNMEA(NMEASentence("GPGGA,233006.00,2503.1234,N,12118.0000,E,0,00,,,M,,M,,"));
+  FeedNMEA(NmeaSentence("GPGGA,233006.00,2503.1234,N,12118.0000,E,0,00,,,M,,M,,"));
   EXPECT_EQ(form->Session().Leds().FixImage, 1);
   EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[1]);
   EXPECT_FALSE(form->CorrectTimeBtn->isEnabled());
 
   // The same state again leaves the LED's picture alone.
   form->ValidateLED->SetDownBitmap(form->ImageList2[0]);
-  FeedNMEA(NMEASentence("GPGGA,233007.00,2503.1234,N,12118.0000,E,0,00,,,M,,M,,"));
+  FeedNMEA(NmeaSentence("GPGGA,233007.00,2503.1234,N,12118.0000,E,0,00,,,M,,M,,"));
   EXPECT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[0]);
 
   // GLL moves position and time but never the LED.
-  FeedNMEA(NMEASentence("GPGLL,2600.5000,N,12000.2500,E,233010.00,A"));
+  FeedNMEA(NmeaSentence("GPGLL,2600.5000,N,12000.2500,E,233010.00,A"));
   EXPECT_EQ(Text(form->Latitude), "26.00500");
   EXPECT_EQ(Text(form->TimeText), " 7:30.10");
   EXPECT_EQ(form->Session().Leds().FixImage, 1);
 }
 
 TEST_F(NavigationTest, SentencesThatChangeNothingRepaintNothing) {
-  const std::string sentences = NMEASentence("GPGGA,233005.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,") +
-                                NMEASentence("GPRMC,233005.00,A,2503.1234,N,12118.0000,E,10.0,90.4,211201,,") +
-                                NMEASentence("GPVTG,90.4,T,,M,10.0,N,18.52,K");
+  const std::string sentences = NmeaSentence("GPGGA,233005.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,") +
+                                NmeaSentence("GPRMC,233005.00,A,2503.1234,N,12118.0000,E,10.0,90.4,211201,,") +
+                                NmeaSentence("GPVTG,90.4,T,,M,10.0,N,18.52,K");
   form->PauseItem->trigger();  // the received-data list would show each sentence
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -113,7 +115,7 @@ TEST_F(NavigationTest, SentencesThatChangeNothingRepaintNothing) {
   }
   // One second later only the time changes.
   desktoptest::PaintCounter counter(form.get());
-  FeedNMEA(NMEASentence("GPGGA,233006.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+  FeedNMEA(NmeaSentence("GPGGA,233006.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
   ASSERT_TRUE(desktoptest::PaintNow(form.get()));
   EXPECT_TRUE(counter.Painted().count("TimeText")) << counter.Names();
   for (const char* other : {"Latitude", "Longitude", "DateText", "SpeedNeedle", "DirectionNeedle", "ValidateLED"}) {
@@ -123,14 +125,14 @@ TEST_F(NavigationTest, SentencesThatChangeNothingRepaintNothing) {
 
 TEST_F(NavigationTest, WestOfGreenwichTheHourWrapsAndSouthAndWestAreNegative) {
   ScopedZone west("EST5");
-  FeedNMEA(NMEASentence("GPGGA,021000.00,2503.1234,S,12118.0000,W,1,08,1.0,100.0,M,15.0,M,,"));
+  FeedNMEA(NmeaSentence("GPGGA,021000.00,2503.1234,S,12118.0000,W,1,08,1.0,100.0,M,15.0,M,,"));
   EXPECT_EQ(Text(form->TimeText), "21:10. 0");
   EXPECT_EQ(Text(form->Latitude), "-25.03123");
   EXPECT_EQ(Text(form->Longitude), "-121.18000");
-  FeedNMEA(NMEASentence("GPGLL,3747.0877,S,12132.146,W,021001.00,A"));
+  FeedNMEA(NmeaSentence("GPGLL,3747.0877,S,12132.146,W,021001.00,A"));
   EXPECT_EQ(Text(form->Latitude), "-37.47088");
   EXPECT_EQ(Text(form->Longitude), "-121.32146");
-  FeedNMEA(NMEASentence("GPRMC,021002.00,A,3747.0877,N,12132.146,E,0.0,0.0,010104,,"));
+  FeedNMEA(NmeaSentence("GPRMC,021002.00,A,3747.0877,N,12132.146,E,0.0,0.0,010104,,"));
   EXPECT_EQ(Text(form->Latitude), "37.47088");
   EXPECT_EQ(Text(form->Longitude), "121.32146");
 }
@@ -165,10 +167,10 @@ TEST_F(NavigationTest, LocalTimeIsTheZonesFullOffsetAtTheReceiversDate) {
     SCOPED_TRACE(std::string(c.tz) + " " + c.rmc);
     ScopedZone zone(c.tz);
     Start();
-    FeedNMEA(NMEASentence(std::string("GPRMC,") + c.rmc + ",,"));
+    FeedNMEA(NmeaSentence(std::string("GPRMC,") + c.rmc + ",,"));
     EXPECT_EQ(Text(form->DateText), c.date);
     EXPECT_EQ(Text(form->TimeText), c.rmcTime);
-    FeedNMEA(NMEASentence(std::string("GPGGA,") + c.gga + ",2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+    FeedNMEA(NmeaSentence(std::string("GPGGA,") + c.gga + ",2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
     EXPECT_EQ(Text(form->TimeText), c.ggaTime);
   }
 }
@@ -187,7 +189,7 @@ TEST_F(NavigationTest, NMEATimeCutsTheSeconds) {
       {"000000.99", " 0: 0. 0"},
   };
   for (const auto& c : cases) {
-    FeedNMEA(NMEASentence(std::string("GPGGA,") + c.time + ",2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+    FeedNMEA(NmeaSentence(std::string("GPGGA,") + c.time + ",2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
     EXPECT_EQ(Text(form->TimeText), c.shown) << c.time;
   }
 }
@@ -230,8 +232,8 @@ TEST_F(NavigationTest, NoPositionIsShownUntilOneIsReported) {
   EXPECT_EQ(Text(form->Longitude), "121.499996");
 
   Start();
-  FeedNMEA(NMEASentence("GPGGA,233005.00,,,,,0,00,,,M,,M,,") + NMEASentence("GPRMC,233005.00,V,,,,,,,,,") +
-           NMEASentence("GPGLL,,,,,233005.00,V"));
+  FeedNMEA(NmeaSentence("GPGGA,233005.00,,,,,0,00,,,M,,M,,") + NmeaSentence("GPRMC,233005.00,V,,,,,,,,,") +
+           NmeaSentence("GPGLL,,,,,233005.00,V"));
   EXPECT_EQ(Text(form->Latitude), "");
   EXPECT_EQ(Text(form->Longitude), "");
   EXPECT_EQ(Text(form->TimeText), " 7:30. 5");
@@ -285,8 +287,8 @@ TEST_F(NavigationTest, OnlyAFixGivesAPosition) {
 
 // South and west in NMEA mode, as a user sees them.
 TEST_F(NavigationTest, SouthAndWestRenderInNMEAMode) {
-  FeedNMEA(NMEASentence("GPRMC,233005.00,A,3747.0877,S,12132.1460,W,10.0,90.4,211201,,") +
-           NMEASentence("GPGGA,233005.00,3747.0877,S,12132.1460,W,1,08,1.0,100.0,M,15.0,M,,"));
+  FeedNMEA(NmeaSentence("GPRMC,233005.00,A,3747.0877,S,12132.1460,W,10.0,90.4,211201,,") +
+           NmeaSentence("GPGGA,233005.00,3747.0877,S,12132.1460,W,1,08,1.0,100.0,M,15.0,M,,"));
   form->show();
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
   EXPECT_EQ(Text(form->Latitude), "-37.47088");
@@ -296,7 +298,7 @@ TEST_F(NavigationTest, SouthAndWestRenderInNMEAMode) {
 }
 
 TEST_F(NavigationTest, RMCDateSpeedAndCourse) {
-  FeedNMEA(NMEASentence("GPRMC,233005.00,A,2503.1234,N,12118.0000,E,10.0,90.4,211201,,"));
+  FeedNMEA(NmeaSentence("GPRMC,233005.00,A,2503.1234,N,12118.0000,E,10.0,90.4,211201,,"));
   EXPECT_EQ(Text(form->DateText), "2001/12/22");
   EXPECT_EQ(Text(form->TimeText), " 7:30. 5");
   EXPECT_EQ(Text(form->SpeedText), "19");  // 10 knots is 18.52 km/h
@@ -305,15 +307,15 @@ TEST_F(NavigationTest, RMCDateSpeedAndCourse) {
   EXPECT_EQ(form->DirectionNeedle->Degree(), 90);
   {
     ScopedZone west("EST5");
-    FeedNMEA(NMEASentence("GPRMC,021000.00,A,2503.1234,S,12118.0000,W,0.0,0.0,010104,,"));
+    FeedNMEA(NmeaSentence("GPRMC,021000.00,A,2503.1234,S,12118.0000,W,0.0,0.0,010104,,"));
     EXPECT_EQ(Text(form->DateText), "2003/12/31");
   }
 }
 
 TEST_F(NavigationTest, RMCWithoutADateCostsNothingElse) {
-  FeedNMEA(NMEASentence("GPRMC,233005.00,A,2503.1234,N,12118.0000,E,10.0,90.4,211201,,"));
+  FeedNMEA(NmeaSentence("GPRMC,233005.00,A,2503.1234,N,12118.0000,E,10.0,90.4,211201,,"));
   // A receiver without a fix sends an empty date; the sentence after it in the same block still counts.
-  FeedNMEA(NMEASentence("GPRMC,233006.00,V,,,,,,,,,") + NMEASentence("GPVTG,45.0,T,,M,23.0,N,42.6,K"));
+  FeedNMEA(NmeaSentence("GPRMC,233006.00,V,,,,,,,,,") + NmeaSentence("GPVTG,45.0,T,,M,23.0,N,42.6,K"));
   EXPECT_EQ(Text(form->DateText), "2001/12/22");
   EXPECT_EQ(Text(form->TimeText), " 7:30. 6");
   EXPECT_EQ(Text(form->SpeedText), "43");
@@ -338,7 +340,7 @@ TEST_F(NavigationTest, VTGDrivesBothDialsOverTheirWholeScales) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
-    FeedNMEA(NMEASentence(c.body));
+    FeedNMEA(NmeaSentence(c.body));
     EXPECT_EQ(form->SpeedNeedle->Degree(), c.speedDegree);
     EXPECT_EQ(Text(form->SpeedText), c.speedText);
     EXPECT_EQ(form->DirectionNeedle->Degree(), c.course);
@@ -387,7 +389,7 @@ TEST_F(NavigationTest, WeeksAfterTheRolloverOf2019GiveTodaysDates) {
 TEST_F(NavigationTest, ClockStatusIsKeptForTheCommandDialog) {
   std::vector<uint8_t> p{7, 0x00, 0xE6, 0x00, 0x05, 0x7E, 0x40, 5};
   for (uint8_t b : {0x00, 0x01, 0x77, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x20, 0x00}) p.push_back(b);
-  FeedSiRF(BuildSiRFFrame(p));
+  FeedSiRF(testutil::SirfFrame(p));
   EXPECT_EQ(form->SR.FClockStatus.MID, 7);
   EXPECT_EQ(form->SR.FClockStatus.ClockDrift, 96000);
   EXPECT_EQ(form->SR.FClockStatus.SVCount, 5);
@@ -414,7 +416,7 @@ TEST_F(NavigationTest, CorrectTimeSetsTheClockToUTCPlusTheTimeSinceTheFix) {
 
 TEST_F(NavigationTest, CorrectTimeRefusesWithoutAFixTimeAndUsesRMCInNMEA) {
   // GGA carries no date: nothing to set the clock from, which the user is told.
-  FeedNMEA(NMEASentence("GPGGA,233005.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+  FeedNMEA(NmeaSentence("GPGGA,233005.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
   form->CorrectTimeBtnClick(form->CorrectTimeBtn);
   EXPECT_TRUE(clock.requests.empty());
   ASSERT_EQ(errors.size(), 1u);
@@ -432,7 +434,7 @@ TEST_F(NavigationTest, CorrectTimeRefusesWithoutAFixTimeAndUsesRMCInNMEA) {
                                                       static_cast<unsigned>(today.month()),
                                                       static_cast<int>(today.year()) % 100});
   Start();
-  FeedNMEA(NMEASentence("GPRMC,120000.50,A,2503.1234,N,12118.0000,E,0.0,0.0," + ddmmyy + ",,"));
+  FeedNMEA(NmeaSentence("GPRMC,120000.50,A,2503.1234,N,12118.0000,E,0.0,0.0," + ddmmyy + ",,"));
   form->CorrectTimeBtnClick(form->CorrectTimeBtn);
   ASSERT_EQ(clock.requests.size(), 1u);
   const auto noon = sys_days{BuildDate()} + hours{12} + milliseconds{500};

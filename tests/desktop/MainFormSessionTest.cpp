@@ -395,7 +395,7 @@ TEST_F(SessionTest, TheWindowsOwnTimersDriveTheSession) {
   // A block lights the data LED for its time on the line, and the data LED timer puts it out.
   form->CommRxChar(&form->Comm, 48);
   EXPECT_TRUE(form->Session().Leds().Data);
-  EXPECT_EQ(form->LED_DataTimer->Interval(), 48 * 700 / (19200 / 8));
+  EXPECT_EQ(form->LED_DataTimer->Interval(), 14);  // (48 x 700) div (19200 div 8) = 33600 div 2400
   EXPECT_TRUE(form->LED_DataTimer->Running());
   form->LED_DataTimer->OnTimer(form->LED_DataTimer);
   EXPECT_FALSE(form->Session().Leds().Data);

@@ -7,16 +7,18 @@
 #include "DisplayFixture.h"
 #include "PaintCounter.h"
 #include "common/Fixtures.h"
+#include "common/NmeaSentence.h"
 #include "common/qt/Pictures.h"
 #include "common/qt/TextFits.h"
 #include "controls/UVMeter.h"
 #include "desktop/Image.h"
 #include "desktop/SatelliteDisplay.h"
 #include "desktop/SkyProjection.h"
-#include "protocols/NMEAChecksum.h"
 #include "protocols/SiRFRecords.h"
 
 namespace {
+
+using testutil::NmeaSentence;
 
 using desktoptest::DisplayTest;
 
@@ -174,7 +176,7 @@ TEST_F(SignalsTest, AChannelThatEmptiesAndReturnsInTheSameStateIsNotRecoloured) 
 }
 
 TEST_F(SignalsTest, GSAMarksTheSatellitesOfTheNextGSVGroupAsUsed) {
-  FeedNMEA(NMEASentence("GPGSA,A,3,03,,17,,,,,,,,,,2.5,1.3,2.1") + NMEASentence("GPGSV,1,1,02,17,45,359,40,03,90,000,"));
+  FeedNMEA(NmeaSentence("GPGSA,A,3,03,,17,,,,,,,,,,2.5,1.3,2.1") + NmeaSentence("GPGSV,1,1,02,17,45,359,40,03,90,000,"));
   EXPECT_EQ(form->SR.FNavigation.SVCount, 2);
   ExpectChannel(1, "17", "40", 199, ssUsed);
   ExpectChannel(2, "3", "0", 249, ssUsed);
@@ -184,7 +186,7 @@ TEST_F(SignalsTest, GSAMarksTheSatellitesOfTheNextGSVGroupAsUsed) {
   for (int i = 3; i <= 12; ++i) EXPECT_TRUE(form->SkyIcons()[i - 1]->isHidden()) << i;
 
   // A GSA without them: the next group shows them by their signal.
-  FeedNMEA(NMEASentence("GPGSA,A,3,22,,,,,,,,,,,,2.5,1.3,2.1") + NMEASentence("GPGSV,1,1,02,17,45,359,40,03,90,000,"));
+  FeedNMEA(NmeaSentence("GPGSA,A,3,22,,,,,,,,,,,,2.5,1.3,2.1") + NmeaSentence("GPGSV,1,1,02,17,45,359,40,03,90,000,"));
   EXPECT_EQ(form->BarState(1), ssTracked);
   EXPECT_EQ(form->BarState(2), ssWeak);
 }
@@ -216,7 +218,7 @@ TEST_F(SignalsTest, ThreeDigitSatelliteNumbersShowWhole) {
 
   Start();
   form->show();
-  FeedNMEA(NMEASentence("GPGSV,1,1,03,120,33,215,36,138,30,140,38,22,45,359,40"));
+  FeedNMEA(NmeaSentence("GPGSV,1,1,03,120,33,215,36,138,30,140,38,22,45,359,40"));
   expectWhole({"120", "138", "22"});
 }
 

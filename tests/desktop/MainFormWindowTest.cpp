@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "SessionFixture.h"
+#include "common/SirfFrame.h"
 #include "controls/NoShapeBtn.h"
 #include "desktop/Image.h"
-#include "protocols/SiRFFrame.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::string InitialiseFrame(uint8_t resetConfig) {
   payload[0] = 128;
   payload[23] = 12;
   payload[24] = resetConfig;
-  const std::vector<uint8_t> frame = BuildSiRFFrame(payload);
+  const std::vector<uint8_t> frame = testutil::SirfFrame(payload);
   return std::string(frame.begin(), frame.end());
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/InaccessiblePath.h"
 #include "common/TempDir.h"
 #include "desktop/PositionFile.h"
 
@@ -108,16 +109,6 @@ TEST(PositionFileTest, FailedLoadsAndSavesNameTheFileAndTheReason) {
       {save(dir / "pipe.pos"), saveOf + dir / "pipe.pos" + ": File access denied (Not a regular file)"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.run), c.error);
-  // A file without read permission, and a folder without write permission (root reads and writes
-  // them all the same).
-  if (::geteuid() != 0) {
-    ::chmod((dir / "old.pos").c_str(), 0);
-    EXPECT_EQ(ErrorOf(load(dir / "old.pos")), loadOf + dir / "old.pos" + ": File access denied (Permission denied)");
-    ::chmod((dir / "old.pos").c_str(), 0600);
-    ::chmod(dir.path().c_str(), 0500);
-    EXPECT_EQ(ErrorOf(save(dir / "old.pos")), saveOf + dir / "old.pos" + ": File access denied (Permission denied)");
-    ::chmod(dir.path().c_str(), 0700);
-  }
   // Nothing was left behind, and the old file is whole.
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
@@ -127,6 +118,33 @@ TEST(PositionFileTest, FailedLoadsAndSavesNameTheFileAndTheReason) {
 
   EXPECT_EQ(FileErrorText(ENOSPC), "Disk full");
   EXPECT_EQ(FileErrorText(EACCES), "File access denied");
+}
+
+// A file that may not be read, and a folder that may not be written, are refused with the
+// system's reason; the file in that folder stays whole. Run as root, the test gives up root's
+// passing over permissions for the time being.
+TEST(PositionFileTest, PermissionsThatRefuseTheUserAreReported) {
+  testutil::TempDir dir;
+  const std::string folder = dir / "locked";
+  std::filesystem::create_directory(folder);
+  const std::string file = folder + "/old.pos";
+  testutil::WriteFile(file, "1\r\n2\r\n3\r\n4\r\n");
+  {
+    testutil::InaccessiblePath unreadable(file);
+    if (!unreadable.Holds()) GTEST_SKIP() << "this process cannot be kept from reading a file";
+    EXPECT_EQ(ErrorOf([&] { Load(file); }),
+              "Cannot load the position file " + file + ": File access denied (Permission denied)");
+  }
+  {
+    testutil::InaccessiblePath unwritable(folder);
+    if (!unwritable.Holds()) GTEST_SKIP() << "this process cannot be kept out of a folder";
+    EXPECT_EQ(ErrorOf([&] { SavePositionFile(file, {"5", "6", "7", "8"}); }),
+              "Cannot save the position file " + file + ": File access denied (Permission denied)");
+  }
+  EXPECT_EQ(testutil::ReadFile(file), "1\r\n2\r\n3\r\n4\r\n");
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 1u);
 }
 
 // A name typed without extension finds the file a save of the same name made.

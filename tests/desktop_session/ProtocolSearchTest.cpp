@@ -6,20 +6,24 @@
 
 namespace {
 
+// The data LED stays lit (bytes x 700) div (baud div 8) ms.
 TEST(ProtocolSearch, DataLedInterval) {
-  EXPECT_EQ(DataLedInterval(48, 4800), 56);
-  EXPECT_EQ(DataLedInterval(100, 9600), 58);
-  EXPECT_EQ(DataLedInterval(1, 57600), 0);
-  EXPECT_EQ(DataLedInterval(4096, 19200), 1194);
+  EXPECT_EQ(DataLedInterval(48, 4800), 56);      // 33600 div 600 = 56
+  EXPECT_EQ(DataLedInterval(100, 9600), 58);     // 70000 div 1200 = 58.3
+  EXPECT_EQ(DataLedInterval(1, 57600), 0);       // 700 div 7200
+  EXPECT_EQ(DataLedInterval(4096, 19200), 1194); // 2867200 div 2400 = 1194.7
   EXPECT_EQ(DataLedInterval(5, 7), std::nullopt);  // baud div 8 is 0
   EXPECT_EQ(DataLedInterval(5, 0), std::nullopt);
 }
 
+// After a write the line waits Round(bytes x 30 / baud x 1000) + 10 ms, halves to the even number.
 TEST(ProtocolSearch, TxEmptyPauseRoundsHalvesToEven) {
-  EXPECT_EQ(TxEmptyPause(20, 4800), 135);
-  EXPECT_EQ(TxEmptyPause(30, 4800), 198);  // Round(187.5) = 188
-  EXPECT_EQ(TxEmptyPause(32, 4800), 210);
-  EXPECT_EQ(TxEmptyPause(17, 19200), 37);
+  EXPECT_EQ(TxEmptyPause(20, 4800), 135);  // 125 + 10
+  EXPECT_EQ(TxEmptyPause(30, 4800), 198);  // Round(187.5) = 188, + 10
+  EXPECT_EQ(TxEmptyPause(10, 4800), 72);   // Round(62.5) = 62, + 10
+  EXPECT_EQ(TxEmptyPause(27, 4800), 179);  // Round(168.75) = 169, + 10
+  EXPECT_EQ(TxEmptyPause(32, 4800), 210);  // 200 + 10
+  EXPECT_EQ(TxEmptyPause(17, 19200), 37);  // Round(26.5625) = 27, + 10
   EXPECT_EQ(TxEmptyPause(0, 4800), 10);
   EXPECT_EQ(TxEmptyPause(30, 0), 10);
 }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "SessionRig.h"
-#include "desktop/session/ProtocolSearch.h"
 
 namespace {
 
@@ -75,7 +74,9 @@ TEST(ReceiverSession, AMainPortSwitchMovesOnlyTheRate) {
   port.StopBits = 1;
   rig.nmea.SetSerialPort(port);
   ASSERT_TRUE(rig.DeliverUntil([&] { return rig.sr.FPendingSwitch == kSwitchNone; }));
-  EXPECT_EQ(rig.clock.pauses, std::vector<int64_t>{TxEmptyPause(static_cast<int>(rig.device->Written().size()), 4800)});
+  // The 27-byte sentence takes Round(27 x 30 / 4800 x 1000) + 10 = Round(168.75) + 10 ms.
+  EXPECT_EQ(rig.device->Written(), "$PSRF100,1,38400,8,1,0*3D\r\n");
+  EXPECT_EQ(rig.clock.pauses, std::vector<int64_t>{179});
   EXPECT_EQ(rig.comm.BaudRate(), 38400u);
   EXPECT_EQ(rig.sr.Protocol(), gpNMEA);
   // Every write pauses; without a pending switch nothing else changes.

@@ -37,6 +37,15 @@ class CommandPagesTest : public ::testing::Test {
   SettingsRecord settings = DefaultSettings();
 };
 
+// The pause after a command is its length x 30000 / baud ms, the fraction dropped. At 9600 baud:
+//   17 bytes (message 134)         510000 / 9600 =  53.125 ->  53
+//   21 bytes ($PSRF103,...)        630000 / 9600 =  65.625 ->  65
+//   26 bytes ($PSRF100,...,9600)   780000 / 9600 =  81.25  ->  81
+//   27 bytes ($PSRF100,...,38400)  810000 / 9600 =  84.375 ->  84
+//   32 bytes (message 129)         960000 / 9600 = 100
+//   33 bytes (message 128)         990000 / 9600 = 103.125 -> 103
+//   34 bytes ($PSRF101,...,0)     1020000 / 9600 = 106.25  -> 106
+//   35 bytes ($PSRF101,...,52)    1050000 / 9600 = 109.375 -> 109
 const std::array<int, 10> kDefaultRates = {1, 0, 5, 5, 1, 1, 0, 0, 0, 0};
 
 }  // namespace
@@ -50,12 +59,12 @@ TEST_F(CommandPagesTest, InitializeSendsTheResetOfTheCurrentProtocol) {
     bool scanAfter;
   };
   const Case cases[] = {
-      {psNMEA, {rmCold, true, true}, "$PSRF101,0,0,0,96000,0,0,12,52*2c\r\n", {35 * 30000 / 9600}, false},
-      {psNMEA, {rmHot, false, false}, "$PSRF101,0,0,0,96000,0,0,12,0*1b\r\n", {34 * 30000 / 9600}, false},
-      {psNMEA, {rmFactory, true, true}, "$PSRF101,0,0,0,96000,0,0,12,56*28\r\n", {35 * 30000 / 9600, 800}, true},
+      {psNMEA, {rmCold, true, true}, "$PSRF101,0,0,0,96000,0,0,12,52*2c\r\n", {109}, false},
+      {psNMEA, {rmHot, false, false}, "$PSRF101,0,0,0,96000,0,0,12,0*1b\r\n", {106}, false},
+      {psNMEA, {rmFactory, true, true}, "$PSRF101,0,0,0,96000,0,0,12,56*28\r\n", {109, 800}, true},
       {psSiRF, {rmCold, true, true},
        HexBytes("A0 A2 00 19 80 00 00 00 00 00 00 00 00 00 00 00 00 00 01 77 00 00 00 00 00 00 00 0C 34 01 38 B0 B3"),
-       {990000 / 9600}, false},
+       {103}, false},
       {psAutoScan, {rmFactory, true, true}, "", {800}, true},
   };
   for (const Case& c : cases) {
@@ -81,7 +90,7 @@ TEST_F(CommandPagesTest, NmeaPageInNmeaSendsTenRatesAndNoSwitchAtTheSameRate) {
             "$PSRF103,0,0,1,1*25\r\n$PSRF103,1,0,0,1*25\r\n$PSRF103,2,0,5,1*23\r\n$PSRF103,3,0,5,1*22\r\n"
             "$PSRF103,4,0,1,1*21\r\n$PSRF103,5,0,1,1*20\r\n$PSRF103,6,0,0,1*22\r\n$PSRF103,7,0,0,1*23\r\n"
             "$PSRF103,8,0,0,1*2c\r\n$PSRF103,9,0,0,1*2d\r\n");
-  EXPECT_EQ(pauses, std::vector<int>(10, 21 * 30000 / 9600));
+  EXPECT_EQ(pauses, std::vector<int>(10, 65));
   EXPECT_TRUE(RatesSet().empty());
   EXPECT_TRUE(warnings.empty());
 }
@@ -94,7 +103,7 @@ TEST_F(CommandPagesTest, NmeaPageInNmeaWithANewRateSwitchesTheLineAfterThePause)
   const std::string written = t.fake->Written();
   EXPECT_EQ(written.substr(0, 21), "$PSRF103,0,0,2,1*26\r\n");
   EXPECT_EQ(written.substr(210), "$PSRF100,1,4800,8,1,0*0e\r\n");
-  EXPECT_EQ(pauses.back(), 26 * 30000 / 9600);  // at the rate the command went out at
+  EXPECT_EQ(pauses.back(), 81);  // at the rate the command went out at
   ASSERT_EQ(RatesSet().size(), 1u);
   EXPECT_EQ(RatesSet()[0].baudRate, 4800u);
   EXPECT_EQ(t.link.PortBaudRate(), 4800);
@@ -121,7 +130,7 @@ TEST_F(CommandPagesTest, NmeaPageInSirfSendsMessage129AndSwitchesToNmea) {
     EXPECT_EQ(fresh.fake->Written(),
               HexBytes(std::string("A0 A2 00 18 81 02 01 01 00 01 05 01 05 01 01 01 01 01 00 01 00 01 00 01 00 01 ") +
                        c.tail));
-    EXPECT_EQ(slept, std::vector<int>{960000 / 9600});
+    EXPECT_EQ(slept, std::vector<int>{100});
     EXPECT_EQ(fresh.fake->Applied().back().baudRate, static_cast<uint32_t>(c.baud));  // also when unchanged
     EXPECT_EQ(fresh.link.CurrentProtocol(), psNMEA);
     fresh.link.DisconnectPort();
@@ -138,9 +147,9 @@ TEST_F(CommandPagesTest, SirfPage) {
   };
   const Case cases[] = {
       {psSiRF, 9600, "", {}, psSiRF},  // the current rate: nothing to send
-      {psSiRF, 38400, HexBytes("A0 A2 00 09 86 00 00 96 00 08 01 00 00 01 25 B0 B3"), {510000 / 9600}, psSiRF},
-      {psNMEA, 38400, "$PSRF100,0,38400,8,1,0*3c\r\n", {27 * 30000 / 9600}, psSiRF},
-      {psNMEA, 9600, "$PSRF100,0,9600,8,1,0*0c\r\n", {26 * 30000 / 9600}, psSiRF},  // also unchanged
+      {psSiRF, 38400, HexBytes("A0 A2 00 09 86 00 00 96 00 08 01 00 00 01 25 B0 B3"), {53}, psSiRF},
+      {psNMEA, 38400, "$PSRF100,0,38400,8,1,0*3c\r\n", {84}, psSiRF},
+      {psNMEA, 9600, "$PSRF100,0,9600,8,1,0*0c\r\n", {81}, psSiRF},  // also unchanged
       {psAutoScan, 38400, "", {}, psAutoScan},
   };
   for (const Case& c : cases) {

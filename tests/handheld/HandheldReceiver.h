@@ -18,17 +18,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "common/NmeaSentence.h"
 #include "common/PtyPair.h"
 #include "common/SirfFrame.h"
 
 namespace testutil {
 
-inline std::string WithChecksum(const std::string& body) {  // body between "$" and "*"
-  unsigned sum = 0;
-  for (char c : body) sum ^= static_cast<unsigned char>(c);
-  static const char* d = "0123456789ABCDEF";
-  return "$" + body + "*" + d[sum >> 4] + d[sum & 15] + "\r\n";
-}
+inline std::string WithChecksum(const std::string& body) { return NmeaSentence(body); }  // body between "$" and "*"
 
 // A fix at 51.5 S, 0.125 W, 45 m, 12:35:19 UTC, three satellites used.
 inline std::string NmeaFixBurst() {

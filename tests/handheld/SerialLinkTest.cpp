@@ -210,7 +210,15 @@ TEST(SerialLink, RefusedAndZeroRatesAreNeverStored) {
   EXPECT_EQ(ui.Locked([&] { return ui.state.status[2]; }), "9600");
   EXPECT_TRUE(link.SetPortBaudRate(38400));
   EXPECT_EQ(link.PortBaudRate(), 38400);
-  EXPECT_EQ(link.PauseMs(33), 33 * 30000 / 38400);
+  // A command's time on the line, length x 30000 / baud ms, the fraction dropped:
+  // 33 x 30000 = 990000, / 38400 = 25.78; 110 bytes give 3300000 / 38400 = 85.94.
+  EXPECT_EQ(link.PauseMs(33), 25);
+  EXPECT_EQ(link.PauseMs(110), 85);
+  EXPECT_EQ(link.PauseMs(1), 0);  // 30000 / 38400 = 0.78
+  EXPECT_TRUE(link.SetPortBaudRate(4800));
+  EXPECT_EQ(link.PauseMs(26), 162);  // 780000 / 4800 = 162.5
+  EXPECT_EQ(link.PauseMs(32), 200);  // 960000 / 4800, exact
+  EXPECT_EQ(link.PauseMs(0), 0);
   // A command that the line cannot take whole is a failure, not a success.
   EXPECT_TRUE(link.WritePort("abc"));
   EXPECT_EQ(fake->Written(), "abc");

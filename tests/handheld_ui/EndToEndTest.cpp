@@ -195,7 +195,7 @@ TEST(HandheldEndToEnd, InitializePageSendsTheResetAndPauses) {
   s.sheet->resetButtons[2]->setChecked(true);  // cold
   s.sheet->initializeOk->click();
   EXPECT_EQ(s.Sent(), "$PSRF101,0,0,0,96000,0,0,12,52*2c\r\n");
-  EXPECT_EQ(s.TakePauses(), std::vector<int>{35 * 30000 / 9600});
+  EXPECT_EQ(s.TakePauses(), std::vector<int>{109});  // 35 x 30000 / 9600 = 109.375
   EXPECT_EQ(s.sheet->result(), QDialog::Accepted);
   s.f.window->Link().DisconnectPort();
 
@@ -203,7 +203,7 @@ TEST(HandheldEndToEnd, InitializePageSendsTheResetAndPauses) {
   factory.sheet->initializeOk->click();
   const auto frame = testutil::Hex("A0 A2 00 19 80 00 00 00 00 00 00 00 00 00 00 00 00 00 01 77 00 00 00 00 00 00 00 0C 38 01 3C B0 B3");
   EXPECT_EQ(factory.Sent(), std::string(frame.begin(), frame.end()));
-  EXPECT_EQ(factory.TakePauses(), (std::vector<int>{990000 / 9600, 800}));
+  EXPECT_EQ(factory.TakePauses(), (std::vector<int>{103, 800}));  // 33 x 30000 / 9600 = 103.125
   EXPECT_EQ(factory.f.window->Link().CurrentProtocol(), psAutoScan);
   ASSERT_TRUE(WaitUntil([&] { return factory.f.window->ScanButton()->isChecked(); }));
   factory.f.window->Link().DisconnectPort();
@@ -218,8 +218,10 @@ TEST(HandheldEndToEnd, NmeaPageSendsTenRatesThenTheSwitchAndPausesEach) {
             "$PSRF103,0,0,2,1*26\r\n$PSRF103,1,0,0,1*25\r\n$PSRF103,2,0,5,1*23\r\n$PSRF103,3,0,5,1*22\r\n"
             "$PSRF103,4,0,1,1*21\r\n$PSRF103,5,0,1,1*20\r\n$PSRF103,6,0,0,1*22\r\n$PSRF103,7,0,0,1*23\r\n"
             "$PSRF103,8,0,0,1*2c\r\n$PSRF103,9,0,0,1*2d\r\n$PSRF100,1,4800,8,1,0*0e\r\n");
-  std::vector<int> pauses(10, 21 * 30000 / 9600);
-  pauses.push_back(26 * 30000 / 9600);
+  // Each at 9600, the rate the commands went out at: 21 x 30000 / 9600 = 65.625, and for the switch
+  // 26 x 30000 / 9600 = 81.25.
+  std::vector<int> pauses(10, 65);
+  pauses.push_back(81);
   EXPECT_EQ(s.TakePauses(), pauses);
   EXPECT_EQ(s.pty.SlaveLine().baudRate, 4800u);
   EXPECT_EQ(s.f.window->Settings().MsgRates[0], "2");
@@ -236,14 +238,14 @@ TEST(HandheldEndToEnd, NmeaPageInSirfSendsMessage129AndSirfPageInNmeaSendsPsrf10
   const auto frame = testutil::Hex(
       "A0 A2 00 18 81 02 01 01 00 01 05 01 05 01 01 01 01 01 00 01 00 01 00 01 00 01 25 80 01 3F B0 B3");
   EXPECT_EQ(sirf.Sent(), std::string(frame.begin(), frame.end()));
-  EXPECT_EQ(sirf.TakePauses(), std::vector<int>{960000 / 9600});
+  EXPECT_EQ(sirf.TakePauses(), std::vector<int>{100});  // 32 x 30000 / 9600
   EXPECT_EQ(sirf.f.window->Link().CurrentProtocol(), psNMEA);
   sirf.f.window->Link().DisconnectPort();
 
   SheetFixture nmea(psNMEA);
   nmea.sheet->sirfOk->click();
   EXPECT_EQ(nmea.Sent(), "$PSRF100,0,38400,8,1,0*3c\r\n");
-  EXPECT_EQ(nmea.TakePauses(), std::vector<int>{27 * 30000 / 9600});
+  EXPECT_EQ(nmea.TakePauses(), std::vector<int>{84});  // 27 x 30000 / 9600 = 84.375
   EXPECT_EQ(nmea.pty.SlaveLine().baudRate, 38400u);
   EXPECT_EQ(nmea.f.window->Link().CurrentProtocol(), psSiRF);
   // In SiRF now, a new rate goes out as message 134 at the rate of the moment.
@@ -252,7 +254,7 @@ TEST(HandheldEndToEnd, NmeaPageInSirfSendsMessage129AndSirfPageInNmeaSendsPsrf10
   again->sirfOk->click();
   const auto m134 = testutil::Hex("A0 A2 00 09 86 00 00 25 80 08 01 00 00 01 34 B0 B3");
   EXPECT_EQ(nmea.Sent(), std::string(m134.begin(), m134.end()));
-  EXPECT_EQ(nmea.TakePauses(), std::vector<int>{510000 / 38400});
+  EXPECT_EQ(nmea.TakePauses(), std::vector<int>{13});  // 17 x 30000 / 38400 = 13.28
   EXPECT_EQ(nmea.pty.SlaveLine().baudRate, 9600u);
   nmea.f.window->Link().DisconnectPort();
 }

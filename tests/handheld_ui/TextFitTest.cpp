@@ -1,4 +1,4 @@
-// Pelmarine's boxes were sized for the device's narrow font. Every text named here must show whole
+// Pelmarine's boxes have fixed sizes, whatever the texts and font. Every text named here must show whole
 // in the font that draws it, or elided in the middle with the whole text as its tooltip; a device
 // path shows as its name below /dev, the path in the tooltip. The status bar and the About box are
 // drawn into the build for people to look at.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NMEARecorder.h"
-#include "protocols/NMEAChecksum.h"
+#include "common/NmeaSentence.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ const std::string kGGANoFix = "$GPGGA,002153.000,,,,,0,00,,,M,0.0,M,,0000*53\r\n
 const std::string kGLL = "$GPGLL,2503.1234,N,12136.5678,E,002154.000,A*3D\r\n";
 
 // A sentence with its correct checksum, for the cases that are about something else.
-std::string Sentence(const std::string& body) { return NMEASentence(body); }
+std::string Sentence(const std::string& body) { return testutil::NmeaSentence(body); }
 
 TEST(NMEASentences, GGAMovesTheFixStateBeforeItsEvent) {
   NMEARecorder r;

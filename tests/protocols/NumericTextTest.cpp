@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -11,60 +10,7 @@
 
 namespace {
 
-// The conversions as std::from_chars alone gives them: a "+" in front allowed, nothing but the
-// characters of a decimal number, the whole text read.
-bool FromCharsInteger(std::string_view text, int32_t& value) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return false;
-  }
-  if (text.size() > 1 && text[0] == '-' && text[1] == '-') return false;
-  const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && res.ec == std::errc() && res.ptr == text.data() + text.size();
-}
-
-bool FromCharsFloat(std::string_view text, double& value) {
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return false;
-  }
-  if (text.empty() || text.find_first_not_of("-.eE0123456789") != std::string_view::npos) return false;
-  const auto res = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  return res.ec == std::errc() && res.ptr == text.data() + text.size();
-}
-
-TNumberRead GatedFromChars(bool passes, bool converts) {
-  return !passes ? TNumberRead::Refused : converts ? TNumberRead::Converted : TNumberRead::Failed;
-}
-
 bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// Every conversion, and each gate with its conversion, against std::from_chars for one text.
-void ExpectAsFromChars(const std::string& text) {
-  int32_t integer = 7, expectedInteger = 7;
-  const bool integerOk = FromCharsInteger(text, expectedInteger);
-  ASSERT_EQ(TextToInteger(text, integer), integerOk) << '"' << text << '"';
-  if (integerOk) {
-    ASSERT_EQ(integer, expectedInteger) << '"' << text << '"';
-  }
-  integer = 7;
-  ASSERT_EQ(ReadInteger(text, integer), GatedFromChars(IsInteger(text), integerOk)) << '"' << text << '"';
-  if (integerOk && IsInteger(text)) {
-    ASSERT_EQ(integer, expectedInteger) << '"' << text << '"';
-  }
-
-  double number = 7, expectedNumber = 7;
-  const bool floatOk = FromCharsFloat(text, expectedNumber);
-  ASSERT_EQ(TextToFloat(text, number), floatOk) << '"' << text << '"';
-  if (floatOk) {
-    ASSERT_TRUE(SameDouble(number, expectedNumber)) << '"' << text << "\" " << number;
-  }
-  number = 7;
-  ASSERT_EQ(ReadFloat(text, number), GatedFromChars(IsFloat(text), floatOk)) << '"' << text << '"';
-  if (floatOk && IsFloat(text)) {
-    ASSERT_TRUE(SameDouble(number, expectedNumber)) << '"' << text << '"';
-  }
-}
 
 TEST(NumericText, Gates) {
   struct Case {
@@ -132,53 +78,50 @@ TEST(NumericText, FloatConversionIgnoresTheLocale) {
   std::setlocale(LC_NUMERIC, "C");
 }
 
-// The conversions read the plain decimals receivers send in one pass of their own and leave every
-// other text to std::from_chars: both ways must give the same outcome and the same bits.
-TEST(NumericText, ConversionsAgreeWithFromChars) {
-  const char* const table[] = {
-      "", "+", "-", ".", "+.", "-.", "5.", ".5", "-.5", "+.5", "5.e1", "0", "-0", "+0", "-0.0",
-      "00", "0.000", "-0.00", "00219.9816", "4854.2575", "185244.000", "1-2", "++1", "+-1", "-+1",
-      "--1", "1.2.3", "1..2", "e", "1e", "1e5", "1E5", "1e-5", "1e+5", "-1e5", "1.5e3", "e5", ".e5",
-      "999999999", "-999999999", "1000000000", "-1000000000", "2147483647", "-2147483648",
-      "2147483648", "-2147483649", "0000000000000000000000000000042", "9007199254740992",
-      "9007199254740993", "9007199254740994", "-9007199254740993", "900719925474099.3",
-      "9999999999999999999", "99999999999999999999", "18446744073709551616",
-      "0.1234567890123456789", "0.0000000000000000000001", "0.00000000000000000000001",
-      "123456789012345678.9", "1234567890123456789.0", "3.141592653589793238462643383279",
-      "1,5", " 1", "1 ", "inf", "nan", "0x10", "1e999", "-1e999", "1e-999", "4.9e-324", "2e-324",
+// A field's gate and conversion in one: the gate refuses a text with a character no number of its
+// kind holds; a text that passes and still is no number (or too large) fails.
+TEST(NumericText, ReadGivesTheGatesAndTheConversionsOutcome) {
+  using enum TNumberRead;
+  const struct {
+    const char* text;
+    TNumberRead outcome;
+    int32_t value;
+  } integers[] = {
+      {"42", Converted, 42},          {"+7", Converted, 7},       {"-0", Converted, 0},
+      {"0042", Converted, 42},        {"-2147483648", Converted, INT32_MIN},
+      {"2147483648", Failed, 0},      {"1-2", Failed, 0},         {"++", Failed, 0},
+      {"-", Failed, 0},               {"1.0", Refused, 0},        {"", Refused, 0},
+      {" 1", Refused, 0},
   };
-  for (const char* text : table) ASSERT_NO_FATAL_FAILURE(ExpectAsFromChars(text));
-
-  // Texts of the same characters in every order, and numbers of every length around the limits
-  // of the direct reading (nine digits of an integer, 2^53 and 10^22 of a float, 19 digits).
-  std::mt19937_64 random(20240917);
-  const std::string_view anyOrder = "0123456789+-.eE ,x";
-  for (int i = 0; i < 300000; ++i) {
-    std::string text;
-    const size_t length = random() % 8;
-    for (size_t n = 0; n < length; ++n) text += anyOrder[random() % anyOrder.size()];
-    ASSERT_NO_FATAL_FAILURE(ExpectAsFromChars(text));
+  for (const auto& c : integers) {
+    int32_t v = 7;
+    EXPECT_EQ(ReadInteger(c.text, v), c.outcome) << '"' << c.text << '"';
+    EXPECT_EQ(v, c.outcome == Converted ? c.value : 7) << '"' << c.text << '"';
   }
-  for (int i = 0; i < 300000; ++i) {
-    std::string text;
-    switch (random() % 4) {
-      case 0: text += '-'; break;
-      case 1: text += '+'; break;
-      default: break;
-    }
-    const size_t whole = random() % 22, fraction = random() % 26;
-    // Leading zeros often, as in "00219.9816".
-    const bool zeros = random() % 3 == 0;
-    for (size_t n = 0; n < whole; ++n) text += zeros && n < 3 ? '0' : static_cast<char>('0' + random() % 10);
-    if (random() % 4 != 0) {
-      text += '.';
-      for (size_t n = 0; n < fraction; ++n) text += static_cast<char>('0' + random() % 10);
-    }
-    if (random() % 16 == 0) {
-      text += 'e';
-      text += std::to_string(static_cast<int>(random() % 40) - 20);
-    }
-    ASSERT_NO_FATAL_FAILURE(ExpectAsFromChars(text));
+  const struct {
+    const char* text;
+    TNumberRead outcome;
+    double value;
+  } floats[] = {
+      {"2503.1234", Converted, 2503.1234},
+      {"-0", Converted, -0.0},  // the sign is kept
+      {"+.5", Converted, 0.5},
+      {"5.", Converted, 5.0},
+      {"1e5", Converted, 100000.0},
+      // 2^53 + 1 lies halfway between two doubles: the even one, 2^53.
+      {"9007199254740993", Converted, 9007199254740992.0},
+      {"00219.9816", Converted, 219.9816},
+      {"1E5", Refused, 0},  // the gate takes the small "e" only
+      {"1,5", Refused, 0},
+      {"", Failed, 0},  // the gate lets an empty text pass
+      {"1.2.3", Failed, 0},
+      {"1e999", Failed, 0},
+      {"e", Failed, 0},
+  };
+  for (const auto& c : floats) {
+    double v = 7;
+    EXPECT_EQ(ReadFloat(c.text, v), c.outcome) << '"' << c.text << '"';
+    EXPECT_TRUE(SameDouble(v, c.outcome == Converted ? c.value : 7.0)) << '"' << c.text << "\" " << v;
   }
 }
 

@@ -180,7 +180,7 @@ TEST(SiRFPeripheryDispatch, ShortPayloadsFireNothingAndReceptionGoesOn) {
     for (size_t n = 1; n < layout.at(id); ++n) {
       Bytes p(n, 0xFF);
       p[0] = id;
-      EXPECT_EQ(r.Send(p), (std::vector<std::string>{"ProtocolOk", Format("SiRF_Event(%d)", {id})}))
+      EXPECT_EQ(r.Send(p), (std::vector<std::string>{"ProtocolOk", "SiRF_Event(" + std::to_string(id) + ")"}))
           << int(id) << " with " << n << " bytes";
     }
     // Counts and sub-messages that claim more than the payload holds.
