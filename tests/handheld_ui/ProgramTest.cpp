@@ -45,6 +45,8 @@ TEST(PelmarineProgram, SecondStartEndsAndSigtermWritesTheDataFile) {
   ASSERT_TRUE(second.waitForFinished(30000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(second.readAllStandardOutput().toStdString(),
+            "Pelmarine is already running: its window was brought forward, and this start ends.\n");
   EXPECT_EQ(first.state(), QProcess::Running);
   EXPECT_FALSE(std::filesystem::exists(dir / "Trelvisor.dat"));
 
