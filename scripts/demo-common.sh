@@ -222,9 +222,9 @@ choose_start() {
   local other="for the demonstration with the simulated receiver instead: $script --demo"
   if [ "$start" = demo ]; then
     if [ "$start_switch" = demo ]; then
-      echo "Demonstration (--demo): $program talks to the simulated receiver; for a receiver instead: $script --receiver"
+      echo "Demonstration (--demo): $program starts connected to the simulated receiver; for a receiver instead: $script --receiver"
     else
-      echo "Demonstration: no receiver found (no port that the settings name is present, nor /dev/ttyUSB*, /dev/ttyACM* or /dev/rfcomm*), so $program talks to the simulated receiver; for a receiver on another port, such as /dev/ttyS0: $script --receiver"
+      echo "Demonstration: no receiver found (no port that the settings name is present, nor /dev/ttyUSB*, /dev/ttyACM* or /dev/rfcomm*), so $program starts connected to the simulated receiver; for a receiver on another port, such as /dev/ttyS0: $script --receiver"
     fi
   elif [ -n "$start_port" ]; then
     echo "Receiver: $program starts connected to $start_port, the port named in $settings; $other"

@@ -41,8 +41,14 @@ start_simulator "$demo"
 # is new at every start; the rest of the data file stays as the last demonstration left it.
 "$build/tools/pelmarine_settings" "$demo/Trelvisor.dat" --port "pty   $sim_port" --baud 4800 --protocol nmea >/dev/null
 echo "The simulated receiver is on $sim_port (its log: $demo/receiver.log); the demonstration's files are in $demo."
-# Its standard output is kept to tell a start from a hand-over to a Pelmarine that runs already.
-"$demo/Pelmarine" --connect | tee "$demo/pelmarine.out"
-if grep -q '^Pelmarine is already running' "$demo/pelmarine.out"; then
+# Its standard output is read as it comes, to tell a start from a hand-over to a Pelmarine that runs
+# already (in this folder, perhaps, so the line is kept in no file).
+handed_over=false
+while IFS= read -r line; do
+  printf '%s\n' "$line"
+  if [[ $line == "Pelmarine is already running"* ]]; then handed_over=true; fi
+done < <("$demo/Pelmarine" --connect)
+wait $!
+if $handed_over; then
   echo "The demonstration did not start, and its simulated receiver is stopped again: the Pelmarine that was open goes on as it was. For the demonstration, close that Pelmarine and run scripts/run-handheld.sh again."
 fi
