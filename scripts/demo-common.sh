@@ -122,9 +122,11 @@ trelvisor_settings_port() {
       next
     }
     inside && index(t, "=") > 1 && substr(t, 1, 1) != ";" && substr(t, 1, 1) != "#" {
-      if (tolower(trim(substr(t, 1, index(t, "=") - 1))) == "port") { found = 1; print trim(substr(t, index(t, "=") + 1)); exit }
-    }
-    END { if (!found) exit 1 }') || return 0
+      if (tolower(trim(substr(t, 1, index(t, "=") - 1))) == "port") { print "=" trim(substr(t, index(t, "=") + 1)); exit }
+    }') || true
+  # "=" marks an entry that is there (its value may be empty); awk's early end may cut the pipe.
+  [[ $port == =* ]] || return 0
+  port=${port#=}
   case $port in
     /*) echo "$port"; return ;;
   esac
