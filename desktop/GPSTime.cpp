@@ -111,7 +111,11 @@ TClockDecision ClockTimeToSet(const std::optional<TReceivedTime>& last, steady_c
                                   static_cast<int64_t>(kClockTimeMaxAge.count())})};
   }
   if (last->Utc < UtcMilliseconds{notBefore}) {
-    return {std::nullopt, "The received GPS time is not a valid date (" + SiRFDateText(last->Utc) + ")."};
+    // A fine calendar date, but one that has passed: a week read in the wrong era, or a receiver
+    // that has not yet learnt the time from the satellites.
+    return {std::nullopt, "The received GPS time, " + SiRFDateText(last->Utc) +
+                              ", is earlier than the day this program was built, " +
+                              SiRFDateText(UtcMilliseconds{notBefore}) + ", so the receiver's time cannot be right."};
   }
   return {last->Utc + age, {}};
 }

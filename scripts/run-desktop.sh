@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
 # Builds the programs and starts the desktop monitor Trelvisor.
 #
-# With a receiver attached (a USB serial adapter or a USB GPS mouse: /dev/ttyUSB*, /dev/ttyACM*),
-# Trelvisor starts on its own settings file; press Connect, and choose the port in the dialog the first
-# time. With none attached, it starts connected to the simulated receiver, so that the panel shows a
-# moving fix at once (set TRELVISOR_NO_SIMULATOR=1 to start the program alone all the same).
+#   scripts/run-desktop.sh [--receiver | --demo]
+#
+# On the receiver when one is found: when the settings file names a port that is present, Trelvisor
+# starts connected to it; when a USB serial adapter, a USB GPS receiver or a Bluetooth serial link is
+# present (/dev/ttyUSB*, /dev/ttyACM*, /dev/rfcomm*), it starts on its own settings: press Connect
+# and choose the port in the dialog the first time. Otherwise it starts connected to the simulated
+# receiver, so that the panel shows a moving fix at once. --receiver starts the program on its own
+# settings all the same (a receiver on an on-board port such as /dev/ttyS0); --demo starts the
+# demonstration all the same. The first line printed says which was chosen and how to choose the
+# other. (TRELVISOR_NO_SIMULATOR=1 still means --receiver.)
 #
 # Trelvisor is a window: it needs a desktop session (DISPLAY or WAYLAND_DISPLAY), or a virtual one
 # such as `xvfb-run scripts/run-desktop.sh`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/demo-common.sh
+parse_start_switch scripts/run-desktop.sh "$@"
+if [ "$start_switch" = auto ] && [ -n "${TRELVISOR_NO_SIMULATOR:-}" ]; then start_switch=receiver; fi
 require_display Trelvisor scripts/run-desktop.sh
 build_programs
 program="$build/desktop/Trelvisor"
 
-if receiver_attached || [ -n "${TRELVISOR_NO_SIMULATOR:-}" ]; then
+choose_start Trelvisor scripts/run-desktop.sh
+if [ "$start" = receiver ]; then
+  if [ -n "$start_port" ]; then exec "$program" --connect; fi
   exec "$program"
 fi
 
@@ -33,5 +43,5 @@ fi
 if [ ! -f "$demo/Trelvisor.INI" ]; then
   printf '[Trelvisor]\r\nPort=%s\r\nBaudRate=4800\r\nProtocol=NMEA\r\n' "$(realpath "$demo")/receiver" >"$demo/Trelvisor.INI"
 fi
-echo "No receiver attached: Trelvisor talks to the simulated receiver on $link (its log: $demo/receiver.log)."
+echo "The simulated receiver is on $link (its log: $demo/receiver.log); the demonstration's files are in $demo."
 "$demo/Trelvisor" --connect

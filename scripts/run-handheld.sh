@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
 # Builds the programs and starts the compact monitor Pelmarine.
 #
-# With a receiver attached (a USB serial adapter or a USB GPS mouse: /dev/ttyUSB*, /dev/ttyACM*),
-# Pelmarine starts on its own data file; choose the receiver in Tools > Port Setting... the first
-# time. With none attached, it starts connected to the simulated receiver, so that it shows a moving
-# fix within seconds (set PELMARINE_NO_SIMULATOR=1 to start the program alone all the same).
+#   scripts/run-handheld.sh [--receiver | --demo]
+#
+# On the receiver when one is found: when the data file names a port that is present, Pelmarine
+# starts connected to it; when a USB serial adapter, a USB GPS receiver or a Bluetooth serial link is
+# present (/dev/ttyUSB*, /dev/ttyACM*, /dev/rfcomm*), it starts on its own data file: choose the
+# receiver in Tools > Port Setting... the first time. Otherwise it starts connected to the simulated
+# receiver, so that it shows a moving fix within seconds. --receiver starts the program on its own
+# data file all the same (a receiver on an on-board port such as /dev/ttyS0); --demo starts the
+# demonstration all the same. The first line printed says which was chosen and how to choose the
+# other. (PELMARINE_NO_SIMULATOR=1 still means --receiver.)
+#
+# Only one Pelmarine per user runs: when one is open already, it is brought forward instead, and the
+# script says so (a demonstration then stops its simulated receiver again).
 #
 # Pelmarine is a window: it needs a desktop session (DISPLAY or WAYLAND_DISPLAY), or a virtual one
 # such as `xvfb-run scripts/run-handheld.sh`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/demo-common.sh
+parse_start_switch scripts/run-handheld.sh "$@"
+if [ "$start_switch" = auto ] && [ -n "${PELMARINE_NO_SIMULATOR:-}" ]; then start_switch=receiver; fi
 require_display Pelmarine scripts/run-handheld.sh
 build_programs
 program="$build/handheld/Pelmarine"
 
-if receiver_attached || [ -n "${PELMARINE_NO_SIMULATOR:-}" ]; then
+choose_start Pelmarine scripts/run-handheld.sh
+if [ "$start" = receiver ]; then
+  # A Pelmarine already open is brought forward instead; the program itself says so.
+  if [ -n "$start_port" ]; then exec "$program" --connect; fi
   exec "$program"
 fi
 
@@ -26,5 +40,15 @@ start_simulator "$demo"
 # Pelmarine keeps at most 31 characters of port text, so it names the pseudo-terminal itself, which
 # is new at every start; the rest of the data file stays as the last demonstration left it.
 "$build/tools/pelmarine_settings" "$demo/Trelvisor.dat" --port "pty   $sim_port" --baud 4800 --protocol nmea >/dev/null
-echo "No receiver attached: Pelmarine talks to the simulated receiver on $sim_port (its log: $demo/receiver.log)."
-"$demo/Pelmarine" --connect
+echo "The simulated receiver is on $sim_port (its log: $demo/receiver.log); the demonstration's files are in $demo."
+# Its standard output is read as it comes, to tell a start from a hand-over to a Pelmarine that runs
+# already (in this folder, perhaps, so the line is kept in no file).
+handed_over=false
+while IFS= read -r line; do
+  printf '%s\n' "$line"
+  if [[ $line == "Pelmarine is already running"* ]]; then handed_over=true; fi
+done < <("$demo/Pelmarine" --connect)
+wait $!
+if $handed_over; then
+  echo "The demonstration did not start, and its simulated receiver is stopped again: the Pelmarine that was open goes on as it was. For the demonstration, close that Pelmarine and run scripts/run-handheld.sh again."
+fi

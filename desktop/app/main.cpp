@@ -8,6 +8,7 @@
 // demonstration with the simulated receiver uses it).
 //
 // SIGTERM and SIGINT close the window as the close box does, so the settings are written.
+// Without a display it says so and ends with exit code 1.
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include "platform/MainThreadDispatcher.h"
 #include "platform/ProgramPaths.h"
 #include "platform/qt/QtDispatcher.h"
+#include "platform/qt/DisplayCheck.h"
 #include "platform/qt/TerminationSignals.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +40,11 @@ int main(int argc, char** argv) {
       std::cerr << "usage: Trelvisor [--connect]\n";
       return 2;
     }
+  }
+  // Without a display Qt would abort with advice that does not apply.
+  if (const std::string noDisplay = NoDisplayMessage(argv[0]); !noDisplay.empty()) {
+    std::cerr << noDisplay << "\n";
+    return 1;
   }
 
   QApplication app(argc, argv);

@@ -1,7 +1,8 @@
 // Pelmarine: the handheld-style monitor for SiRF GPS receivers.
 //
-// One instance per user: a second start hands the first one a request to come forward and ends
-// (the meeting point is private to the user: see SingleInstance.h).
+// One instance per user: a second start hands the first one a request to come forward, says so on
+// standard output, and ends (the meeting point is private to the user: see SingleInstance.h).
+// Without a display it says so and ends with exit code 1.
 // The settings live in "Trelvisor.dat" beside the program (or in ~/.config/trelvisor/ when the
 // program's folder is not writable). SIGTERM and SIGINT close the window as Exit does, so the
 // settings are written then too.
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "handheld/ui/HandheldWindow.h"
 #include "handheld/ui/SingleInstance.h"
 #include "platform/ProgramPaths.h"
+#include "platform/qt/DisplayCheck.h"
 #include "platform/qt/TerminationSignals.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +42,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Without a display Qt would abort with advice that does not apply.
+  if (const std::string noDisplay = NoDisplayMessage(argv[0]); !noDisplay.empty()) {
+    std::cerr << noDisplay << "\n";
+    return 1;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("Pelmarine");
   QApplication::setApplicationDisplayName("Pelmarine");
@@ -58,7 +67,11 @@ int main(int argc, char** argv) {
     });
   }
   SingleInstance instance;
-  if (instance.AskRunningToComeForward()) return 0;
+  if (instance.AskRunningToComeForward()) {
+    // Whoever started this one learns that the running window, with its own port, is the one to use.
+    std::cout << "Pelmarine is already running: its window was brought forward, and this start ends.\n";
+    return 0;
+  }
   if (QString reason; !instance.Listen(reason)) std::cerr << "Pelmarine: " << reason.toStdString() << "\n";
 
   const SettingsLocation location = SettingsLocation::ForThisProgram();

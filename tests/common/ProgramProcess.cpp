@@ -24,15 +24,17 @@ namespace {
 bool Starts(const std::string& entry, const char* name) { return entry.rfind(std::string(name) + "=", 0) == 0; }
 
 // The test's environment less what would let the program meet the user's settings or display.
-std::vector<std::string> ProgramEnvironment(const std::filesystem::path& dir, bool pluginMessages) {
-  const char* replaced[] = {"QT_QPA_PLATFORM", "HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_DEBUG_PLUGINS"};
+std::vector<std::string> ProgramEnvironment(const std::filesystem::path& dir, bool pluginMessages,
+                                            const std::string& platform) {
+  const char* replaced[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "HOME", "TMPDIR",
+                            "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_DEBUG_PLUGINS"};
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     bool keep = true;
     for (const char* name : replaced) keep = keep && !Starts(*e, name);
     if (keep) env.emplace_back(*e);
   }
-  env.push_back("QT_QPA_PLATFORM=offscreen");
+  if (!platform.empty()) env.push_back("QT_QPA_PLATFORM=" + platform);
   env.push_back("HOME=" + dir.string());
   env.push_back("TMPDIR=" + dir.string());
   if (pluginMessages) env.push_back("QT_DEBUG_PLUGINS=1");
@@ -61,7 +63,7 @@ int WaitChildExit(pid_t pid, std::chrono::milliseconds timeout) {
 ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem::path& dir, Options options) {
   const std::filesystem::path copy = dir / std::filesystem::path(program).filename();
   std::filesystem::copy_file(std::string(TRELVISOR_BUILD_DIR) + "/" + program, copy);
-  std::vector<std::string> env = ProgramEnvironment(dir, options.closedStandardError);
+  std::vector<std::string> env = ProgramEnvironment(dir, options.closedStandardError, options.platform);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -133,6 +135,8 @@ int ProgramProcess::WaitExit(std::chrono::milliseconds timeout) {
   const int code = WaitChildExit(pid_, timeout);
   if (code < 0) Reap();
   ended_ = true;
+  // The pipe's writing end went with the program: the reader ends once it has read the rest.
+  if (errorReader_.joinable()) errorReader_.join();
   return code;
 }
 

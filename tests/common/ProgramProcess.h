@@ -1,6 +1,7 @@
 #pragma once
 // One of the two programs (Trelvisor, Pelmarine) run by a test as a user starts it: a copy in a
-// folder of its own, so that its settings file is the one beside it; on the offscreen platform; with
+// folder of its own, so that its settings file is the one beside it; on the offscreen platform
+// unless the test names another, without a display; with
 // HOME and TMPDIR in that folder, so that it meets no other instance and no setting of the user.
 // Its standard error is kept by the object (read from a pipe, so a file size limit does not touch
 // it), or goes to a pipe whose reader has gone. It starts with SIGTERM and SIGINT blocked, which
@@ -29,6 +30,9 @@ class ProgramProcess {
     long fileSizeLimit = -1;
     // Its command-line arguments ("--connect").
     std::vector<std::string> arguments = {};
+    // The window-system platform it is given in QT_QPA_PLATFORM; "" leaves the variable unset. It
+    // never gets a DISPLAY or WAYLAND_DISPLAY, so "" and "xcb" start it as on a machine without one.
+    std::string platform = "offscreen";
   };
 
   // `program` is the executable's path in the build folder ("desktop/Trelvisor").
@@ -40,7 +44,7 @@ class ProgramProcess {
   pid_t Pid() const { return pid_; }
 
   // The exit code once it ends within `timeout` (128 + signal when a signal ended it); -1 when it is
-  // still running then (it is killed).
+  // still running then (it is killed). Either way StandardError() then holds all it wrote.
   int WaitExit(std::chrono::milliseconds timeout);
 
   // Sends `signal` now (it waits, blocked, until the program catches it) and returns the exit code

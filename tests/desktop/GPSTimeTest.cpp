@@ -209,7 +209,10 @@ TEST(GPSTime, ClockTimeAddsTheTimeSinceReceptionAndRefusesStaleOrInvalidTimes) {
   EXPECT_NE(stale.Refusal.find("11 seconds ago"), std::string::npos) << stale.Refusal;
 
   // A date before the build cannot be now: a week read in the wrong era, or a receiver without time.
+  // The date is a fine date: the refusal says what is wrong with it.
   const TClockDecision early = ClockTimeToSet(last, received, Day(2027, 1, 1));
   EXPECT_FALSE(early.Utc.has_value());
-  EXPECT_NE(early.Refusal.find("2026/12/16"), std::string::npos) << early.Refusal;
+  EXPECT_EQ(early.Refusal,
+            "The received GPS time, 2026/12/16, is earlier than the day this program was built, 2027/1/1, so the "
+            "receiver's time cannot be right.");
 }

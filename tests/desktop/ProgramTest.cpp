@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,21 @@ TEST(Program, TerminationSignalsCloseTheWindowAndWriteTheSettings) {
     EXPECT_EQ(file.ReadString("Trelvisor", "Protocol", ""), "SiRF");  // written back in the program's spelling
     EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "9600");
     EXPECT_EQ(file.Keys("NMEA").size(), 20u);
+  }
+}
+
+// Qt would abort (exit 134) with advice to reinstall; the program says what is missing instead.
+TEST(Program, WithoutADisplayItSaysSoInOneLineAndEndsWithExitCode1) {
+  for (const char* platform : {"", "xcb"}) {
+    SCOPED_TRACE(platform);
+    testutil::TempDir dir;
+    ProgramProcess program("desktop/Trelvisor", dir.path(), {.platform = platform});
+    EXPECT_EQ(program.WaitExit(std::chrono::seconds(30)), 1);
+    const std::string error = program.StandardError();
+    EXPECT_NE(error.find("Trelvisor cannot start: no display was found"), std::string::npos) << error;
+    EXPECT_NE(error.find("xvfb-run " + (dir.path() / "Trelvisor").string() + "\n"), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_FALSE(fs::exists(dir.path() / "Trelvisor.INI"));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -44,6 +45,8 @@ TEST(PelmarineProgram, SecondStartEndsAndSigtermWritesTheDataFile) {
   ASSERT_TRUE(second.waitForFinished(30000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(second.readAllStandardOutput().toStdString(),
+            "Pelmarine is already running: its window was brought forward, and this start ends.\n");
   EXPECT_EQ(first.state(), QProcess::Running);
   EXPECT_FALSE(std::filesystem::exists(dir / "Trelvisor.dat"));
 
@@ -55,6 +58,21 @@ TEST(PelmarineProgram, SecondStartEndsAndSigtermWritesTheDataFile) {
   const std::string bytes = testutil::ReadFile(dir / "Trelvisor.dat");
   const auto expected = handheld::EncodeSettings(handheld::DefaultSettings());
   EXPECT_EQ(bytes, std::string(expected.begin(), expected.end()));
+}
+
+// Qt would abort (exit 134) with advice to reinstall; the program says what is missing instead.
+TEST(PelmarineProgram, WithoutADisplayItSaysSoInOneLineAndEndsWithExitCode1) {
+  for (const char* platform : {"", "wayland"}) {
+    SCOPED_TRACE(platform);
+    testutil::TempDir dir;
+    testutil::ProgramProcess program("handheld/Pelmarine", dir.path(), {.platform = platform});
+    EXPECT_EQ(program.WaitExit(std::chrono::seconds(30)), 1);
+    const std::string error = program.StandardError();
+    EXPECT_NE(error.find("Pelmarine cannot start: no display was found"), std::string::npos) << error;
+    EXPECT_NE(error.find("xvfb-run " + (dir.path() / "Pelmarine").string() + "\n"), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "Trelvisor.dat"));
+  }
 }
 
 TEST(PelmarineProgram, StartUpAndClosingFaultsNeitherHangNorKillItAndSigtermEndsItInOrder) {
