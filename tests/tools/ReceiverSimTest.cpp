@@ -246,24 +246,25 @@ TEST(ReceiverSim, NmeaBurstsArriveOnceASecondEachStartingWithASentence) {
 
 TEST(ReceiverSim, BurstsFallDueOnAScheduleKeptFromTheStart) {
   using namespace std::chrono_literals;
-  using TimePoint = BurstSchedule::Clock::time_point;
-  const TimePoint t0{1000s};
+  const BurstSchedule::Clock::time_point t0{1000s};
   BurstSchedule schedule(1000ms, t0);
+  // When the next burst is due, in milliseconds from the start.
+  const auto nextMs = [&] { return (schedule.Next() - t0) / 1ms; };
   EXPECT_FALSE(schedule.Due(t0 + 999ms));
   EXPECT_TRUE(schedule.Due(t0 + 1000ms));
   // Sent 300 ms late: the next one is still due at 2 s, not 2.3 s.
   schedule.Sent(t0 + 1300ms);
-  EXPECT_EQ(schedule.Next(), t0 + 2000ms);
+  EXPECT_EQ(nextMs(), 2000);
   schedule.Sent(t0 + 2000ms);
-  EXPECT_EQ(schedule.Next(), t0 + 3000ms);
+  EXPECT_EQ(nextMs(), 3000);
   // More than a period late (the simulator was not run): no bursts in a row to make up for it;
   // the schedule starts again from when the burst went out.
   schedule.Sent(t0 + 4500ms);
-  EXPECT_EQ(schedule.Next(), t0 + 5500ms);
+  EXPECT_EQ(nextMs(), 5500);
   EXPECT_FALSE(schedule.Due(t0 + 5499ms));
   // A restart command: the first burst a period after it.
   schedule.Restart(t0 + 5100ms);
-  EXPECT_EQ(schedule.Next(), t0 + 6100ms);
+  EXPECT_EQ(nextMs(), 6100);
 }
 
 TEST(ReceiverSim, SirfBurstsCarryNavigationTrackerAndClockMessages) {
