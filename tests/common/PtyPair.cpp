@@ -62,10 +62,6 @@ std::vector<uint8_t> PtyPair::Read(size_t size, std::chrono::milliseconds timeou
   return out;
 }
 
-std::vector<uint8_t> PtyPair::ReadFor(std::chrono::milliseconds time) {
-  return Read(SIZE_MAX, time);
-}
-
 void PtyPair::WriteSlave(const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {

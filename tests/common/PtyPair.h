@@ -31,9 +31,6 @@ class PtyPair {
   // Reads from the master until size bytes came or the timeout passed; returns what came.
   std::vector<uint8_t> Read(size_t size, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-  // Everything that arrives at the master within the time (for checking that nothing comes).
-  std::vector<uint8_t> ReadFor(std::chrono::milliseconds time);
-
   // Writes to the slave side, as the program does. The master reads it after everything written to
   // the slave before it, so it marks the end of what the program has written so far.
   void WriteSlave(const std::string& text);

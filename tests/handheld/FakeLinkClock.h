@@ -5,14 +5,22 @@
 //
 // The test learns what the reader is doing from signs, never from time passing: WaitIdle returns
 // once the reader waits with nothing to do (no input waiting on its port, its deadline ahead).
+//
+// With HoldPauses, each pause holds the reader until the test releases it, and only then passes on
+// the clock: what the reader posted before the pause stands, at a known time of the clock, for as
+// long as the test looks at it (the LED lit for its pause, say).
+//
 // The reader thread calls Wait and Pause; the test thread the rest. One mutex guards the state.
+#include <poll.h>
 #include <sys/epoll.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "handheld/core/LinkClock.h"
@@ -62,8 +70,24 @@ class FakeLinkClock : public handheld::LinkClock {
     }
   }
 
-  // The LED's pauses pass at once, and are counted: two per chunk.
+  // The LED's pauses pass at once, or when the test releases them (HoldPauses), and are counted:
+  // two per chunk. A stop given meanwhile ends a held pause without passing it.
   bool Pause(int ms, const WakeEvent& wake) override {
+    bool hold = false;
+    {
+      std::lock_guard lock(mutex_);
+      hold = hold_;
+      if (hold) held_ = ms;
+    }
+    if (hold) {
+      changed_.notify_all();
+      pollfd fds[2] = {{release_.Fd(), POLLIN, 0}, {wake.Fd(), POLLIN, 0}};
+      while (!release_.IsSignalled() && !wake.IsSignalled()) ::poll(fds, 2, -1);
+      std::lock_guard lock(mutex_);
+      held_.reset();
+      if (!release_.IsSignalled()) return true;
+      release_.Clear();
+    }
     {
       std::lock_guard lock(mutex_);
       now_ += ms;
@@ -71,6 +95,33 @@ class FakeLinkClock : public handheld::LinkClock {
     }
     changed_.notify_all();
     return wake.IsSignalled();
+  }
+
+  // From now on every pause holds the reader until ReleasePause.
+  void HoldPauses() {
+    std::lock_guard lock(mutex_);
+    hold_ = true;
+  }
+  // Lets the held pause pass: the clock moves on by its length.
+  void ReleasePause() { release_.Signal(); }
+
+  enum class Reader { Paused, Waiting };
+  // Until the reader is held in a pause (`pauseMs` its length), or waits for input or its deadline
+  // while `drained` holds (the test has seen it read every byte written); empty when `timeout` of
+  // real time passed first. Input the reader took is followed by a pause, which wakes this.
+  std::optional<Reader> WaitSettled(const std::function<bool()>& drained, int& pauseMs,
+                                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (held_ && !release_.IsSignalled()) {
+        pauseMs = *held_;
+        return Reader::Paused;
+      }
+      if (device_ && drained()) return Reader::Waiting;
+      if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+      changed_.wait_for(lock, std::chrono::milliseconds(2));
+    }
   }
 
   void Advance(int64_t ms) {
@@ -135,7 +186,10 @@ class FakeLinkClock : public handheld::LinkClock {
   uint64_t waits_ = 0;
   SerialDevice* device_ = nullptr;  // the port the reader waits on now
   int64_t deadline_ = 0;
+  bool hold_ = false;
+  std::optional<int> held_;  // the length of the pause the reader is held in
   WakeEvent advanced_;
+  WakeEvent release_;
   int epoll_;
 };
 

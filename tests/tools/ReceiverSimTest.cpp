@@ -1,5 +1,7 @@
 // The simulated receiver, run as the programs will run it: a separate process on a pseudo-terminal,
-// read and commanded through the pty's slave side as a serial port.
+// read and commanded through the pty's slave side as a serial port. Its bursts are told apart by
+// the message each one opens with, never by the quiet between them, and its pace is read from its
+// own log: a test holds however late the machine runs either side.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "protocols/NMEAChecksum.h"
 #include "common/SirfFrame.h"
 #include "protocols/SiRFFrame.h"
+#include "tools/receiver_sim/BurstSchedule.h"
 
 namespace {
 
@@ -36,7 +40,12 @@ using testutil::TempDir;
 // One run of the simulator, its logs in a temporary folder.
 using Simulator = testutil::ReceiverSimProcess;
 
-// The program's side of the line.
+// How long a test waits for what the simulator surely sends; only a simulator that is gone or
+// wrong takes it all.
+constexpr std::chrono::seconds kPatience{10};
+
+// The program's side of the line. What it reads is kept until a test takes it, so nothing is lost
+// between two looks.
 class Port {
  public:
   explicit Port(const std::string& path) {
@@ -50,57 +59,102 @@ class Port {
   }
   int fd() const { return fd_; }
 
+  // The line at `rate`; what came at the old one is dropped.
   void SetRate(uint32_t rate, bool withBother = true) {
     ASSERT_TRUE(SetLineRate(fd_, rate, withBother)) << std::strerror(errno);
+    Discard();
+  }
+  // Drops what has come so far, read or not.
+  void Discard() {
     ::tcflush(fd_, TCIFLUSH);
+    pending_.clear();
   }
 
   void Write(const Bytes& bytes) { ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   void Write(const std::string& text) { Write(Bytes(text.begin(), text.end())); }
 
-  struct Burst {
-    double at;  // seconds since the read began
-    Bytes bytes;
-  };
-
-  // Reads until `count` bursts have arrived (a burst ends when the line stays quiet for `gap`), or
-  // until `timeout`. With `skipFirst` the first burst is read and dropped: it may have been made
-  // before the last change.
-  std::vector<Burst> Bursts(size_t count, std::chrono::milliseconds gap, std::chrono::milliseconds timeout,
-                            bool skipFirst = true) {
-    if (skipFirst) ++count;
-    std::vector<Burst> bursts;
-    const auto start = Clock::now();
-    auto last = start;
-    bool open = false;
-    while (Clock::now() - start < timeout) {
+  // Reads until `done` holds for what came and has not been taken; false when it did not within
+  // kPatience.
+  bool ReadUntil(const std::function<bool(const Bytes&)>& done) {
+    const auto end = Clock::now() + kPatience;
+    while (!done(pending_)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0) return false;
       struct pollfd p = {fd_, POLLIN, 0};
-      const int r = ::poll(&p, 1, 10);
-      if (r > 0 && (p.revents & POLLIN)) {
-        uint8_t buf[4096];
-        const ssize_t n = ::read(fd_, buf, sizeof buf);
-        if (n > 0) {
-          if (!open) {
-            bursts.push_back({std::chrono::duration<double>(Clock::now() - start).count(), {}});
-            open = true;
-          }
-          bursts.back().bytes.insert(bursts.back().bytes.end(), buf, buf + n);
-          last = Clock::now();
-        }
-      }
-      if (open && Clock::now() - last > gap) {
-        open = false;
-        if (bursts.size() >= count) break;
-      }
+      if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      uint8_t buf[4096];
+      ssize_t n;
+      while ((n = ::read(fd_, buf, sizeof buf)) > 0) pending_.insert(pending_.end(), buf, buf + n);
     }
-    if (open) bursts.pop_back();  // cut off by the timeout
-    if (skipFirst && !bursts.empty()) bursts.erase(bursts.begin());
+    return true;
+  }
+
+  // The next `count` whole bursts, each from one `opening` (the bytes of the message every burst
+  // opens with) to the next. What comes before the first opening is dropped: the end of a burst
+  // the last change cut, or an answer. Fewer when they did not come.
+  std::vector<Bytes> Bursts(size_t count, const Bytes& opening) {
+    std::vector<Bytes> bursts;
+    if (!ReadUntil([&](const Bytes& b) { return Find(b, opening).size() > count; })) return bursts;
+    const std::vector<size_t> at = Find(pending_, opening);
+    for (size_t i = 0; i < count; ++i) bursts.emplace_back(pending_.begin() + Offset(at[i]), pending_.begin() + Offset(at[i + 1]));
+    pending_.erase(pending_.begin(), pending_.begin() + Offset(at[count]));
     return bursts;
   }
 
+  // Reads until `wanted` has come, and takes what came up to its end; false when it did not come.
+  bool Await(const Bytes& wanted) {
+    if (!ReadUntil([&](const Bytes& b) { return !Find(b, wanted).empty(); })) return false;
+    pending_.erase(pending_.begin(), pending_.begin() + Offset(Find(pending_, wanted).front() + wanted.size()));
+    return true;
+  }
+
+  // What came and was not taken.
+  const Bytes& Pending() const { return pending_; }
+
+  // Where `what` is in `bytes`.
+  static std::vector<size_t> Find(const Bytes& bytes, const Bytes& what) {
+    std::vector<size_t> at;
+    for (auto it = std::search(bytes.begin(), bytes.end(), what.begin(), what.end()); it != bytes.end();
+         it = std::search(it + 1, bytes.end(), what.begin(), what.end())) {
+      at.push_back(static_cast<size_t>(it - bytes.begin()));
+    }
+    return at;
+  }
+
  private:
+  static std::ptrdiff_t Offset(size_t at) { return static_cast<std::ptrdiff_t>(at); }
+
   int fd_ = -1;
+  Bytes pending_;
 };
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// Every generated NMEA burst opens with GGA; every SiRF one with message 2, 41 bytes.
+const Bytes kNmeaOpening = Text("$GPGGA,");
+const Bytes kSirfOpening = {0xA0, 0xA2, 0x00, 0x29, 0x02};
+
+// The simulator's log lines, in order, whose text (after the time) starts with `kind`; and the time
+// of each, in seconds since the simulator started.
+struct LogLine {
+  double at;
+  std::string text;
+};
+std::vector<LogLine> LogLines(const std::string& log, const std::string& kind) {
+  std::vector<LogLine> lines;
+  size_t pos = 0;
+  while (pos < log.size()) {
+    size_t end = log.find('\n', pos);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(pos, end - pos);
+    pos = end + 1;
+    const size_t close = line.find("] ");
+    if (line.empty() || line[0] != '[' || close == std::string::npos) continue;
+    if (line.compare(close + 2, kind.size(), kind) != 0) continue;
+    lines.push_back({std::stod(line.substr(1, close - 1)), line.substr(close + 2)});
+  }
+  return lines;
+}
 
 // The sentences of an NMEA burst; fails the test when the burst is not made of whole, checked ones.
 std::vector<std::string> Sentences(const Bytes& burst) {
@@ -175,29 +229,52 @@ TEST(ReceiverSim, NmeaBurstsArriveOnceASecondEachStartingWithASentence) {
   ASSERT_FALSE(sim.Path().empty());
   Port port(sim.Path());
   port.SetRate(4800, false);
-  const auto bursts = port.Bursts(3, milliseconds(300), milliseconds(5000));
+  const auto bursts = port.Bursts(3, kNmeaOpening);
   ASSERT_EQ(bursts.size(), 3u);
-  for (size_t i = 0; i < bursts.size(); ++i) {
-    EXPECT_EQ(Addresses(bursts[i].bytes),
-              (std::vector<std::string>{"$GPGGA", "$GPGLL", "$GPGSA", "$GPGSV", "$GPRMC", "$GPVTG"}));
-    if (i > 0) {
-      const double interval = bursts[i].at - bursts[i - 1].at;
-      EXPECT_GT(interval, 0.85);
-      EXPECT_LT(interval, 1.15);
-    }
+  for (const Bytes& b : bursts) {
+    EXPECT_EQ(Addresses(b), (std::vector<std::string>{"$GPGGA", "$GPGLL", "$GPGSA", "$GPGSV", "$GPRMC", "$GPVTG"}));
   }
   // The fix moves: two bursts never carry the same GGA.
-  EXPECT_NE(Sentences(bursts[0].bytes).front(), Sentences(bursts[1].bytes).front());
+  EXPECT_NE(Sentences(bursts[0]).front(), Sentences(bursts[1]).front());
+  // A burst a second by the receiver's own clock: the k-th never before k seconds from its start,
+  // however late it went out (when each falls due is BurstSchedule's, below).
+  ASSERT_TRUE(sim.WaitForLog("] burst ", 4, kPatience));
+  const std::vector<LogLine> sent = LogLines(sim.Log(), "burst ");
+  ASSERT_GE(sent.size(), 4u);
+  for (size_t k = 0; k < sent.size(); ++k) EXPECT_GE(sent[k].at, static_cast<double>(k + 1) - 0.001) << sent[k].text;
+}
+
+TEST(ReceiverSim, BurstsFallDueOnAScheduleKeptFromTheStart) {
+  using namespace std::chrono_literals;
+  const BurstSchedule::Clock::time_point t0{1000s};
+  BurstSchedule schedule(1000ms, t0);
+  // When the next burst is due, in milliseconds from the start.
+  const auto nextMs = [&] { return (schedule.Next() - t0) / 1ms; };
+  EXPECT_FALSE(schedule.Due(t0 + 999ms));
+  EXPECT_TRUE(schedule.Due(t0 + 1000ms));
+  // Sent 300 ms late: the next one is still due at 2 s, not 2.3 s.
+  schedule.Sent(t0 + 1300ms);
+  EXPECT_EQ(nextMs(), 2000);
+  schedule.Sent(t0 + 2000ms);
+  EXPECT_EQ(nextMs(), 3000);
+  // More than a period late (the simulator was not run): no bursts in a row to make up for it;
+  // the schedule starts again from when the burst went out.
+  schedule.Sent(t0 + 4500ms);
+  EXPECT_EQ(nextMs(), 5500);
+  EXPECT_FALSE(schedule.Due(t0 + 5499ms));
+  // A restart command: the first burst a period after it.
+  schedule.Restart(t0 + 5100ms);
+  EXPECT_EQ(nextMs(), 6100);
 }
 
 TEST(ReceiverSim, SirfBurstsCarryNavigationTrackerAndClockMessages) {
   Simulator sim({"--protocol", "sirf", "--baud", "38400", "--period", "200"});
   Port port(sim.Path());
   port.SetRate(38400);
-  const auto bursts = port.Bursts(2, milliseconds(60), milliseconds(3000));
+  const auto bursts = port.Bursts(2, kSirfOpening);
   ASSERT_EQ(bursts.size(), 2u);
-  for (const auto& b : bursts) {
-    const auto payloads = Payloads(b.bytes);
+  for (const Bytes& b : bursts) {
+    const auto payloads = Payloads(b);
     ASSERT_EQ(payloads.size(), 3u);
     EXPECT_EQ(payloads[0][0], 2);
     EXPECT_EQ(payloads[0].size(), 41u);
@@ -237,29 +314,51 @@ TEST(ReceiverSim, AtAWrongRateItSendsTheDetectionBytesAt19200AndOtherwiseOnlyNoi
       {"sirf", "38400", 4800, {}},
   };
   const std::vector<uint8_t> patternStarts = {0x00, 0x80, 0x60, 0x86, 0x29, 0x2C, 0xA8, 0xAC, 0xA0, 0x24};
+  const auto startsPattern = [&](uint8_t byte) {
+    return std::count(patternStarts.begin(), patternStarts.end(), byte) > 0;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.protocol) + " at " + c.baud + " heard at " + std::to_string(c.listen));
     Simulator sim({"--protocol", c.protocol, "--baud", c.baud, "--period", "150"});
     Port port(sim.Path());
     port.SetRate(c.listen);
-    const auto bursts = port.Bursts(2, milliseconds(50), milliseconds(3000));
-    ASSERT_EQ(bursts.size(), 2u);
-    for (const auto& b : bursts) {
-      size_t noiseFrom = 0;
-      if (c.starts.empty()) {
-        EXPECT_EQ(std::count(patternStarts.begin(), patternStarts.end(), b.bytes[0]), 0) << int(b.bytes[0]);
-      } else {
-        bool matched = false;
-        for (const Bytes& s : c.starts) {
-          if (b.bytes.size() >= s.size() && std::equal(s.begin(), s.end(), b.bytes.begin())) {
-            matched = true;
-            noiseFrom = s.size();
-          }
-        }
-        EXPECT_TRUE(matched) << "burst starts with " << int(b.bytes[0]);
+    if (c.starts.empty()) {
+      // Noise from the first byte of every burst to the last, two bursts' worth at least.
+      ASSERT_TRUE(port.ReadUntil([](const Bytes& b) { return b.size() >= 600; }));
+      const Bytes& noise = port.Pending();
+      EXPECT_EQ(std::count_if(noise.begin(), noise.end(), startsPattern), 0);
+      EXPECT_FALSE(HoldsFrameOrSentenceStart(noise, 0));
+      continue;
+    }
+    // Noise holds no byte that starts a pattern, so every such byte opens a burst, with its
+    // pattern. The pattern where a burst opens, and the bytes of the patterns.
+    const auto patternAt = [&](const Bytes& b, size_t at) -> const Bytes* {
+      for (const Bytes& s : c.starts) {
+        if (b.size() - at >= s.size() && std::equal(s.begin(), s.end(), b.begin() + static_cast<std::ptrdiff_t>(at))) return &s;
       }
-      EXPECT_GT(b.bytes.size(), noiseFrom + 16) << "noise follows";
-      EXPECT_FALSE(HoldsFrameOrSentenceStart(b.bytes, noiseFrom));
+      return nullptr;
+    };
+    size_t longest = 0;
+    for (const Bytes& s : c.starts) longest = std::max(longest, s.size());
+    const auto opens = [&](const Bytes& b) {
+      std::vector<size_t> at;
+      for (size_t i = 0; i + longest <= b.size(); ++i) {
+        if (!startsPattern(b[i])) continue;
+        at.push_back(i);
+        if (const Bytes* s = patternAt(b, i)) i += s->size() - 1;
+      }
+      return at;
+    };
+    // The first burst may have been cut by the change of rate: three whole ones follow it.
+    ASSERT_TRUE(port.ReadUntil([&](const Bytes& b) { return opens(b).size() >= 4; }));
+    const std::vector<size_t> at = opens(port.Pending());
+    for (size_t k = 1; k + 1 < at.size(); ++k) {
+      const Bytes burst(port.Pending().begin() + static_cast<std::ptrdiff_t>(at[k]),
+                        port.Pending().begin() + static_cast<std::ptrdiff_t>(at[k + 1]));
+      const Bytes* pattern = patternAt(burst, 0);
+      ASSERT_NE(pattern, nullptr) << "burst opens with " << int(burst[0]);
+      EXPECT_GT(burst.size(), pattern->size() + 16) << "noise follows";
+      EXPECT_FALSE(HoldsFrameOrSentenceStart(burst, pattern->size()));
     }
   }
 }
@@ -274,35 +373,54 @@ TEST(ReceiverSim, NmeaCommandsSetRatesAndSwitchProtocolAndRate) {
     sent += s;
   };
 
-  // GSV off, GLL every second burst.
+  // GSV off, GLL every second burst; the bursts from before both were applied are dropped.
   send(NMEASentence("PSRF103,03,00,00,01"));
   send(NMEASentence("PSRF103,01,00,02,01"));
-  auto bursts = port.Bursts(4, milliseconds(60), milliseconds(3000));
+  ASSERT_TRUE(sim.WaitForLog("applied ", 2, kPatience));
+  port.Discard();
+  auto bursts = port.Bursts(4, kNmeaOpening);
   ASSERT_EQ(bursts.size(), 4u);
   int withGll = 0;
-  for (const auto& b : bursts) {
-    const auto a = Addresses(b.bytes);
+  for (const Bytes& b : bursts) {
+    const auto a = Addresses(b);
     EXPECT_EQ(std::count(a.begin(), a.end(), "$GPGSV"), 0);
-    EXPECT_EQ(FirstAddress(b.bytes), "$GPGGA");
+    EXPECT_EQ(a.back(), "$GPVTG");
     withGll += std::count(a.begin(), a.end(), "$GPGLL") ? 1 : 0;
   }
   EXPECT_EQ(withGll, 2);
 
-  // Query: the sentence comes at once, between bursts.
+  // Query: the sentence comes at once, between bursts (where an RMC follows a VTG, which closes
+  // a burst), and is sent before any further burst.
   send(NMEASentence("PSRF103,04,01,00,01"));
-  bursts = port.Bursts(1, milliseconds(20), milliseconds(1000), false);
-  ASSERT_GE(bursts.size(), 1u);
-  EXPECT_EQ(FirstAddress(bursts[0].bytes), "$GPRMC");
+  ASSERT_TRUE(port.ReadUntil([](const Bytes& b) {
+    std::vector<std::string> whole;  // the addresses of the whole sentences so far
+    const std::string text(b.begin(), b.end());
+    for (size_t pos = 0, end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2)
+      whole.push_back(text.substr(pos, text.find(',', pos) - pos));
+    for (size_t i = 1; i < whole.size(); ++i) {
+      if (whole[i - 1] == "$GPVTG" && whole[i] == "$GPRMC") return true;
+    }
+    return false;
+  })) << std::string(port.Pending().begin(), port.Pending().end());
+  const std::vector<LogLine> out = LogLines(sim.Log(), "");
+  const auto query = std::find_if(out.begin(), out.end(), [](const LogLine& l) { return l.text == "query RMC"; });
+  ASSERT_NE(query, out.end());
+  const auto next = std::find_if(query, out.end(), [](const LogLine& l) {
+    return l.text.rfind("answer ", 0) == 0 || l.text.rfind("burst ", 0) == 0;
+  });
+  ASSERT_NE(next, out.end());
+  EXPECT_EQ(next->text.rfind("answer ", 0), 0u) << next->text;
 
   // Switch to SiRF binary at 9600: at the old rate only noise, at the new rate frames.
   send("$PSRF100,0,9600,8,1,0*0C\r\n");
-  bursts = port.Bursts(1, milliseconds(60), milliseconds(2000));
-  ASSERT_EQ(bursts.size(), 1u);
-  EXPECT_FALSE(HoldsFrameOrSentenceStart(bursts[0].bytes, 0));
+  ASSERT_TRUE(sim.WaitForLog("applied protocol=SiRF baud=9600", 1, kPatience));
+  port.Discard();
+  ASSERT_TRUE(port.ReadUntil([](const Bytes& b) { return b.size() >= 200; }));
+  EXPECT_FALSE(HoldsFrameOrSentenceStart(port.Pending(), 0));
   port.SetRate(9600);
-  bursts = port.Bursts(1, milliseconds(60), milliseconds(2000));
+  bursts = port.Bursts(1, kSirfOpening);
   ASSERT_EQ(bursts.size(), 1u);
-  EXPECT_EQ(Payloads(bursts[0].bytes).size(), 3u);
+  EXPECT_EQ(Payloads(bursts[0]).size(), 3u);
 
   // Every byte written reached the receiver unchanged, and each command was read whole.
   EXPECT_EQ(sim.Raw(), sent);
@@ -321,13 +439,11 @@ TEST(ReceiverSim, SirfCommandsAreAcknowledgedAndObeyed) {
   const Bytes setPort = SirfFrame({0x86, 0x00, 0x00, 0x96, 0x00, 0x08, 0x01, 0x00, 0x00});
   ASSERT_EQ(setPort, (Bytes{0xA0, 0xA2, 0x00, 0x09, 0x86, 0x00, 0x00, 0x96, 0x00, 0x08, 0x01, 0x00, 0x00, 0x01, 0x25, 0xB0, 0xB3}));
   port.Write(setPort);
-  auto bursts = port.Bursts(1, milliseconds(20), milliseconds(1000), false);
-  ASSERT_GE(bursts.size(), 1u);
-  EXPECT_EQ(bursts[0].bytes, SirfFrame({0x0B, 0x86}));
+  EXPECT_TRUE(port.Await(SirfFrame({0x0B, 0x86}))) << "no acknowledgement at 9600";
   port.SetRate(38400);
-  bursts = port.Bursts(1, milliseconds(60), milliseconds(2000));
+  auto bursts = port.Bursts(1, kSirfOpening);
   ASSERT_EQ(bursts.size(), 1u);
-  EXPECT_EQ(Payloads(bursts[0].bytes).size(), 3u);
+  EXPECT_EQ(Payloads(bursts[0]).size(), 3u);
 
   // Message 128, cold start: acknowledged, output restarts.
   Bytes init(25, 0);
@@ -335,15 +451,11 @@ TEST(ReceiverSim, SirfCommandsAreAcknowledgedAndObeyed) {
   init[23] = 12;
   init[24] = 0x04;
   port.Write(SirfFrame(init));
-  bursts = port.Bursts(1, milliseconds(20), milliseconds(1000), false);
-  ASSERT_GE(bursts.size(), 1u);
-  EXPECT_EQ(Bytes(bursts[0].bytes.begin(), bursts[0].bytes.begin() + 10), SirfFrame({0x0B, 0x80}));
+  EXPECT_TRUE(port.Await(SirfFrame({0x0B, 0x80}))) << "no acknowledgement of the restart";
 
   // An ID it does not take is refused.
   port.Write(SirfFrame({0x85, 0x01}));
-  bursts = port.Bursts(1, milliseconds(20), milliseconds(1000), false);
-  ASSERT_GE(bursts.size(), 1u);
-  EXPECT_EQ(Bytes(bursts[0].bytes.begin(), bursts[0].bytes.begin() + 10), SirfFrame({0x0C, 0x85}));
+  EXPECT_TRUE(port.Await(SirfFrame({0x0C, 0x85}))) << "no refusal";
 
   // Message 129: NMEA at 4800 with GGA every second and RMC every second burst, the rest off.
   Bytes nmea = {0x81, 0x02};
@@ -356,20 +468,27 @@ TEST(ReceiverSim, SirfCommandsAreAcknowledgedAndObeyed) {
   nmea.push_back(0xC0);
   port.Write(SirfFrame(nmea));
   // The bytes leave at the old rate: the rate changes once the receiver has taken them.
-  ASSERT_TRUE(sim.WaitForLog("applied protocol=NMEA baud=4800", 1, milliseconds(10000)));
+  ASSERT_TRUE(sim.WaitForLog("applied protocol=NMEA baud=4800", 1, kPatience));
   port.SetRate(4800);
-  bursts = port.Bursts(2, milliseconds(60), milliseconds(2000));
+  bursts = port.Bursts(2, kNmeaOpening);
   ASSERT_EQ(bursts.size(), 2u);
-  const auto first = Addresses(bursts[0].bytes);
-  const auto second = Addresses(bursts[1].bytes);
-  EXPECT_EQ(FirstAddress(bursts[0].bytes), "$GPGGA");
-  EXPECT_EQ(FirstAddress(bursts[1].bytes), "$GPGGA");
+  const auto first = Addresses(bursts[0]);
+  const auto second = Addresses(bursts[1]);
   EXPECT_EQ(first.size() + second.size(), 3u) << "RMC in one of the two";
 
   const std::string log = sim.Log();
   EXPECT_NE(log.find("restart reset=0x4"), std::string::npos) << log;
   EXPECT_NE(log.find("command A0 A2 00 09 86 00 00 96 00 08 01 00 00 01 25 B0 B3\n"), std::string::npos) << log;
   EXPECT_NE(log.find("applied protocol=NMEA baud=4800 rates=1,0,0,0,2,0,0,0,0,0"), std::string::npos) << log;
+  // Each answer went out at once, clean, at the rate the receiver had when the command came. (The
+  // simulator may note that the test changed the line's rate right after the first: the test had
+  // read it by then.)
+  const std::vector<LogLine> answers = LogLines(log, "answer ");
+  ASSERT_EQ(answers.size(), 3u) << log;
+  const auto opensWith = [](const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; };
+  EXPECT_PRED2(opensWith, answers[0].text, "answer 10 bytes of SiRF at 9600");
+  EXPECT_PRED2(opensWith, answers[1].text, "answer 10 bytes of SiRF at 38400");
+  EXPECT_PRED2(opensWith, answers[2].text, "answer 10 bytes of SiRF at 38400");
 }
 
 TEST(ReceiverSim, CommandsHeardAtAWrongRateOrInTheOtherProtocolAreIgnored) {
@@ -379,13 +498,15 @@ TEST(ReceiverSim, CommandsHeardAtAWrongRateOrInTheOtherProtocolAreIgnored) {
   port.Write("$PSRF100,1,38400,8,1,0*3D\r\n");
   // The receiver hears bytes at the rate the line has when it reads them; a program changes the rate
   // only after its bytes have left, so the test waits until the receiver has heard them.
-  ASSERT_TRUE(sim.WaitForLog("ignored: the line runs at 9600", 1, milliseconds(10000)));
+  ASSERT_TRUE(sim.WaitForLog("ignored: the line runs at 9600", 1, kPatience));
   port.SetRate(4800);
   port.Write(SirfFrame({0x86, 0x00, 0x00, 0x96, 0x00, 0x08, 0x01, 0x00, 0x00}));
   port.Write("$PSRF100,1,4800,8,1,0*0F\r\n");  // bad checksum
-  auto bursts = port.Bursts(1, milliseconds(60), milliseconds(2000));
-  ASSERT_EQ(bursts.size(), 1u);
-  EXPECT_EQ(FirstAddress(bursts[0].bytes), "$GPGGA") << "still NMEA at 4800";
+  ASSERT_TRUE(sim.WaitForLog("rejected sentence", 1, kPatience));
+  port.Discard();
+  const auto bursts = port.Bursts(1, kNmeaOpening);
+  ASSERT_EQ(bursts.size(), 1u) << "still NMEA at 4800";
+  EXPECT_EQ(Addresses(bursts[0]).back(), "$GPVTG");
   const std::string log = sim.Log();
   EXPECT_NE(log.find("ignored: the line runs at 9600 bit/s, the receiver at 4800"), std::string::npos) << log;
   EXPECT_NE(log.find("ignored: the receiver talks NMEA"), std::string::npos) << log;
@@ -399,15 +520,23 @@ TEST(ReceiverSim, ReplaysACaptureBurstByBurst) {
   Simulator sim({"--replay", dir / "cap.log", "--baud", "4800", "--period", "150"});
   Port port(sim.Path());
   port.SetRate(4800);
-  const auto bursts = port.Bursts(4, milliseconds(50), milliseconds(3000), false);
+  const auto bursts = port.Bursts(4, Text("$GPGGA"));
   ASSERT_EQ(bursts.size(), 4u);
   std::vector<std::string> seen;
-  for (const auto& b : bursts) seen.push_back(std::string(b.bytes.begin(), b.bytes.end()));
+  for (const Bytes& b : bursts) seen.push_back(std::string(b.begin(), b.end()));
   const std::string one = "$GPGGA,1*00\r\n$GPRMC,1*00\r\n";
   const std::string two = "$GPGGA,2*00\r\n$GPGSA,2*00\r\n$GPRMC,2*00\r\n";
   // The replay loops; where the reading began in the loop is not fixed.
   const bool startsWithOne = seen[0] == one;
   EXPECT_EQ(seen, startsWithOne ? (std::vector<std::string>{one, two, one, two}) : (std::vector<std::string>{two, one, two, one}));
+  // One burst of the capture a period, never two together nor one in parts: the bursts sent so
+  // far, 26 and 39 bytes by turns.
+  ASSERT_TRUE(sim.WaitForLog("] burst ", 5, kPatience));
+  const std::vector<LogLine> sent = LogLines(sim.Log(), "burst ");
+  ASSERT_GE(sent.size(), 5u);
+  const std::string ofOne = "burst 26 bytes of NMEA at 4800", ofTwo = "burst 39 bytes of NMEA at 4800";
+  const bool oneFirst = sent[0].text == ofOne;
+  for (size_t k = 0; k < sent.size(); ++k) EXPECT_EQ(sent[k].text, (k % 2 == 0) == oneFirst ? ofOne : ofTwo) << k;
 }
 
 TEST(ReceiverSim, ReplaysRealCaptures) {
@@ -419,20 +548,31 @@ TEST(ReceiverSim, ReplaysRealCaptures) {
     SCOPED_TRACE(c.file);
     TRELVISOR_REQUIRE_FIXTURE(capture, c.file);
     ASSERT_FALSE(capture.empty());
+    // A burst opens with the capture's first message: its frame's head (start, length, ID) or its
+    // sentence's address.
+    Bytes opening;
+    if (c.sirf) {
+      const std::vector<size_t> starts = Port::Find(capture, {0xA0, 0xA2});
+      ASSERT_FALSE(starts.empty());
+      opening.assign(capture.begin() + static_cast<std::ptrdiff_t>(starts[0]), capture.begin() + static_cast<std::ptrdiff_t>(starts[0] + 5));
+    } else {
+      const std::string text(capture.begin(), capture.end());
+      const size_t dollar = text.find('$');
+      ASSERT_NE(dollar, std::string::npos);
+      opening = Text(text.substr(dollar, text.find(',', dollar) - dollar + 1));
+    }
     Simulator sim({"--replay", testutil::FixturesDir() + "/" + c.file, "--baud", "4800", "--period", "150"});
     Port port(sim.Path());
     port.SetRate(4800);
-    const auto bursts = port.Bursts(3, milliseconds(50), milliseconds(3000));
+    const auto bursts = port.Bursts(3, opening);
     ASSERT_EQ(bursts.size(), 3u);
-    for (const auto& b : bursts) {
+    for (const Bytes& b : bursts) {
       if (c.sirf) {
-        const auto payloads = Payloads(b.bytes);
-        ASSERT_FALSE(payloads.empty());
-        EXPECT_EQ(payloads[0][0], bursts[0].bytes[4]) << "every burst opens with the same message";
+        // Whole frames with good checksums.
+        EXPECT_FALSE(Payloads(b).empty());
       } else {
-        // Stored with LF line ends, sent with CR LF, every burst opening with the same sentence.
-        const std::string text(b.bytes.begin(), b.bytes.end());
-        EXPECT_EQ(text.substr(0, 6), std::string(bursts[0].bytes.begin(), bursts[0].bytes.begin() + 6));
+        // Stored with LF line ends, sent with CR LF.
+        const std::string text(b.begin(), b.end());
         EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
         for (size_t i = 0; i < text.size(); ++i) {
           if (text[i] == '\n') {
@@ -472,7 +612,7 @@ TEST(ReceiverSim, SilenceHangUpAndSignalsEndItCleanlyWithoutSpinning) {
     Port port(sim.Path());
     port.SetRate(4800);
     sim.Signal(SIGUSR1);
-    EXPECT_EQ(port.Bursts(1, milliseconds(40), milliseconds(5000)).size(), 1u);
+    EXPECT_EQ(port.Bursts(1, kNmeaOpening).size(), 1u);
   }
   // Hang-up after two bursts, reached through the link: the port reads as hung up, the link goes.
   {
@@ -541,9 +681,10 @@ TEST(ReceiverSim, AProgramThatReadsSlowlyStillGetsEveryBurst) {
 TEST(ReceiverSim, FullLineFillsTheLineAtItsRateWithWholeSentences) {
   Simulator sim({"--protocol", "nmea", "--baud", "9600", "--full-line"});
   Port port(sim.Path());
+  // From before the line is emptied: whatever it carries came within the time measured.
+  const auto start = Clock::now();
   port.SetRate(9600);
   std::string got;
-  const auto start = Clock::now();
   while (Clock::now() - start < milliseconds(2500)) {
     struct pollfd p = {port.fd(), POLLIN, 0};
     if (::poll(&p, 1, 50) <= 0) continue;

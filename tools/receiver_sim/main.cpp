@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/receiver_sim/BurstSchedule.h"
 #include "tools/receiver_sim/Capture.h"
 #include "tools/receiver_sim/HexText.h"
 #include "tools/receiver_sim/LineRate.h"
@@ -154,17 +155,17 @@ class Logger {
   Clock::time_point start_;
 };
 
-// The log line of a burst written in one run.
-std::string Describe(const LineWriter::Run& r, size_t cleanSize, const SimReceiver& receiver) {
+// The log line of a burst or an answer (`what`) written in one run.
+std::string Describe(const std::string& what, const LineWriter::Run& r, size_t cleanSize, const SimReceiver& receiver) {
   const std::string rate = r.rate ? std::to_string(*r.rate) : std::string("?");
   std::string line;
   if (r.heard.clean) {
-    line = "burst " + std::to_string(cleanSize) + " bytes of " + (receiver.Sirf() ? "SiRF" : "NMEA") + " at " + rate;
+    line = what + " " + std::to_string(cleanSize) + " bytes of " + (receiver.Sirf() ? "SiRF" : "NMEA") + " at " + rate;
   } else {
     const std::string pattern =
         r.heard.pattern.empty() ? std::string("no detection bytes") : "detection bytes " + HexText(r.heard.pattern, " ");
-    line = "burst " + std::to_string(r.heard.bytes.size()) + " bytes of noise, line at " + rate + " bit/s, receiver at " +
-           std::to_string(receiver.Baud()) + ", " + pattern;
+    line = what + " " + std::to_string(r.heard.bytes.size()) + " bytes of noise, line at " + rate +
+           " bit/s, receiver at " + std::to_string(receiver.Baud()) + ", " + pattern;
   }
   if (r.dropped) line += "; line full: " + std::to_string(r.dropped) + " bytes dropped";
   if (r.takenBack) line += "; the line's rate changed while it was written: taken back";
@@ -231,7 +232,7 @@ int Run(const Options& o) {
 
   // A full line has no bursts of its own period; once a second it looks at its listener and logs.
   const auto period = o.fullLine ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(o.periodMs);
-  Clock::time_point next = Clock::now() + period;
+  BurstSchedule schedule(period, Clock::now());
   PacedOutput paced(receiver, line, Clock::now());
   bool sending = !o.silent;
   long bursts = 0;  // made while a program had the port open
@@ -240,7 +241,7 @@ int Run(const Options& o) {
   std::vector<uint8_t> buffer(4096);
 
   while (!stop && !hangup) {
-    auto deadline = next;
+    auto deadline = schedule.Next();
     if (o.fullLine) deadline = std::min(deadline, Clock::now() + LinePacer::kSlice);
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     struct pollfd fds[3] = {{master, POLLIN, 0}, {sigfd, POLLIN, 0}, {watch.Fd(), POLLIN, 0}};
@@ -277,20 +278,19 @@ int Run(const Options& o) {
           if (o.fullLine) {
             paced.QueueAnswer(answer, heardAt);
           } else {
-            const LineWriter::Run r = line.Write(answer, false, false, heardAt);
-            if (r.dropped || r.takenBack || !r.heard.clean) log("answer: " + Describe(r, answer.size(), receiver));
+            log(Describe("answer", line.Write(answer, false, false, heardAt), answer.size(), receiver));
           }
         }
       }
     }
-    if (receiver.TakeRestart() && !o.fullLine) next = Clock::now() + period;
+    if (receiver.TakeRestart() && !o.fullLine) schedule.Restart(Clock::now());
     if (stop || hangup) break;
 
     if (o.fullLine) {
       const long started = paced.Pump(Clock::now(), UtcNowMs(), sending);
       if (watch.IsOpen()) bursts += started;
     }
-    if (Clock::now() >= next) {
+    if (schedule.Due(Clock::now())) {
       // Unread output of a period in which no program had the port open went to nobody: a
       // receiver's output is not kept for a later listener.
       watch.Update();
@@ -300,11 +300,10 @@ int Run(const Options& o) {
         log(paced.TakeSummary());
       } else {
         const std::vector<uint8_t> burst = receiver.NextBurst(UtcNowMs());
-        if (sending) log(Describe(line.Write(burst, true, false, receiver.Baud()), burst.size(), receiver));
+        if (sending) log(Describe("burst", line.Write(burst, true, false, receiver.Baud()), burst.size(), receiver));
         if (watch.IsOpen()) ++bursts;
       }
-      next += period;
-      if (next < Clock::now()) next = Clock::now() + period;
+      schedule.Sent(Clock::now());
     }
     if (o.hangupAfter > 0 && bursts >= o.hangupAfter) hangup = true;
   }
