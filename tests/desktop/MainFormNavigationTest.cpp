@@ -246,9 +246,9 @@ TEST_F(NavigationTest, OnlyAFixGivesAPosition) {
   ScopedZone zone("UTC");
   // Where the receiver last had a fix, days ago: 46.5 N, 7.5 E.
   const std::string stored[] = {
-      NMEASentence("GPGGA,101500.00,4630.0000,N,00730.0000,E,0,00,50.0,1000.0,M,47.0,M,,"),
-      NMEASentence("GPRMC,101501.00,V,4630.0000,N,00730.0000,E,0.0,0.0,090605,,"),
-      NMEASentence("GPGLL,4630.0000,N,00730.0000,E,101502.00,V"),
+      NmeaSentence("GPGGA,101500.00,4630.0000,N,00730.0000,E,0,00,50.0,1000.0,M,47.0,M,,"),
+      NmeaSentence("GPRMC,101501.00,V,4630.0000,N,00730.0000,E,0.0,0.0,090605,,"),
+      NmeaSentence("GPGLL,4630.0000,N,00730.0000,E,101502.00,V"),
   };
   for (const std::string& sentence : stored) {
     Start();
@@ -257,7 +257,7 @@ TEST_F(NavigationTest, OnlyAFixGivesAPosition) {
     EXPECT_EQ(Text(form->Longitude), "") << sentence;
   }
   Start();
-  FeedNMEA(NMEASentence("GPGGA,101459.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
+  FeedNMEA(NmeaSentence("GPGGA,101459.00,2503.1234,N,12118.0000,E,1,08,1.0,100.0,M,15.0,M,,"));
   const char* times[] = {"10:15. 0", "10:15. 1", "10:15. 2"};
   for (size_t i = 0; i < std::size(stored); ++i) {
     FeedNMEA(stored[i]);

@@ -140,7 +140,7 @@ TEST_F(SignalsTest, SatellitesTheReceiverHasNotPlacedHaveABarButNoPlaceOnThePlot
   EXPECT_EQ(Text(form->CNoText(3)), "40");
 
   // The same from GSV.
-  FeedNMEA(NMEASentence("GPGSV,1,1,03,138,00,000,38,22,45,090,40,133,00,000,35"));
+  FeedNMEA(NmeaSentence("GPGSV,1,1,03,138,00,000,38,22,45,090,40,133,00,000,35"));
   EXPECT_TRUE(form->SkyIcons()[0]->isHidden());
   EXPECT_FALSE(form->SkyIcons()[1]->isHidden());
   EXPECT_TRUE(form->SkyIcons()[2]->isHidden());
