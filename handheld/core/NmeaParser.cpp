@@ -76,7 +76,7 @@ bool ParseNmeaDate(std::string_view t, uint8_t& year, uint8_t& month, uint8_t& d
 NmeaParser::NmeaParser() { fields_.reserve(32); }
 
 bool NmeaParser::AddData(const uint8_t* bytes, size_t count) {
-  if (count >= kBufferSize - length_) [[unlikely]] {
+  if (count >= kBufferSize - length_) {
     ReportDroppedChunk(count);
     return false;
   }

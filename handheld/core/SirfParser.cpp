@@ -28,7 +28,7 @@ constexpr size_t kByteReplyLength = 2;
 }  // namespace
 
 bool SirfParser::AddData(const uint8_t* bytes, size_t count) {
-  if (count >= kBufferSize - Buffered()) [[unlikely]] {
+  if (count >= kBufferSize - Buffered()) {
     ReportDroppedChunk(count);
     return false;
   }

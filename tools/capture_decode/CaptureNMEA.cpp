@@ -8,15 +8,15 @@
 
 namespace {
 
-[[gnu::always_inline]] inline void Time(JsonWriter& w, std::string_view key, const TNMEATime& t) {
+inline void Time(JsonWriter& w, std::string_view key, const TNMEATime& t) {
   w.BeginObject(key).Field("Hour", t.Hour).Field("Minute", t.Minute).Field("Second", t.Second).EndObject();
 }
 
-[[gnu::always_inline]] inline void Date(JsonWriter& w, std::string_view key, const TNMEADate& d) {
+inline void Date(JsonWriter& w, std::string_view key, const TNMEADate& d) {
   w.BeginObject(key).Field("Year", d.Year).Field("Month", d.Month).Field("Day", d.Day).EndObject();
 }
 
-[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TGGAMsg& m) {
+inline void Fields(JsonWriter& w, const TGGAMsg& m) {
   w.Field("ID", m.ID);
   Time(w, "UTCTime", m.UTCTime);
   w.Field("Latitude", m.Latitude).CharField("NS", m.NS).Field("Longitude", m.Longitude).CharField("EW", m.EW)
@@ -33,7 +33,7 @@ namespace {
       .EndObject();
 }
 
-[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TGLLMsg& m) {
+inline void Fields(JsonWriter& w, const TGLLMsg& m) {
   w.Field("ID", m.ID).Field("Latitude", m.Latitude).CharField("NS", m.NS).Field("Longitude", m.Longitude)
       .CharField("EW", m.EW);
   Time(w, "UTCTime", m.UTCTime);
@@ -43,7 +43,7 @@ namespace {
       .Field("EW", s.EW).Field("UTCTime", s.UTCTime).Field("Status", s.Status).EndObject();
 }
 
-[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TGSAMsg& m) {
+inline void Fields(JsonWriter& w, const TGSAMsg& m) {
   w.Field("ID", m.ID).CharField("Mode", m.Mode).CharField("FixType", m.FixType).Field("PRN", m.PRN)
       .Field("PDOP", m.PDOP).Field("HDOP", m.HDOP).Field("VDOP", m.VDOP).Field("Checksum", m.Checksum);
   w.BeginObject("Str").Field("Mode", m.Str.Mode).Field("FixType", m.Str.FixType).Field("PRN", m.Str.PRN)
@@ -51,7 +51,7 @@ namespace {
 }
 
 template <typename Channel>
-[[gnu::always_inline]] inline void Channels(JsonWriter& w, std::string_view key, const Channel& channels) {
+inline void Channels(JsonWriter& w, std::string_view key, const Channel& channels) {
   w.BeginArray(key);
   for (const auto& c : channels)
     w.BeginObject().Field("PRN", c.PRN).Field("Elevation", c.Elevation).Field("Azimuth", c.Azimuth)
@@ -59,7 +59,7 @@ template <typename Channel>
   w.EndArray();
 }
 
-[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TGSVMsg& m) {
+inline void Fields(JsonWriter& w, const TGSVMsg& m) {
   w.Field("ID", m.ID).Field("TotalMsgs", m.TotalMsgs).Field("MsgNumber", m.MsgNumber)
       .Field("SatsInView", m.SatsInView);
   Channels(w, "Channel", m.Channel);
@@ -70,7 +70,7 @@ template <typename Channel>
   w.EndObject();
 }
 
-[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TRMCMsg& m) {
+inline void Fields(JsonWriter& w, const TRMCMsg& m) {
   w.Field("ID", m.ID);
   Time(w, "UTCTime", m.UTCTime);
   w.CharField("Status", m.Status).Field("Latitude", m.Latitude).CharField("NS", m.NS)
@@ -85,7 +85,7 @@ template <typename Channel>
       .Field("MagVarEW", s.MagVarEW).EndObject();
 }
 
-[[gnu::always_inline]] inline void Fields(JsonWriter& w, const TVTGMsg& m) {
+inline void Fields(JsonWriter& w, const TVTGMsg& m) {
   w.Field("ID", m.ID).Field("CourseTrue", m.CourseTrue).CharField("TrueRef", m.TrueRef)
       .Field("CourseMagnetic", m.CourseMagnetic).CharField("MagneticRef", m.MagneticRef)
       .Field("SpeedKnots", m.SpeedKnots).CharField("KnotsUnit", m.KnotsUnit)

@@ -11,10 +11,7 @@
 // and keys are the tool's own identifiers, which need no escaping, and go out as they are.
 //
 // From Event to EndEvent the writer keeps the output position itself and hands it back to the
-// buffer at the end of the line, so writers (copies of one another) may take turns, a line each. A
-// copy made for one event as a local object, whose address is never taken, lives in registers: the
-// compiler then knows that the bytes written do not change it, and where a comma is due before a
-// key without looking.
+// buffer at the end of the line, so writers (copies of one another) may take turns, a line each.
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -49,9 +46,8 @@ class JsonWriter {
     out_.LineDone();
   }
 
-  // Inlined wherever called, so that the key's length is known and its copy a few moves.
   template <typename T>
-  [[gnu::always_inline]] JsonWriter& Field(std::string_view key, const T& value) {
+  JsonWriter& Field(std::string_view key, const T& value) {
     if constexpr (kIsNumber<T>) {
       char* p = Room(key.size() + 4 + kMaxJsonNumber);
       p = PutKey(p, key);
@@ -67,7 +63,7 @@ class JsonWriter {
     }
     return *this;
   }
-  [[gnu::always_inline]] JsonWriter& CharField(std::string_view key, char c) {
+  JsonWriter& CharField(std::string_view key, char c) {
     char* p = Room(key.size() + 4 + JsonTextRoom(1));
     p = PutKey(p, key);
     AdvanceTo(PutJsonChar(p, c));
@@ -81,7 +77,7 @@ class JsonWriter {
     return *this;
   }
 
-  [[gnu::always_inline]] JsonWriter& BeginObject(std::string_view key) {
+  JsonWriter& BeginObject(std::string_view key) {
     char* p = PutKey(Room(key.size() + 5), key);
     *p++ = '{';
     AdvanceTo(p);
@@ -105,7 +101,7 @@ class JsonWriter {
  private:
   // The room of the line being written; more is taken from the buffer only when it runs out.
   char* Room(size_t n) {
-    if (static_cast<size_t>(end_ - next_) < n) [[unlikely]] {
+    if (static_cast<size_t>(end_ - next_) < n) {
       out_.AdvanceTo(next_);
       next_ = out_.Room(n);
       end_ = out_.End();
@@ -126,7 +122,7 @@ class JsonWriter {
   }
   void Key(std::string_view key) { AdvanceTo(PutKey(Room(key.size() + 4), key)); }
   // Puts the separator and "key": at `p` (room for key.size() + 4 bytes).
-  [[gnu::always_inline]] char* PutKey(char* p, std::string_view key) {
+  char* PutKey(char* p, std::string_view key) {
     *p = ',';
     p += !first_;
     first_ = false;
