@@ -15,23 +15,34 @@ function(trelvisor_library name dir)
   endif()
 endfunction()
 
-# One test program per folder; every *.cpp in it is a test source. Tests are registered one by one
-# so that CTest reports each case. Extra arguments are libraries to link.
+# One test program per folder; every *.cpp in it is a test source. Extra arguments are libraries to
+# link; `PARTS n` splits its cases into n CTest tests.
+#
+# A test program starts once per part, not once per case: under the sanitizers and Qt a start costs
+# more than most cases. GoogleTest deals the cases out to the parts in turn (its sharding), so the
+# slow cases of a program land in different parts and CTest runs the parts side by side. A failing
+# part shows its whole output, in which GoogleTest names each failed case; one case alone runs as
+# `build/test/tests/<program> --gtest_filter=Suite.Case`.
 function(trelvisor_test name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 _t "" "PARTS" "")
+  if(NOT _t_PARTS)
+    set(_t_PARTS 1)
+  endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _srcs)
     return()
   endif()
   add_executable(${name} ${_srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} test_common GTest::gtest GTest::gmock)
-  # Each case runs in a process of its own, some seven hundred starts a run: a test program that is
-  # not position-independent leaves the loader far fewer relocations to apply (and pages to touch)
-  # at each start. The programs themselves stay position-independent.
-  target_link_options(${name} PRIVATE -no-pie)
+  target_link_libraries(${name} PRIVATE ${_t_UNPARSED_ARGUMENTS} test_common GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TRELVISOR_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures"
     TRELVISOR_BUILD_DIR="${PROJECT_BINARY_DIR}")
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  math(EXPR _last "${_t_PARTS} - 1")
+  foreach(_part RANGE ${_last})
+    math(EXPR _shown "${_part} + 1")
+    set(_test "${name}.${_shown}of${_t_PARTS}")
+    add_test(NAME ${_test} COMMAND ${name})
+    set_tests_properties(${_test} PROPERTIES TIMEOUT 600
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${_t_PARTS};GTEST_SHARD_INDEX=${_part}")
+  endforeach()
 endfunction()

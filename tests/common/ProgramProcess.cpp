@@ -62,7 +62,12 @@ int WaitChildExit(pid_t pid, std::chrono::milliseconds timeout) {
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem::path& dir, Options options) {
   const std::filesystem::path copy = dir / std::filesystem::path(program).filename();
-  std::filesystem::copy_file(std::string(TRELVISOR_BUILD_DIR) + "/" + program, copy);
+  // A link costs nothing where a copy of a sanitized build writes tens of megabytes; the copy is
+  // for a folder on another file system.
+  const std::filesystem::path built = std::string(TRELVISOR_BUILD_DIR) + "/" + program;
+  std::error_code linkError;
+  std::filesystem::create_hard_link(built, copy, linkError);
+  if (linkError) std::filesystem::copy_file(built, copy);
   std::vector<std::string> env = ProgramEnvironment(dir, options.closedStandardError, options.platform);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());

@@ -1,7 +1,7 @@
 #pragma once
-// One of the two programs (Trelvisor, Pelmarine) run by a test as a user starts it: a copy in a
-// folder of its own, so that its settings file is the one beside it; on the offscreen platform
-// unless the test names another, without a display; with
+// One of the two programs (Trelvisor, Pelmarine) run by a test as a user starts it: a link to it (or
+// a copy) in a folder of its own, so that its settings file is the one beside it; on the offscreen
+// platform unless the test names another, without a display; with
 // HOME and TMPDIR in that folder, so that it meets no other instance and no setting of the user.
 // Its standard error is kept by the object (read from a pipe, so a file size limit does not touch
 // it), or goes to a pipe whose reader has gone. It starts with SIGTERM and SIGINT blocked, which

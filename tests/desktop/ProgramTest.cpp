@@ -11,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "common/ProgramProcess.h"
 #include "common/ReceiverSimProcess.h"
@@ -103,19 +105,27 @@ TEST(Program, StartUpFaultsNeitherHangNorKillItAndSigtermEndsItInOrder) {
 // SIGTERM while the start-up error box is open, started with --connect and the receiver sending
 // all the time: closing has begun before Connect is pressed, so no port opens and no received block
 // reaches a window that is going; the program ends cleanly every time (the sanitizers would end it
-// otherwise).
+// otherwise). The ten runs go side by side, each signalled the moment it has started.
 TEST(Program, TerminationDuringTheStartUpBoxWithConnectOpensNoPortAndEndsCleanly) {
   testutil::ReceiverSimProcess sim({"--protocol", "sirf", "--baud", "4800", "--period", "20"});
   ASSERT_FALSE(sim.Path().empty());
-  for (int run = 0; run < 10; ++run) {
-    SCOPED_TRACE(run);
-    testutil::TempDir dir;
-    testutil::WriteFile(dir.path() / "Trelvisor.INI",
+  constexpr int kRuns = 10;
+  std::vector<std::unique_ptr<testutil::TempDir>> dirs;
+  std::vector<std::unique_ptr<ProgramProcess>> programs;
+  for (int run = 0; run < kRuns; ++run) {
+    dirs.push_back(std::make_unique<testutil::TempDir>());
+    testutil::WriteFile(dirs.back()->path() / "Trelvisor.INI",
                         "[Trelvisor]\r\nPort=" + sim.Path() + "\r\nBaudRate=fast\r\nProtocol=SiRF\r\n");
-    ProgramProcess program("desktop/Trelvisor", dir.path(), {.arguments = {"--connect"}});
+    programs.push_back(
+        std::make_unique<ProgramProcess>("desktop/Trelvisor", dirs.back()->path(),
+                                         ProgramProcess::Options{.arguments = {"--connect"}}));
     // Caught from the start of main: the signal waits until the box's event loop reads it.
-    EXPECT_EQ(program.Terminate(std::chrono::seconds(20)), 0) << program.StandardError();
-    const IniFile file(dir / "Trelvisor.INI");
+    ::kill(programs.back()->Pid(), SIGTERM);
+  }
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(programs[run]->WaitExit(std::chrono::seconds(20)), 0) << programs[run]->StandardError();
+    const IniFile file(dirs[run]->path() / "Trelvisor.INI");
     EXPECT_EQ(file.ReadString("Trelvisor", "Port", ""), sim.Path());
     EXPECT_EQ(file.ReadString("Trelvisor", "BaudRate", ""), "4800");
   }
