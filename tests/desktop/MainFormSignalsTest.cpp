@@ -35,6 +35,14 @@ TTrackerChannel Channel(uint8_t svid, uint8_t azimuth, uint8_t elevation, std::a
 
 class SignalsTest : public DisplayTest {
  protected:
+  // A fresh window that has received `capture` of the SiRF receiver of 2005, which counts its weeks
+  // from 1999.
+  void StartOnA2005Capture(const std::vector<uint8_t>& capture) {
+    TMainFormOptions options = Options();
+    options.GPSWeekPivot = kGPSWeek1024;
+    Start(std::move(options));
+    FeedSiRF(capture, 128);
+  }
   void ExpectChannel(int i, const char* id, const char* value, int top, SatelliteStatus state) {
     SCOPED_TRACE(testing::Message() << "channel " << i);
     EXPECT_EQ(Text(form->PRNLabel(i)), id);
@@ -224,10 +232,7 @@ TEST_F(SignalsTest, ThreeDigitSatelliteNumbersShowWhole) {
 
 TEST_F(SignalsTest, SiRFCaptureShowsTheLastFixAndTrackerRecord) {
   TRELVISOR_REQUIRE_FIXTURE(capture, "bu303-moving.log");
-  TMainFormOptions options = Options();
-  options.GPSWeekPivot = kGPSWeek1024;  // a receiver of 2005 counting weeks from 1999
-  Start(std::move(options));
-  FeedSiRF(capture, 128);
+  StartOnA2005Capture(capture);
 
   // The last navigation message (4360949, 579349, 4604562): 46.498339529 N, 7.567392712 E by an
   // independent decoder.
@@ -294,10 +299,7 @@ TEST_F(SignalsTest, ARecordThatChangesNothingRepaintsNothing) {
 TEST_F(SignalsTest, WindowAfterReplaysRendersToAPicture) {
   TRELVISOR_REQUIRE_FIXTURE(sirf, "bu303-moving.log");
   TRELVISOR_REQUIRE_FIXTURE(nmea, "bu353s4.log");
-  TMainFormOptions options = Options();
-  options.GPSWeekPivot = kGPSWeek1024;
-  Start(std::move(options));
-  FeedSiRF(sirf, 128);
+  StartOnA2005Capture(sirf);
   form->show();
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->DataLinesWaiting() == 0; }, 5000));
   const QImage sirfPicture = form->grab().toImage();
@@ -330,10 +332,7 @@ TEST_F(SignalsTest, WindowAfterReplaysRendersToAPicture) {
 TEST_F(SignalsTest, SiRFReceiverThatLosesItsFixToAPicture) {
   TRELVISOR_REQUIRE_FIXTURE(moving, "bu303-moving.log");
   TRELVISOR_REQUIRE_FIXTURE(nofix, "bu303-nofix.log");
-  TMainFormOptions options = Options();
-  options.GPSWeekPivot = kGPSWeek1024;
-  Start(std::move(options));
-  FeedSiRF(moving, 128);
+  StartOnA2005Capture(moving);
   ASSERT_EQ(Text(form->Latitude), "46.498340");
   const std::string time = Text(form->TimeText);
   FeedSiRF(nofix, 128);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "HandheldReceiver.h"
 #include "RecordingUi.h"
 #include "handheld/core/DisplayText.h"
@@ -35,17 +38,32 @@ struct Fixture {
   SirfParser sirf;
 };
 
+using NavLabels = std::array<std::string, 18>;
+
+// The place of the fix that NmeaFixBurst and SirfNavigationPayload report; the altitudes differ, as
+// SiRF's comes from its earth-centred position.
+void ExpectTheFixedPlace(const NavLabels& l, const char* altitude) {
+  EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
+  EXPECT_EQ(l[nlLatitude], "51.50000 S");
+  EXPECT_EQ(l[nlLongitude], "0.12500 W");
+  EXPECT_EQ(l[nlAltitude], altitude);
+}
+
+void ExpectNoPlace(const NavLabels& l) {
+  EXPECT_EQ(l[nlPosition], "");
+  EXPECT_EQ(l[nlLatitude], "");
+  EXPECT_EQ(l[nlLongitude], "");
+  EXPECT_EQ(l[nlAltitude], "");
+}
+
 }  // namespace
 
 TEST(DisplayCallbacks, GgaGsaFillTheNavigationLabels) {
   Fixture f(psNMEA);
   f.FeedNmea(testutil::NmeaFixBurst());
   const auto& l = f.ui.state.navLabels;
-  EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
+  ExpectTheFixedPlace(l, "45.00000");
   EXPECT_EQ(l[nlVelocity], "");  // GGA has no velocity
-  EXPECT_EQ(l[nlLatitude], "51.50000 S");
-  EXPECT_EQ(l[nlLongitude], "0.12500 W");
-  EXPECT_EQ(l[nlAltitude], "45.00000");
   EXPECT_EQ(l[nlUtc], "12:35:19");
   EXPECT_EQ(l[nlSatsUsed], "03");
   EXPECT_EQ(l[nlHdop], "1.5");
@@ -65,11 +83,8 @@ TEST(DisplayCallbacks, SirfNavigationFillsTheNavigationLabels) {
   Fixture f(psSiRF);
   f.FeedSirf(testutil::SirfFrame(testutil::SirfNavigationPayload()));
   const auto& l = f.ui.state.navLabels;
-  EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
+  ExpectTheFixedPlace(l, "45.20759");
   EXPECT_EQ(l[nlVelocity], "-1.000 1.000 0.000");
-  EXPECT_EQ(l[nlLatitude], "51.50000 S");
-  EXPECT_EQ(l[nlLongitude], "0.12500 W");
-  EXPECT_EQ(l[nlAltitude], "45.20759");
   EXPECT_EQ(l[nlUtc], "12:34:42");  // 12:35:00.5 GPS time, 18 s ahead of UTC
   EXPECT_EQ(l[nlSatsUsed], "03");
   EXPECT_EQ(l[nlHdop], "1.0");
@@ -109,23 +124,18 @@ std::vector<uint8_t> NavigationFrame(int32_t x, int32_t y, int32_t z, uint32_t t
 // A receiver without a position sends empty GGA fields (NMEA) or the earth's centre (SiRF). Neither
 // is a place: nothing is shown until a position comes, and then the last one stays while none does.
 TEST(DisplayCallbacks, NoPositionIsShownUntilOneIsReported) {
-  const char* kPlaceLabels[] = {"position", "latitude", "longitude", "altitude"};
-  const int kPlaces[] = {nlPosition, nlLatitude, nlLongitude, nlAltitude};
   {
     SCOPED_TRACE("NMEA");
     Fixture f(psNMEA);
     const std::string none = testutil::WithChecksum("GPGGA,235959.000,,,,,0,00,50.0,,M,,M,,");
     f.FeedNmea(none);
     const auto& l = f.ui.state.navLabels;
-    for (size_t i = 0; i < std::size(kPlaces); ++i) EXPECT_EQ(l[kPlaces[i]], "") << kPlaceLabels[i];
+    ExpectNoPlace(l);
     EXPECT_EQ(l[nlUtc], "23:59:59");
     EXPECT_EQ(l[nlHdop], "50.0");
     f.FeedNmea(testutil::NmeaFixBurst());
     f.FeedNmea(none);
-    EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
-    EXPECT_EQ(l[nlLatitude], "51.50000 S");
-    EXPECT_EQ(l[nlLongitude], "0.12500 W");
-    EXPECT_EQ(l[nlAltitude], "45.00000");
+    ExpectTheFixedPlace(l, "45.00000");
     EXPECT_EQ(l[nlUtc], "23:59:59");
   }
   {
@@ -133,13 +143,12 @@ TEST(DisplayCallbacks, NoPositionIsShownUntilOneIsReported) {
     Fixture f(psSiRF);
     f.FeedSirf(NavigationFrame(0, 0, 0, 4530050));
     const auto& l = f.ui.state.navLabels;
-    for (size_t i = 0; i < std::size(kPlaces); ++i) EXPECT_EQ(l[kPlaces[i]], "") << kPlaceLabels[i];
+    ExpectNoPlace(l);
     EXPECT_EQ(l[nlVelocity], "-1.000 1.000 0.000");
     EXPECT_EQ(l[nlUtc], "12:34:42");
     f.FeedSirf(testutil::SirfFrame(testutil::SirfNavigationPayload()));
     f.FeedSirf(NavigationFrame(0, 0, 0, 4530150));
-    EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
-    EXPECT_EQ(l[nlLatitude], "51.50000 S");
+    ExpectTheFixedPlace(l, "45.20759");
     EXPECT_EQ(l[nlUtc], "12:34:43");
   }
 }
@@ -148,8 +157,6 @@ TEST(DisplayCallbacks, NoPositionIsShownUntilOneIsReported) {
 // stored (SiRF's navigation mode 0, GGA's quality 0): nothing is shown before the first fix, and the
 // last fixed position stays after it, while the time and the other values go on.
 TEST(DisplayCallbacks, OnlyAFixGivesAPosition) {
-  const int kPlaces[] = {nlPosition, nlLatitude, nlLongitude, nlAltitude};
-  const char* kPlaceNames[] = {"position", "latitude", "longitude", "altitude"};
   // 46.5 N, 7.5 E, 1000 m: the Alps, where the receiver last had a fix days ago.
   const std::string storedGga = "GPGGA,101500.000,4630.0000,N,00730.0000,E,0,00,50.0,1000.0,M,47.0,M,,";
   const std::vector<uint8_t> storedNav = NavigationFrame(4351438, 572878, 4604178, 4530050 + 6000, kNoFix);
@@ -158,15 +165,12 @@ TEST(DisplayCallbacks, OnlyAFixGivesAPosition) {
     Fixture f(psNMEA);
     const auto& l = f.ui.state.navLabels;
     f.FeedNmea(testutil::WithChecksum(storedGga));
-    for (size_t i = 0; i < std::size(kPlaces); ++i) EXPECT_EQ(l[kPlaces[i]], "") << kPlaceNames[i];
+    ExpectNoPlace(l);
     EXPECT_EQ(l[nlUtc], "10:15:00");
     EXPECT_EQ(l[nlHdop], "50.0");
     f.FeedNmea(testutil::NmeaFixBurst());
     f.FeedNmea(testutil::WithChecksum(storedGga));
-    EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
-    EXPECT_EQ(l[nlLatitude], "51.50000 S");
-    EXPECT_EQ(l[nlLongitude], "0.12500 W");
-    EXPECT_EQ(l[nlAltitude], "45.00000");
+    ExpectTheFixedPlace(l, "45.00000");
     EXPECT_EQ(l[nlUtc], "10:15:00");
     EXPECT_EQ(f.ui.state.status[3], "Unfixed");
   }
@@ -175,15 +179,12 @@ TEST(DisplayCallbacks, OnlyAFixGivesAPosition) {
     Fixture f(psSiRF);
     const auto& l = f.ui.state.navLabels;
     f.FeedSirf(storedNav);
-    for (size_t i = 0; i < std::size(kPlaces); ++i) EXPECT_EQ(l[kPlaces[i]], "") << kPlaceNames[i];
+    ExpectNoPlace(l);
     EXPECT_EQ(l[nlUtc], "12:35:42");
     f.FeedSirf(testutil::SirfFrame(testutil::SirfNavigationPayload()));
     EXPECT_EQ(f.ui.state.status[3], "Fixed");
     f.FeedSirf(storedNav);
-    EXPECT_EQ(l[nlPosition], "3978667 -8680 -4968398");
-    EXPECT_EQ(l[nlLatitude], "51.50000 S");
-    EXPECT_EQ(l[nlLongitude], "0.12500 W");
-    EXPECT_EQ(l[nlAltitude], "45.20759");
+    ExpectTheFixedPlace(l, "45.20759");
     EXPECT_EQ(l[nlUtc], "12:35:42");
     EXPECT_EQ(f.ui.state.status[3], "Unfixed");
     // A solution the receiver has not validated is no fix either.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
+#include <string>
 
 #include "WindowFixture.h"
 #include "common/Fixtures.h"
@@ -15,6 +17,24 @@
 
 using namespace handheld;
 using testutil::WaitUntil;
+
+namespace {
+
+// The signal view once `batch` has reached the window (`arrived` says when), also kept as `file` in
+// the build folder for people to look at.
+QImage SignalViewWith(HandheldWindow& w, DisplayBatch batch, const std::function<bool()>& arrived,
+                      const std::string& file) {
+  w.ShowChanges(std::move(batch));
+  EXPECT_TRUE(WaitUntil(arrived)) << file;
+  w.show();
+  w.Command(cmdSignal);
+  const QImage image = w.SigView()->grab().toImage();
+  EXPECT_TRUE(image.save(QString::fromStdString(testutil::BuildDir() + "/" + file)));
+  w.hide();
+  return image;
+}
+
+}  // namespace
 
 TEST(HandheldRender, ThreeViewsToPictures) {
   testutil::WindowFixture f;
@@ -84,13 +104,8 @@ TEST(HandheldRender, SatelliteNumbersStandOutOnEveryDot) {
   for (size_t i = 0; i < std::size(sats); ++i) gsv.satellites[i] = {sats[i].prn, 45, sats[i].azimuth, 30, sats[i].status};
   DisplayBatch batch;
   batch.gsv = gsv;
-  w.ShowChanges(std::move(batch));
-  ASSERT_TRUE(WaitUntil([&] { return w.State().lastGsv.satellitesInView == 3; }));
-  w.show();
-  w.Command(cmdSignal);
-  const QImage image = w.SigView()->grab().toImage();
-  EXPECT_TRUE(image.save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-sky-numbers.png")));
-  w.hide();
+  const QImage image = SignalViewWith(
+      w, std::move(batch), [&] { return w.State().lastGsv.satellitesInView == 3; }, "pelmarine-sky-numbers.png");
   for (const Sat& s : sats) {
     const QColor number = Rgb(StatusNumberColor(s.status));
     const QColor dot = Rgb(StatusDotColor(s.status));
@@ -140,13 +155,8 @@ TEST(HandheldRender, ThreeDigitPrnsFitTheirColumn) {
     DisplayBatch batch;
     batch.gsv = gsv;
     batch.trackerData = tracker;
-    w.ShowChanges(std::move(batch));
-    ASSERT_TRUE(WaitUntil([&] { return w.State().lastTrackerData.channels == 12; }));
-    w.show();
-    w.Command(cmdSignal);
-    const QImage image = w.SigView()->grab().toImage();
-    EXPECT_TRUE(image.save(QString::fromStdString(testutil::BuildDir() + "/" + c.file)));
-    w.hide();
+    const QImage image =
+        SignalViewWith(w, std::move(batch), [&] { return w.State().lastTrackerData.channels == 12; }, c.file);
     const auto rows = c.protocol == psNMEA ? SignalRowsNmea(gsv) : SignalRowsSirf(tracker);
     ASSERT_FALSE(rows.empty());
     auto inked = [&image](int x, int top) {
@@ -217,13 +227,8 @@ TEST(HandheldRender, UnplacedSatellitesHaveNoDotOnTheNorthHorizon) {
   w.Link().SetCurrentProtocol(psSiRF);
   DisplayBatch batch;
   batch.trackerData = tracker;
-  w.ShowChanges(std::move(batch));
-  ASSERT_TRUE(WaitUntil([&] { return w.State().lastTrackerData.channels == 12; }));
-  w.show();
-  w.Command(cmdSignal);
-  const QImage image = w.SigView()->grab().toImage();
-  EXPECT_TRUE(image.save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-signal-unplaced.png")));
-  w.hide();
+  const QImage image = SignalViewWith(
+      w, std::move(batch), [&] { return w.State().lastTrackerData.channels == 12; }, "pelmarine-signal-unplaced.png");
   // Around the north horizon (120, 118), where a dot of azimuth 0 and elevation 0 has its centre,
   // no dot colour; the placed satellite's dot stands at (150, 178).
   int dotPixels = 0;
