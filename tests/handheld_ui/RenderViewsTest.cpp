@@ -34,6 +34,27 @@ QImage SignalViewWith(HandheldWindow& w, DisplayBatch batch, const std::function
   return image;
 }
 
+// What the reader does with received bytes: the parsers, and the callbacks that gather what they
+// decode into batches for the window.
+struct Decoding {
+  explicit Decoding(int32_t state) : protocol(state) { display.Attach(nmea, sirf); }
+  DisplayBatch Nmea(const std::string& text) {
+    nmea.AddData(text);
+    nmea.Decode();
+    return display.TakeBatch();
+  }
+  DisplayBatch Sirf(const uint8_t* bytes, size_t size) {
+    sirf.AddData(bytes, size);
+    sirf.Decode();
+    return display.TakeBatch();
+  }
+  std::atomic<bool> open{true};
+  std::atomic<int32_t> protocol;
+  DisplayCallbacks display{protocol, open};
+  NmeaParser nmea;
+  SirfParser sirf;
+};
+
 }  // namespace
 
 TEST(HandheldRender, ThreeViewsToPictures) {
@@ -41,16 +62,9 @@ TEST(HandheldRender, ThreeViewsToPictures) {
   HandheldWindow& w = *f.window;
   w.Link().SetCurrentProtocol(psSiRF);
   // What the reader would post for a navigation and a tracker message.
-  std::atomic<bool> open{true};
-  std::atomic<int32_t> protocol{psSiRF};
-  DisplayCallbacks display(protocol, open);
-  NmeaParser nmea;
-  SirfParser sirf;
-  display.Attach(nmea, sirf);
+  Decoding decoding(psSiRF);
   const std::string burst = testutil::SirfFixBurst();
-  sirf.AddData(reinterpret_cast<const uint8_t*>(burst.data()), burst.size());
-  sirf.Decode();
-  DisplayBatch batch = display.TakeBatch();
+  DisplayBatch batch = decoding.Sirf(reinterpret_cast<const uint8_t*>(burst.data()), burst.size());
   for (int i = 0; i < 5; ++i) batch.AddListLine("$GPGGA,123519.000,5130.0000,S,00007.5000,W,1,03,1.5,45.0,M,47.0,M,,*6E");
   w.ShowChanges(std::move(batch));
   w.SetStatusText(1, "ttyUSB0");
@@ -182,16 +196,9 @@ TEST(HandheldRender, NoPositionYetToPicture) {
   testutil::WindowFixture f;
   HandheldWindow& w = *f.window;
   w.Link().SetCurrentProtocol(psNMEA);
-  std::atomic<bool> open{true};
-  std::atomic<int32_t> protocol{psNMEA};
-  DisplayCallbacks display(protocol, open);
-  NmeaParser nmea;
-  SirfParser sirf;
-  display.Attach(nmea, sirf);
-  nmea.AddData(testutil::WithChecksum("GPGGA,235959.700,,,,,0,00,50.0,,M,,M,,") +
-               testutil::WithChecksum("GPGSA,A,1,,,,,,,,,,,,,50.0,50.0,50.0"));
-  nmea.Decode();
-  w.ShowChanges(display.TakeBatch());
+  Decoding decoding(psNMEA);
+  w.ShowChanges(decoding.Nmea(testutil::WithChecksum("GPGGA,235959.700,,,,,0,00,50.0,,M,,M,,") +
+                              testutil::WithChecksum("GPGSA,A,1,,,,,,,,,,,,,50.0,50.0,50.0")));
   ASSERT_TRUE(WaitUntil([&] { return w.State().status[0] == "NMEA"; }));
   w.show();
   const QImage image = w.grab().toImage();
@@ -257,17 +264,10 @@ TEST(HandheldRender, SirfReceiverThatLosesItsFixToPictures) {
   testutil::WindowFixture f;
   HandheldWindow& w = *f.window;
   w.Link().SetCurrentProtocol(psSiRF);
-  std::atomic<bool> open{true};
-  std::atomic<int32_t> protocol{psSiRF};
-  DisplayCallbacks display(protocol, open);
-  NmeaParser nmea;
-  SirfParser sirf;
-  display.Attach(nmea, sirf);
+  Decoding decoding(psSiRF);
   auto replay = [&](const std::vector<uint8_t>& bytes) {
     for (size_t at = 0; at < bytes.size(); at += 2047) {
-      sirf.AddData(bytes.data() + at, std::min<size_t>(2047, bytes.size() - at));
-      sirf.Decode();
-      w.ShowChanges(display.TakeBatch());
+      w.ShowChanges(decoding.Sirf(bytes.data() + at, std::min<size_t>(2047, bytes.size() - at)));
     }
     QApplication::processEvents();
   };
