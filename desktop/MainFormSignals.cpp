@@ -10,6 +10,7 @@
 #include "desktop/SatelliteDisplay.h"
 #include "desktop/SkyProjection.h"
 #include "platform/Format.h"
+#include "platform/SkyPlacement.h"
 #include "platform/qt/TColor.h"
 
 namespace {

@@ -30,8 +30,6 @@ TColor StatusTextColor(SatelliteStatus status) {
   return RGBToTColor(255, 0, 0);
 }
 
-bool SkyPositionKnown(int elevation, int azimuth) { return elevation != 0 || azimuth != 0; }
-
 int ValueTextTop(int barPosition, int barMax, int barHeight) {
   return 175 + (barMax - barPosition) * barHeight / barMax;
 }

@@ -29,10 +29,6 @@ SatelliteStatus ChannelStatus(bool used, double averageCNo);
 // The colour of the satellite ID and the value text in each state.
 TColor StatusTextColor(SatelliteStatus status);
 
-// Whether the receiver reported where a satellite is in the sky. Azimuth and elevation both 0 is
-// what it sends for a satellite it has not placed: an SBAS satellite, a channel still searching.
-bool SkyPositionKnown(int elevation, int azimuth);
-
 // The top of a channel's value text, which sits on top of its bar: 175 over a full bar, 249 over an
 // empty one (bar 74 pixels high, Max 60).
 int ValueTextTop(int barPosition, int barMax = 60, int barHeight = 74);

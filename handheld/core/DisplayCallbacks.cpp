@@ -37,7 +37,7 @@ std::string NavigationUtcText(const NavigationRecord& r) {
   return UtcText(whole / 3600, whole / 60 % 60, whole % 60 + (day - whole));
 }
 
-// The navigation message reports a fix by its validated bit, as the fix state reads it.
+// The navigation message reports a fix by its validated bit.
 bool NavigationHasFix(const NavigationRecord& r) { return (r.mode2 & 0x02) != 0; }
 
 // A receiver without a position leaves the GGA fields empty, hemisphere letters included.
@@ -145,7 +145,7 @@ void DisplayCallbacks::ShowGSA(const GsaRecord& r) {
 void DisplayCallbacks::ShowGSV(const GsvRecord& r) { pending_.gsv = r; }
 
 void DisplayCallbacks::ShowNavigation(const NavigationRecord& r) {
-  FixReported((r.mode2 & 0x02) != 0);
+  FixReported(NavigationHasFix(r));
   satellitesUsed_ = r.satellites;
   // Only a fix is a position. Without one the receiver reports the position it stored, or the
   // earth's centre (which would read as the north pole) before it ever had one; the labels keep the

@@ -49,7 +49,7 @@ SerialLink::SerialLink(HandheldUi& ui, DeviceFactory factory, LinkClock* clock)
 }
 
 SerialLink::~SerialLink() {
-  stopping_.store(true);
+  stop_.Signal();
   wake_.Signal();
   if (reader_.joinable()) reader_.join();
   if (device_) device_->Close();
@@ -94,7 +94,7 @@ bool SerialLink::ConnectPort() {
     pausedSeen_ = PausedMs(clock_.NowMs(), pausedNow);
     watch_.PassPaused(0, pausedNow);
   }
-  stopping_.store(false);
+  stop_.Clear();
   wake_.Clear();
   device_ = std::move(device);
   ++generation_;
@@ -120,7 +120,7 @@ bool SerialLink::ConnectPort() {
 
 bool SerialLink::DisconnectPort() {
   if (!portOpen_.load() && !device_) return true;
-  stopping_.store(true);
+  stop_.Signal();
   wake_.Signal();
   if (reader_.joinable()) reader_.join();
   portOpen_.store(false);
@@ -278,10 +278,10 @@ void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
     }
     const SerialWait wait = clock_.Wait(*device, wake_, deadline);
     if (wait.woken || wake_.IsSignalled()) {
-      if (stopping_.load()) return;
+      if (stop_.IsSignalled()) return;
       wake_.Clear();
-      // Set before the signal: a stop that came while the signal was cleared is seen here.
-      if (stopping_.load()) return;
+      // Signalled before the wake event: a stop that came while it was cleared is seen here.
+      if (stop_.IsSignalled()) return;
       // A pause began or ended: the claims stand still from now, or count on.
       std::lock_guard<std::mutex> lock(receiveLock_);
       if (WatchLine()) ui_.ShowChanges(display_.TakeBatch());
@@ -313,7 +313,7 @@ void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
     DisplayBatch lit;
     lit.led = true;
     ui_.ShowChanges(std::move(lit));
-    clock_.Pause(kLedMs, wake_);
+    clock_.Pause(kLedMs, stop_);
     if (!paused_.load()) {
       display_.Pending().listRedraw = false;
       FeedReceiver(buffer, got);
@@ -322,7 +322,7 @@ void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
     DisplayBatch changes = display_.TakeBatch();
     changes.led = false;
     ui_.ShowChanges(std::move(changes));
-    clock_.Pause(kLedMs, wake_);
+    clock_.Pause(kLedMs, stop_);
   }
 }
 

@@ -15,9 +15,10 @@
 //    line the scan had found that carries only bytes that decode to nothing, starts the scan
 //    again. It never waits for the window. Its time (the LED's pauses, the deadlines) is the
 //    link's clock.
-//  DisconnectPort sets stopping_, signals the wake event, joins the reader and only then closes the
-//  port, so a reader never outlives its port and two readers never share one. The wake event
-//  without stopping_ only has the reader look at the pause again.
+//  DisconnectPort signals the stop event and then the wake event, joins the reader and only then
+//  closes the port, so a reader never outlives its port and two readers never share one. The wake
+//  event alone only has the reader look at the pause again; the LED's pauses end early only for a
+//  stop, so pausing or resuming never shortens a flash.
 //
 // Locks:
 //  - receiveLock_ (ReceiveLock): the parsers, their display callbacks' batch, the scan counters and
@@ -159,8 +160,8 @@ class SerialLink {
   int64_t pausedMs_ = 0;                // the pauses that ended
   std::optional<int64_t> pausedSince_;  // when the pause now on began
 
-  WakeEvent wake_;
-  std::atomic<bool> stopping_{false};  // the wake event asks the reader to end
+  WakeEvent stop_;  // the reader is to end
+  WakeEvent wake_;  // the reader is to look again: a stop, or a pause begun or ended
   std::thread reader_;
 };
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "handheld/core/DisplayText.h"
+#include "platform/SkyPlacement.h"
 
 namespace handheld {
 namespace {
@@ -36,8 +37,6 @@ PlotPoint SatPlotPoint(double elevation, double azimuth) {
   const double a = azimuth * std::numbers::pi / 180.0;
   return {static_cast<int>(kPlotCentreX + r * std::sin(a)), static_cast<int>(kPlotCentreY - r * std::cos(a))};
 }
-
-bool SkyPositionKnown(double elevation, double azimuth) { return elevation != 0.0 || azimuth != 0.0; }
 
 std::vector<SignalRow> SignalRowsNmea(const GsvRecord& record) {
   std::vector<SignalRow> rows;

@@ -26,10 +26,6 @@ inline constexpr int kDotRadius = 9;
 
 PlotPoint SatPlotPoint(double elevation, double azimuth);
 
-// Whether the receiver reported where a satellite is in the sky. Azimuth and elevation both 0 is
-// what it sends for a satellite it has not placed: an SBAS satellite, a channel still searching.
-bool SkyPositionKnown(double elevation, double azimuth);
-
 struct SignalRow {
   int index = 0;  // channel or list position, 0 to 11
   int prn = 0;

@@ -289,6 +289,30 @@ TEST(SerialLink, AFailedReadLosesThePortInTheWordsOfAHangUp) {
   }
 }
 
+// Pausing or resuming wakes the reader to look at its claims again, but a flash the reader has lit
+// stays lit for its whole 25 ms, as every other flash does.
+TEST(SerialLink, PausingDuringAFlashLeavesItItsWholeLength) {
+  for (bool pause : {true, false}) {
+    SCOPED_TRACE(pause ? "pausing" : "resuming");
+    PtyLink t;
+    t.link.SetReceivePaused(!pause);
+    ASSERT_TRUE(t.link.ConnectPort());
+    t.clock.HoldPauses();
+    t.pty.Write(testutil::NmeaFixBurst());
+    int pauseMs = 0;
+    // Held in the pause of the lit LED (the reader's wait for the burst does not count).
+    ASSERT_EQ(t.clock.WaitSettled([] { return false; }, pauseMs), testutil::FakeLinkClock::Reader::Paused);
+    const int64_t lit = t.clock.NowMs();
+    t.link.SetReceivePaused(pause);
+    t.clock.ReleasePause();
+    // The lit pause passed in full, and the reader rests in the dark one; cut short, both pauses
+    // would pass at once and the reader would wait for input again.
+    ASSERT_EQ(t.clock.WaitSettled([] { return true; }, pauseMs), testutil::FakeLinkClock::Reader::Paused);
+    EXPECT_EQ(t.clock.NowMs() - lit, 25);
+    t.clock.ReleasePause();
+  }
+}
+
 // What the status bar claims, on the link's clock: a synchronised line ("NMEA") and a fix
 // ("Fixed") of a receiver that reported once stand for ClaimHold::kShortestMs; a line that the scan
 // found, and that carries only bytes that decode to nothing for kRescanMs, is scanned again, while
