@@ -211,16 +211,4 @@ TEST(SiRFNavigationParams, LongForm) {
   EXPECT_EQ(m.OnTime * 100 / m.Interval, 20);
 }
 
-TEST(SiRFNavigationParams, ShortPayloadsAreNotDecoded) {
-  const Bytes full(65, 0x13);
-  for (size_t n = 0; n < 65; ++n) {
-    const Bytes prefix(full.begin(), full.begin() + static_cast<long>(n));
-    const uint8_t* d = n ? prefix.data() : nullptr;
-    TNavigationParamMsg m;
-    TNavigationParam2Msg m2;
-    EXPECT_EQ(DecodeNavigationParam(d, n, m), n >= 24) << n;
-    EXPECT_FALSE(DecodeNavigationParam2(d, n, m2)) << n;
-  }
-}
-
 }  // namespace

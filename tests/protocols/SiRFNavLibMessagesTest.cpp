@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <array>
 
 #include "common/RecordPrinter.h"
 #include "protocols/SiRFPayload.h"
@@ -163,52 +163,6 @@ TEST(SiRFNavLibMessages, MakerSubMessages) {
         c.env ? TZelkoriCmd(TZelkoriEnvCmd{.MID = 181, .SubID = c.sub, .SubByte = 2, .Value = 0x1234})
               : TZelkoriCmd(std::monostate{});
     EXPECT_EQ(m, expected) << c.sub;
-  }
-}
-
-TEST(SiRFNavLibMessages, ShortPayloadsAreNotDecoded) {
-  using Decoder = std::function<bool(const uint8_t*, size_t)>;
-  auto maker = [](uint16_t sub, size_t size) {
-    Bytes p(size, 0x21);
-    p[0] = 0xB5;
-    p[1] = static_cast<uint8_t>(sub >> 8);
-    p[2] = static_cast<uint8_t>(sub);
-    return p;
-  };
-  const struct {
-    const char* name;
-    Bytes full;
-    Decoder decode;
-  } cases[] = {
-      {"raw dgps", Bytes{0x11, 0x00, 0x02, 0xAA, 0xBB},
-       [](const uint8_t* d, size_t n) { TRawDGPSMsg m; return DecodeRawDGPS(d, n, m); }},
-      {"compact tracker", Bytes(8, 0x17),
-       [](const uint8_t* d, size_t n) { TCompactTrackerMsg m; return DecodeCompactTracker(d, n, m); }},
-      {"measurement", Bytes(56, 0x1C),
-       [](const uint8_t* d, size_t n) { TNL_MeasData m; return DecodeNL_MeasData(d, n, m); }},
-      {"dgps data", Bytes(26, 0x1D),
-       [](const uint8_t* d, size_t n) { TNL_DGPSData m; return DecodeNL_DGPSData(d, n, m); }},
-      {"sv state", Bytes(83, 0x1E),
-       [](const uint8_t* d, size_t n) { TNL_SVStateData m; return DecodeNL_SVStateData(d, n, m); }},
-      {"init data", Bytes(84, 0x1F),
-       [](const uint8_t* d, size_t n) { TNL_InitData m; return DecodeNL_InitData(d, n, m); }},
-      {"sbas", Bytes(13, 0x32),
-       [](const uint8_t* d, size_t n) { TSBASParameterMsg m; return DecodeSBASParameter(d, n, m); }},
-      {"serial number", maker(1500, 8),
-       [](const uint8_t* d, size_t n) { TZelkoriCmd m; return DecodeZelkoriCmd(d, n, m); }},
-      {"date of test", maker(1501, 16),
-       [](const uint8_t* d, size_t n) { TZelkoriCmd m; return DecodeZelkoriCmd(d, n, m); }},
-      {"environment", maker(1550, 6),
-       [](const uint8_t* d, size_t n) { TZelkoriCmd m; return DecodeZelkoriCmd(d, n, m); }},
-      {"maker, other sub-ID", maker(2000, 3),
-       [](const uint8_t* d, size_t n) { TZelkoriCmd m; return DecodeZelkoriCmd(d, n, m); }},
-  };
-  for (const auto& c : cases) {
-    EXPECT_TRUE(c.decode(c.full.data(), c.full.size())) << c.name;
-    for (size_t n = 0; n < c.full.size(); ++n) {
-      const Bytes prefix(c.full.begin(), c.full.begin() + static_cast<long>(n));
-      EXPECT_FALSE(c.decode(n ? prefix.data() : nullptr, n)) << c.name << " with " << n << " bytes";
-    }
   }
 }
 

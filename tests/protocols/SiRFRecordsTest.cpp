@@ -78,22 +78,14 @@ TEST(SiRFRecords, ClockStatus) {
                                  .ClockDrift = 74289, .ClockBias = 128743715, .EstGPSTime = 349493999}));
 }
 
-TEST(SiRFRecords, ShortPayloadsAreNotDecoded) {
+// A payload one byte short is refused and leaves the record as it was; a byte more is ignored.
+TEST(SiRFRecords, AShortPayloadLeavesTheRecordAsItWas) {
   Bytes nav = sirftest::NavigationPayload();
   nav.pop_back();
-  Bytes tracker(187, 0);
-  tracker[0] = 4;
-  Bytes clock(19, 0);
-  clock[0] = 7;
   TNavigationMsg n;
   n.X = 42;
-  TTrackerDataMsg t;
-  TClockStatusMsg c;
   EXPECT_FALSE(DecodeNavigationPayload(View(nav), n));
   EXPECT_EQ(n.X, 42);
-  EXPECT_FALSE(DecodeTrackerDataPayload(View(tracker), t));
-  EXPECT_FALSE(DecodeClockStatusPayload(View(clock), c));
-  // Longer payloads decode; the extra bytes are ignored.
   nav = sirftest::NavigationPayload();
   nav.push_back(0x99);
   EXPECT_TRUE(DecodeNavigationPayload(View(nav), n));

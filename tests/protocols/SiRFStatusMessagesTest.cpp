@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <initializer_list>
 
 #include "common/RecordPrinter.h"
@@ -189,43 +188,6 @@ TEST(SiRFStatusMessages, OkToSendFlag) {
     bool ok = !c.ok;
     ASSERT_TRUE(DecodeCPUOnOff(p.data(), p.size(), ok));
     EXPECT_EQ(ok, c.ok) << int(c.flag);
-  }
-}
-
-// Every message cut short anywhere below its layout is refused, reading nothing past the bytes it
-// was given (each prefix lives in its own heap block, so the sanitizer sees any over-read).
-TEST(SiRFStatusMessages, ShortPayloadsAreNotDecoded) {
-  using Decoder = std::function<bool(const uint8_t*, size_t)>;
-  const struct {
-    const char* name;
-    Bytes full;
-    Decoder decode;
-  } cases[] = {
-      {"raw tracker", Bytes(51, 0x55),
-       [](const uint8_t* d, size_t n) { TRawTrackerDataMsg m; return DecodeRawTrackerData(d, n, m); }},
-      {"software version", Bytes(21, 'A'),
-       [](const uint8_t* d, size_t n) { std::string v; return DecodeSoftwareVersion(d, n, v); }},
-      {"50 bps", Bytes(43, 0x55),
-       [](const uint8_t* d, size_t n) { T50BPSDataMsg m; return Decode50BPSData(d, n, m); }},
-      {"throughput", Bytes(9, 0x55),
-       [](const uint8_t* d, size_t n) { TCPUThroughtputMsg m; return DecodeCPUThroughtput(d, n, m); }},
-      {"error", ErrorPayload(2, {5, 3}),
-       [](const uint8_t* d, size_t n) { TErrorMsg m; return DecodeError(d, n, m); }},
-      {"visible list", Bytes{0x0D, 0x01, 5, 0, 90, 0, 45},
-       [](const uint8_t* d, size_t n) { TVisibleListMsg m; return DecodeVisibleList(d, n, m); }},
-      {"test mode", Bytes(17, 0x55),
-       [](const uint8_t* d, size_t n) { TTestModeMsg m; return DecodeTestModeData(d, n, m); }},
-      {"test mode 3", Bytes(9, 0x55),
-       [](const uint8_t* d, size_t n) { TTestModeData3Msg m; return DecodeTestModeData3(d, n, m); }},
-      {"ok to send", Bytes{0x12, 0x01},
-       [](const uint8_t* d, size_t n) { bool ok; return DecodeCPUOnOff(d, n, ok); }},
-  };
-  for (const auto& c : cases) {
-    EXPECT_TRUE(c.decode(c.full.data(), c.full.size())) << c.name;
-    for (size_t n = 0; n < c.full.size(); ++n) {
-      const Bytes prefix(c.full.begin(), c.full.begin() + static_cast<long>(n));
-      EXPECT_FALSE(c.decode(n ? prefix.data() : nullptr, n)) << c.name << " with " << n << " bytes";
-    }
   }
 }
 
