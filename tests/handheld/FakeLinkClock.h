@@ -71,12 +71,16 @@ class FakeLinkClock : public handheld::LinkClock {
   }
 
   // The LED's pauses pass at once, or when the test releases them (HoldPauses), and are counted:
-  // two per chunk. A stop given meanwhile ends a held pause without passing it.
+  // two per chunk. The event the reader gives a pause ends a held one without passing it: one
+  // signalled before the pause begins is never held at all, and one signalled before the release
+  // wins over it, however late the reader wakes. So a test that signals the event and then releases
+  // the pause sees a pause that heeds the event cut short on every run.
   bool Pause(int ms, const WakeEvent& wake) override {
     bool hold = false;
     {
       std::lock_guard lock(mutex_);
       hold = hold_;
+      if (hold && wake.IsSignalled()) return true;
       if (hold) held_ = ms;
     }
     if (hold) {
@@ -85,8 +89,8 @@ class FakeLinkClock : public handheld::LinkClock {
       while (!release_.IsSignalled() && !wake.IsSignalled()) ::poll(fds, 2, -1);
       std::lock_guard lock(mutex_);
       held_.reset();
-      if (!release_.IsSignalled()) return true;
-      release_.Clear();
+      if (release_.IsSignalled()) release_.Clear();
+      if (wake.IsSignalled()) return true;
     }
     {
       std::lock_guard lock(mutex_);

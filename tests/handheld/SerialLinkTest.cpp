@@ -303,6 +303,8 @@ TEST(SerialLink, PausingDuringAFlashLeavesItItsWholeLength) {
     // Held in the pause of the lit LED (the reader's wait for the burst does not count).
     ASSERT_EQ(t.clock.WaitSettled([] { return false; }, pauseMs), testutil::FakeLinkClock::Reader::Paused);
     const int64_t lit = t.clock.NowMs();
+    // The wake event is signalled before the release, which the fake clock lets win: a lit pause
+    // that looked at the wake event would end short on every run, whenever the reader wakes.
     t.link.SetReceivePaused(pause);
     t.clock.ReleasePause();
     // The lit pause passed in full, and the reader rests in the dark one; cut short, both pauses
