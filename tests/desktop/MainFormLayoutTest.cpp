@@ -120,8 +120,16 @@ TEST_F(MainFormLayoutTest, AfterASiRFReplay) {
 
 TEST_F(MainFormLayoutTest, TodaysDateIsShownWithBlankPaddedFields) {
   // The desktop's "%02d" pads with blanks.
-  const QDate today = QDate::currentDate();
-  EXPECT_EQ(form->DateText->text(), QString("%1/%2/%3").arg(today.year(), 4).arg(today.month(), 2).arg(today.day(), 2));
+  const auto shown = [](const QDate& day) {
+    return QString("%1/%2/%3").arg(day.year(), 4).arg(day.month(), 2).arg(day.day(), 2);
+  };
+  // The window reads the date while it is made, between these two looks: on a night that passes
+  // midnight meanwhile, it shows either day.
+  const QDate before = QDate::currentDate();
+  Start();
+  const QDate after = QDate::currentDate();
+  const QString text = form->DateText->text();
+  EXPECT_TRUE(text == shown(before) || text == shown(after)) << text.toStdString();
 }
 
 TEST_F(MainFormLayoutTest, ClosingDestroysTheChannelControlsOnce) {

@@ -401,16 +401,50 @@ TEST_F(SessionTest, TheWindowsOwnTimersDriveTheSession) {
   EXPECT_FALSE(form->Session().Leds().Data);
   EXPECT_FALSE(form->LED_DataTimer->Running());
 
-  // A position message's claim is watched by the stale timer; a tick before it runs out keeps it.
+  // A position message's claim is watched by the stale timer, set to what is left of the claim on
+  // the real clock (its length: AFixClaimIsWatchedForFiveSeconds); a tick before it runs out keeps
+  // it.
   TGGAMsg fix;
   fix.FixQuality = 1;
   form->NMEAGGA(fix);
   EXPECT_TRUE(form->StaleTimer->Running());
-  EXPECT_EQ(form->StaleTimer->Interval(), 5000);
+  EXPECT_GT(form->StaleTimer->Interval(), 0);
+  EXPECT_LE(form->StaleTimer->Interval(), 5000);
   form->StaleTimer->OnTimer(form->StaleTimer);
   EXPECT_EQ(form->Session().Leds().FixImage, 3);
   EXPECT_TRUE(form->StaleTimer->Running());
+  EXPECT_GT(form->StaleTimer->Interval(), 0);
   EXPECT_LE(form->StaleTimer->Interval(), 5000);
+}
+
+// The window's position message claims a fix for five seconds of the session's clock; a message
+// that confirms it later moves the end on, which the tick at the first end finds.
+TEST_F(SessionTest, AFixClaimIsWatchedForFiveSeconds) {
+  testutil::PtyPair line;
+  WriteSettings(line.Path(), "4800", "NMEA");
+  Start();
+  Connect();
+  ASSERT_TRUE(form->Comm.Connected());
+  TGGAMsg fix;
+  fix.FixQuality = 1;
+  form->NMEAGGA(fix);
+  EXPECT_EQ(form->Session().Leds().FixImage, 3);
+  EXPECT_TRUE(clock.Stale().Running());
+  EXPECT_EQ(clock.Stale().Interval(), 5000);
+  EXPECT_EQ(clock.Stale().Due(), 5000);
+
+  clock.MoveTo(1200);
+  form->NMEAGGA(fix);
+  EXPECT_EQ(clock.Stale().Due(), 5000);
+  clock.MoveTo(5000);
+  clock.Stale().Tick();
+  EXPECT_EQ(form->Session().Leds().FixImage, 3);
+  EXPECT_EQ(clock.Stale().Interval(), 1200);
+  EXPECT_EQ(clock.Stale().Due(), 6200);
+  clock.MoveTo(6200);
+  clock.Stale().Tick();
+  EXPECT_EQ(form->Session().Leds().FixImage, 0);
+  EXPECT_FALSE(clock.Stale().Running());
 }
 
 }  // namespace
