@@ -23,18 +23,19 @@
 
 #include "PtyLine.h"
 #include "common/Fixtures.h"
+#include "common/NmeaSentence.h"
 #include "common/ReceiverSimProcess.h"
-#include "common/TempDir.h"
-#include "protocols/NMEAChecksum.h"
 #include "common/SirfFrame.h"
-#include "protocols/SiRFFrame.h"
+#include "common/TempDir.h"
 #include "tools/receiver_sim/BurstSchedule.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
+using testutil::NmeaSentence;
 using testutil::ReadFile;
+using testutil::SirfFrame;
 using testutil::TempDir;
 
 // One run of the simulator, its logs in a temporary folder.
@@ -157,6 +158,7 @@ std::vector<LogLine> LogLines(const std::string& log, const std::string& kind) {
 }
 
 // The sentences of an NMEA burst; fails the test when the burst is not made of whole, checked ones.
+// The checksums are worked out by the test's own NmeaSentence, not by the writer the simulator uses.
 std::vector<std::string> Sentences(const Bytes& burst) {
   std::vector<std::string> out;
   const std::string text(burst.begin(), burst.end());
@@ -167,7 +169,7 @@ std::vector<std::string> Sentences(const Bytes& burst) {
     if (end == std::string::npos) break;
     const std::string s = text.substr(pos, end - pos);
     EXPECT_EQ(s.front(), '$') << s;
-    EXPECT_EQ(NMEASentence(s.substr(1, s.size() - 4)), s + "\r\n") << "checksum of " << s;
+    EXPECT_EQ(NmeaSentence(s.substr(1, s.size() - 4)), s + "\r\n") << "checksum of " << s;
     out.push_back(s);
     pos = end + 2;
   }
@@ -188,31 +190,31 @@ std::string FirstAddress(const Bytes& burst) {
   return a.empty() ? std::string() : a.front();
 }
 
-// The payloads of a SiRF burst; fails the test when the burst is not made of whole, good frames.
+// The payloads of a SiRF burst; fails the test when the burst is not made of whole, good frames
+// (each the test's own SirfFrame of its payload: start, length, checksum and end as they should be).
 std::vector<Bytes> Payloads(const Bytes& burst) {
   std::vector<Bytes> out;
+  // Start (2 bytes), length (2), checksum (2) and end (2) around each payload.
+  constexpr size_t kOverhead = 8;
   size_t pos = 0;
   while (pos < burst.size()) {
-    if (burst.size() - pos < kSiRFFrameOverhead) {
+    if (burst.size() - pos < kOverhead) {
       ADD_FAILURE() << "trailing bytes";
       break;
     }
-    EXPECT_EQ(burst[pos], 0xA0);
-    EXPECT_EQ(burst[pos + 1], 0xA2);
     const size_t len = (static_cast<size_t>(burst[pos + 2]) << 8) | burst[pos + 3];
-    if (pos + len + kSiRFFrameOverhead > burst.size()) {
+    if (pos + len + kOverhead > burst.size()) {
       ADD_FAILURE() << "frame cut";
       break;
     }
-    EXPECT_TRUE(SiRFFrameIsGood(burst.data() + pos, len + kSiRFFrameOverhead));
-    out.emplace_back(burst.begin() + static_cast<std::ptrdiff_t>(pos + 4),
-                     burst.begin() + static_cast<std::ptrdiff_t>(pos + 4 + len));
-    pos += len + kSiRFFrameOverhead;
+    const auto at = [&](size_t i) { return burst.begin() + static_cast<std::ptrdiff_t>(i); };
+    const Bytes payload(at(pos + 4), at(pos + 4 + len));
+    EXPECT_EQ(Bytes(at(pos), at(pos + len + kOverhead)), SirfFrame(payload)) << "frame at " << pos;
+    out.push_back(payload);
+    pos += len + kOverhead;
   }
   return out;
 }
-
-using testutil::SirfFrame;
 
 bool HoldsFrameOrSentenceStart(const Bytes& b, size_t from) {
   for (size_t i = from; i < b.size(); ++i) {
@@ -374,8 +376,8 @@ TEST(ReceiverSim, NmeaCommandsSetRatesAndSwitchProtocolAndRate) {
   };
 
   // GSV off, GLL every second burst; the bursts from before both were applied are dropped.
-  send(NMEASentence("PSRF103,03,00,00,01"));
-  send(NMEASentence("PSRF103,01,00,02,01"));
+  send(NmeaSentence("PSRF103,03,00,00,01"));
+  send(NmeaSentence("PSRF103,01,00,02,01"));
   ASSERT_TRUE(sim.WaitForLog("applied ", 2, kPatience));
   port.Discard();
   auto bursts = port.Bursts(4, kNmeaOpening);
@@ -391,7 +393,7 @@ TEST(ReceiverSim, NmeaCommandsSetRatesAndSwitchProtocolAndRate) {
 
   // Query: the sentence comes at once, between bursts (where an RMC follows a VTG, which closes
   // a burst), and is sent before any further burst.
-  send(NMEASentence("PSRF103,04,01,00,01"));
+  send(NmeaSentence("PSRF103,04,01,00,01"));
   ASSERT_TRUE(port.ReadUntil([](const Bytes& b) {
     std::vector<std::string> whole;  // the addresses of the whole sentences so far
     const std::string text(b.begin(), b.end());
@@ -402,14 +404,17 @@ TEST(ReceiverSim, NmeaCommandsSetRatesAndSwitchProtocolAndRate) {
     }
     return false;
   })) << std::string(port.Pending().begin(), port.Pending().end());
-  const std::vector<LogLine> out = LogLines(sim.Log(), "");
+  // The simulator logs an answer once it is on the line: the test may have read it first.
+  ASSERT_TRUE(sim.WaitForLog("] answer ", 1, kPatience)) << sim.Log();
+  const std::string answered = sim.Log();
+  const std::vector<LogLine> out = LogLines(answered, "");
   const auto query = std::find_if(out.begin(), out.end(), [](const LogLine& l) { return l.text == "query RMC"; });
-  ASSERT_NE(query, out.end());
+  ASSERT_TRUE(query != out.end()) << answered;
   const auto next = std::find_if(query, out.end(), [](const LogLine& l) {
     return l.text.rfind("answer ", 0) == 0 || l.text.rfind("burst ", 0) == 0;
   });
-  ASSERT_NE(next, out.end());
-  EXPECT_EQ(next->text.rfind("answer ", 0), 0u) << next->text;
+  ASSERT_TRUE(next != out.end()) << answered;
+  EXPECT_EQ(next->text.rfind("answer ", 0), 0u) << answered;
 
   // Switch to SiRF binary at 9600: at the old rate only noise, at the new rate frames.
   send("$PSRF100,0,9600,8,1,0*0C\r\n");
@@ -714,12 +719,12 @@ TEST(ReceiverSim, BadOptionsAreRefused) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--protocol", "ascii"}, {"--baud", "0"}, {"--period"}, {"--frobnicate"}}) {
     Simulator sim(args, false);
-    EXPECT_EQ(sim.WaitExit(milliseconds(2000)), 2) << args[0];
+    EXPECT_EQ(sim.WaitExit(kPatience), 2) << args[0];
   }
   TempDir dir;
   testutil::WriteFile(dir / "empty.log", "# nothing here\n");
   Simulator sim({"--replay", dir / "empty.log"}, false);
-  EXPECT_EQ(sim.WaitExit(milliseconds(2000)), 1);
+  EXPECT_EQ(sim.WaitExit(kPatience), 1);
 }
 
 }  // namespace
