@@ -379,11 +379,13 @@ TEST_F(NavigationTest, WeeksAfterTheRolloverOf2019GiveTodaysDates) {
   EXPECT_EQ(Text(form->DateText), "2024/6/2");
   EXPECT_EQ(Text(form->TimeText), "08:59.42");  // 18 leap seconds
 
-  // With the build day as pivot, this week's 10-bit number is this week.
+  // With the build day as pivot, this week's 10-bit number is this week: its first moment, Sunday
+  // 00:00:00 GPS time, is 23:59:42 UTC on the Saturday before (18 leap seconds).
   Start();
-  const int thisWeek = static_cast<int>((BuildDate() - kGPSEpoch).count() / 7);
+  const sys_days sunday = BuildDate() - (weekday{BuildDate()} - Sunday);
+  const int thisWeek = static_cast<int>((sunday - sys_days{year{1980} / 1 / 6}).count() / 7);
   FeedSiRF(NavigationFrame(-3022186, 4931760, 2679117, 0x02, static_cast<uint16_t>(thisWeek % 1024), 0, {}));
-  EXPECT_EQ(form->GPSTimeUTC(), GPSToUTC(GPSTime(thisWeek, 0)));
+  EXPECT_EQ(form->GPSTimeUTC(), sys_time<milliseconds>{sunday - days{1} + hours{23} + minutes{59} + seconds{42}});
 }
 
 TEST_F(NavigationTest, ClockStatusIsKeptForTheCommandDialog) {
