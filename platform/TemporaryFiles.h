@@ -5,7 +5,7 @@
 // A save writes <name>.tmp<pid>-<n> (the process number, then a random 64-bit number drawn for that
 // save) and renames it over <name>. The random number keeps another user from guessing the names a
 // save will try and taking them first in a shared folder. A program killed in between (SIGKILL, a
-// power cut) leaves its temporary file for good. The next save beside the same name removes such
+// power cut) leaves its temporary file for good. A later save beside the same name removes such
 // leftovers, and only those that are certainly left over, which all of these must hold for:
 //   - the name is exactly <name>.tmp<pid>-<n>: the same <name>, decimal numbers as a save writes them
 //     (no sign, no leading zero, pid above 0);

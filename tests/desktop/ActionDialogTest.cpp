@@ -343,7 +343,9 @@ TEST_F(ActionDialogTest, SaveToDefaultLeavesAFileThatIsNotTheUsersToReplace) {
     std::filesystem::remove(file);
     testutil::WriteFile(file, "1\r\n2\r\n3\r\n4\r\n");
     ::chmod(file.c_str(), c.mode);
-    if (c.otherUser && !testutil::GiveToAnotherUser(file)) GTEST_SKIP() << testutil::kNoOtherUser;
+    if (c.otherUser && !testutil::GiveToAnotherUser(file)) {
+      GTEST_SKIP() << testutil::kNoOtherUser << " (skipped: " << c.name << "; the cases before it ran)";
+    }
     errors.clear();
     auto dlg = Open();
     for (QLineEdit* e : {dlg->X_Pos, dlg->Y_Pos, dlg->Z_Pos, dlg->ClockDrift}) e->clear();

@@ -222,7 +222,9 @@ TEST_F(DataListTest, SaveLeavesAFileThatIsNotTheUsersToReplace) {
     const std::string path = dir / (std::string(c.otherUser ? "theirs" : "kept") + ".txt");
     testutil::WriteFile(path, "kept\r\n");
     ::chmod(path.c_str(), c.mode);
-    if (c.otherUser && !testutil::GiveToAnotherUser(path)) GTEST_SKIP() << testutil::kNoOtherUser;
+    if (c.otherUser && !testutil::GiveToAnotherUser(path)) {
+      GTEST_SKIP() << testutil::kNoOtherUser << " (skipped: " << c.name << "; the cases before it ran)";
+    }
     errors.clear();
     AnswerSaveWith(path);
     form->NMEADevelopment("a");

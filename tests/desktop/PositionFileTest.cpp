@@ -141,7 +141,9 @@ TEST(PositionFileTest, AnotherUsersFileAndTheUsersReadOnlyFileAreNotReplaced) {
     const std::string file = dir / "Trelvisor.pos";
     testutil::WriteFile(file, "1\r\n2\r\n3\r\n4\r\n");
     ::chmod(file.c_str(), c.mode);
-    if (c.otherUser && !testutil::GiveToAnotherUser(file)) GTEST_SKIP() << testutil::kNoOtherUser;
+    if (c.otherUser && !testutil::GiveToAnotherUser(file)) {
+      GTEST_SKIP() << testutil::kNoOtherUser << " (skipped: " << c.name << "; the cases before it ran)";
+    }
     EXPECT_EQ(ErrorOf([&] { SavePositionFile(file, {"", "", "", ""}); }),
               "Cannot save the position file " + file + ": File access denied (" + c.reason + ")");
     EXPECT_EQ(testutil::ReadFile(file), "1\r\n2\r\n3\r\n4\r\n");

@@ -205,7 +205,9 @@ TEST(HandheldWindow, ADataFileMadeWhileRunningThatIsNotTheUsersIsLeftAtExit) {
     const std::string saved(stored.begin(), stored.end());
     testutil::WriteFile(path, saved);
     ::chmod(path.c_str(), c.mode);
-    if (c.otherUser && !testutil::GiveToAnotherUser(path)) GTEST_SKIP() << testutil::kNoOtherUser;
+    if (c.otherUser && !testutil::GiveToAnotherUser(path)) {
+      GTEST_SKIP() << testutil::kNoOtherUser << " (skipped: " << c.name << "; the cases before it ran)";
+    }
     w->show();
     w->Command(cmdExit);
     w.reset();

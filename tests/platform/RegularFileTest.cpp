@@ -138,7 +138,7 @@ struct WatchedSave {
   bool temporarySeen = false;  // a temporary file stood beside the name at some moment
   mode_t widest = 0;           // the widest group and others' permissions a temporary file had
   bool otherGroup = false;     // a temporary file let a group other than `group` read or write it
-  std::string trouble;         // why the save could not be watched
+  std::string trouble;         // why the save could not be watched ("refused": the system forbids it)
 };
 
 WatchedSave SaveWatched(const TempDir& dir, const std::string& name, const std::string& bytes, gid_t group) {
@@ -179,6 +179,11 @@ WatchedSave SaveWatched(const TempDir& dir, const std::string& name, const std::
   ::close(channel[1]);
   int status = 0;
   ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) {
+    watched.trouble = "refused";
+    ::close(channel[0]);
+    return watched;
+  }
   if (!WIFSTOPPED(status) ||
       ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
     watched.trouble = "the save cannot be followed step by step (ptrace)";
@@ -297,6 +302,7 @@ TEST(RegularFile, ASaveNeverShowsMoreThanTheOldFileNorReplacesWhatIsNotTheUsers)
 
     const WatchedSave save = SaveWatched(dir, "home.pos", "new", c.group);
 
+    if (save.trouble == "refused") GTEST_SKIP() << "this system does not let a process follow its child (ptrace)";
     ASSERT_EQ(save.trouble, "");
     EXPECT_EQ(save.written.error, c.error);
     EXPECT_EQ(save.written.reason, c.reason);
