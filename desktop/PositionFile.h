@@ -41,5 +41,6 @@ std::string PositionFileToLoad(const std::string& typed);
 
 // Writes the four texts, each followed by CR LF, as a regular file (ReplaceRegularFile): a failed
 // save (disk full, say) leaves the previous file whole, a symbolic link of that name is replaced, and
-// a folder, pipe or device of that name is refused ("I/O error 21", "File access denied").
+// a folder, pipe or device of that name is refused ("I/O error 21", "File access denied"), as are
+// another user's file and the user's own read-only one ("File access denied (it is read-only)").
 void SavePositionFile(const std::string& path, const TPositionTexts& texts);

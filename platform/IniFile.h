@@ -92,7 +92,8 @@ class IniFile {
   // kept (a new file gets 0666 less the umask). A symbolic link of that name is replaced by the file;
   // what it pointed at is left alone. Throws EIniFileError with the reason when the file cannot be
   // written, was not read whole or belongs to another user (State() Unreadable, Truncated or
-  // OtherOwner); the old file is then left as it was and no temporary file remains.
+  // OtherOwner, or another user's or a read-only file found when writing: ReplaceRegularFile); the
+  // old file is then left as it was and no temporary file remains.
   void UpdateFile() const;
 
  private:

@@ -1,20 +1,26 @@
 #include "platform/RegularFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileOwner.h"
 #include "platform/TemporaryFiles.h"
 
 namespace {
 
 constexpr const char* kNotRegular = "Not a regular file";
+constexpr const char* kReadOnly = "it is read-only";
 
 // The error for a name that is there but is no regular file, or 0 for a regular file.
 int NotRegularError(mode_t mode) {
@@ -42,16 +48,128 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// A new file beside `path` that no other write uses: the process number tells programs apart, the
-// counter the writes of one program; a name left behind by an earlier run is passed over.
+// A number no one can foresee, or the error number of the failure.
+int RandomNumber(uint64_t& value) {
+  auto* at = reinterpret_cast<unsigned char*>(&value);
+  size_t done = 0;
+  while (done < sizeof value) {
+    const ssize_t n = ::getrandom(at + done, sizeof value - done, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// A new file beside `path` that no other write uses, readable and writable by this user alone: the
+// process number tells programs apart and a random number the writes, so no one can make the name
+// first; a name that is taken nonetheless is passed over.
 int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
-  static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = TemporaryNameFor(path, ::getpid(), counter++);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    uint64_t n = 0;
+    if (const int error = RandomNumber(n)) {
+      errno = error;
+      return -1;
+    }
+    temporary = TemporaryNameFor(path, ::getpid(), n);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// The permissions a new file gets: 0666 less the umask. The umask is read, not set and put back,
+// where the system tells it, so no file another thread makes meanwhile is made without it.
+mode_t NewFileMode() {
+  FileDescriptor status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  if (status.get() >= 0) {
+    char buffer[4096];
+    const ssize_t n = ::read(status.get(), buffer, sizeof buffer - 1);
+    if (n > 0) {
+      buffer[n] = 0;
+      if (const char* line = std::strstr(buffer, "\nUmask:")) {
+        char* end = nullptr;
+        const unsigned long mask = std::strtoul(line + 7, &end, 8);
+        if (end != line + 7) return 0666 & ~static_cast<mode_t>(mask);
+      }
+    }
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// What a save may do with the name it replaces.
+struct Replaced {
+  bool exists = false;  // something stands at the name (it is replaced, or refused)
+  int error = 0;        // the name is refused, and why
+  std::string reason;
+  mode_t mode = 0;       // the permissions of the new file
+  bool keepGroup = false;  // the new file is to have the group of the old one
+  gid_t group = 0;
+};
+
+Replaced LookAt(const std::string& path) {
+  Replaced r;
+  auto refuse = [&r](int error, std::string reason) {
+    r.error = error;
+    r.reason = std::move(reason);
+    return r;
+  };
+  // The name itself, not what a link points at: a link is replaced, never written through.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    // No file (or no folder to look in: making the temporary file then says why).
+    r.mode = NewFileMode();
+    return r;
+  }
+  r.exists = true;
+  if (S_ISLNK(st.st_mode)) {
+    if (std::string other = OtherOwnerReason(st.st_uid); !other.empty()) return refuse(EACCES, std::move(other));
+    r.mode = NewFileMode();
+    struct stat pointed {};
+    // Only what others may do is narrowed: the user's own file stays writable for the next save.
+    if (::stat(path.c_str(), &pointed) == 0 && S_ISREG(pointed.st_mode)) r.mode &= pointed.st_mode | 0700;
+    return r;
+  }
+  if (const int error = NotRegularError(st.st_mode)) return refuse(error, ReasonFor(error, st.st_mode));
+  if (std::string other = OtherOwnerReason(st.st_uid); !other.empty()) return refuse(EACCES, std::move(other));
+  if ((st.st_mode & S_IWUSR) == 0) return refuse(EACCES, kReadOnly);
+  r.mode = st.st_mode & 0777;
+  r.keepGroup = true;
+  r.group = st.st_gid;
+  return r;
+}
+
+// Gives the complete temporary file the permissions (and group) of the file it replaces.
+int GiveFinalPermissions(int fd, const Replaced& replaced) {
+  mode_t mode = replaced.mode;
+  if (replaced.keepGroup) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    if (st.st_gid != replaced.group && ::fchown(fd, static_cast<uid_t>(-1), replaced.group) != 0) {
+      if (errno != EPERM) return errno;
+      mode &= ~static_cast<mode_t>(070);  // not a group of this user's: the group reads nothing
+    }
+  }
+  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+// Renames the temporary file over the name. A name that was free when looked at is taken only while
+// it still is: one that appeared meanwhile is looked at again (another user's is refused).
+int RenameOver(const std::string& temporary, const std::string& path, const Replaced& replaced, Replaced& refused) {
+  if (!replaced.exists) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    // A file system that cannot tell (EINVAL) is renamed over as before.
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return errno;
+    if (errno == EEXIST) {
+      refused = LookAt(path);
+      if (refused.error != 0) return refused.error;
+    }
+  }
+  return ::rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -99,38 +217,43 @@ RegularFileRead ReadRegularFile(const std::string& path, size_t limit) {
 
 RegularFileWrite ReplaceRegularFile(const std::string& path, std::string_view bytes) {
   RegularFileWrite result;
-  auto fail = [&result](RegularFileWrite::Step step, int error, mode_t mode) {
+  auto fail = [&result](RegularFileWrite::Step step, int error, std::string reason) {
     result.failedAt = step;
     result.error = error;
-    result.reason = ReasonFor(error, mode);
+    result.reason = std::move(reason);
     return result;
   };
 
-  // The name itself, not what a link points at: a link is replaced, never written through.
-  struct stat st {};
-  bool keepMode = false;
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-    if (const int error = NotRegularError(st.st_mode)) return fail(RegularFileWrite::Step::Create, error, st.st_mode);
-    keepMode = true;
-  }
+  const Replaced before = LookAt(path);
+  if (before.error != 0) return fail(RegularFileWrite::Step::Create, before.error, before.reason);
 
   // What an earlier program killed while it saved here left behind goes now, before it piles up.
-  RemoveLeftoverTemporaries(path);
+  RemoveLeftoverTemporaries(path, std::chrono::system_clock::now(), ::geteuid());
 
   std::string temporary;
   FileDescriptor fd(CreateTemporaryBeside(path, temporary));
-  if (fd.get() < 0) return fail(RegularFileWrite::Step::Create, errno, S_IFREG);
+  if (fd.get() < 0) {
+    const int error = errno;
+    return fail(RegularFileWrite::Step::Create, error, std::strerror(error));
+  }
 
-  int error = 0;
-  if (keepMode && ::fchmod(fd.get(), st.st_mode & 0777) != 0) error = errno;
-  if (error == 0) error = WriteAll(fd.get(), bytes);
+  int error = WriteAll(fd.get(), bytes);
   // A file system that cannot flush (EINVAL) has nothing to flush to a disk.
   if (error == 0 && ::fsync(fd.get()) != 0 && errno != EINVAL) error = errno;
+  // Looked at again just before it is replaced: the name may have changed hands meanwhile.
+  Replaced now = error == 0 ? LookAt(path) : Replaced{};
+  if (error == 0 && now.error != 0) {
+    ::unlink(temporary.c_str());
+    return fail(RegularFileWrite::Step::Create, now.error, now.reason);
+  }
+  if (error == 0) error = GiveFinalPermissions(fd.get(), now);
   if (error == 0 && !fd.Close()) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  Replaced refused;
+  if (error == 0) error = RenameOver(temporary, path, now, refused);
   if (error != 0) {
     ::unlink(temporary.c_str());
-    return fail(RegularFileWrite::Step::Write, error, S_IFREG);
+    if (refused.error != 0) return fail(RegularFileWrite::Step::Create, refused.error, refused.reason);
+    return fail(RegularFileWrite::Step::Write, error, std::strerror(error));
   }
   return result;
 }

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "platform/FileDescriptor.h"
@@ -17,17 +18,22 @@ namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp";
 
-// A decimal number as std::to_string writes it: digits only, no leading zero. Its value, or -1 when
-// the text is no such number or too large for `limit`.
-long long DecimalNumber(std::string_view text, long long limit) {
-  if (text.empty() || text.size() > 19 || (text.size() > 1 && text.front() == '0')) return -1;
-  long long value = 0;
+// A decimal number as std::to_string writes it: digits only, no leading zero, at most `limit`.
+bool DecimalNumber(std::string_view text, uint64_t limit, uint64_t& value) {
+  if (text.empty() || (text.size() > 1 && text.front() == '0')) return false;
+  value = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-    if (value > limit) return -1;
+    if (c < '0' || c > '9') return false;
+    const uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (value > (limit - digit) / 10) return false;
+    value = value * 10 + digit;
   }
-  return value;
+  return true;
+}
+
+std::chrono::system_clock::time_point ChangeTime(const struct stat& st) {
+  const auto since = std::chrono::seconds(st.st_ctim.tv_sec) + std::chrono::nanoseconds(st.st_ctim.tv_nsec);
+  return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
 }
 
 std::string BaseNameOf(const std::string& path) {
@@ -37,7 +43,7 @@ std::string BaseNameOf(const std::string& path) {
 
 }  // namespace
 
-std::string TemporaryNameFor(const std::string& path, pid_t pid, unsigned n) {
+std::string TemporaryNameFor(const std::string& path, pid_t pid, uint64_t n) {
   return path + std::string(kTemporaryMark) + std::to_string(pid) + "-" + std::to_string(n);
 }
 
@@ -49,14 +55,15 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view baseName, pid_t&
   entry.remove_prefix(kTemporaryMark.size());
   const size_t dash = entry.find('-');
   if (dash == std::string_view::npos) return false;
-  const long long process = DecimalNumber(entry.substr(0, dash), INT_MAX);
-  const long long count = DecimalNumber(entry.substr(dash + 1), UINT_MAX);
-  if (process <= 0 || count < 0) return false;
+  uint64_t process = 0;
+  uint64_t number = 0;
+  if (!DecimalNumber(entry.substr(0, dash), INT_MAX, process) || process == 0) return false;
+  if (!DecimalNumber(entry.substr(dash + 1), UINT64_MAX, number)) return false;
   pid = static_cast<pid_t>(process);
   return true;
 }
 
-int RemoveLeftoverTemporaries(const std::string& path) {
+int RemoveLeftoverTemporaries(const std::string& path, std::chrono::system_clock::time_point now, uid_t user) {
   const std::string baseName = BaseNameOf(path);
   if (baseName.empty()) return 0;
   // The entries are looked at and removed relative to the folder, so a folder renamed meanwhile
@@ -77,7 +84,8 @@ int RemoveLeftoverTemporaries(const std::string& path) {
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // there, or not ours to ask: maybe writing
     struct stat st {};
     if (::fstatat(folder.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != user) continue;
+    if (now - ChangeTime(st) <= kLeftoverAge) continue;  // maybe a save of another process-number space
     leftovers.emplace_back(entry->d_name);
   }
   ::closedir(list);

@@ -66,7 +66,9 @@ DataFileRead ReadDataFile(const std::string& path);
 // Writes the record as the whole file (ReplaceRegularFile: a temporary file of its own beside it
 // that replaces the file only once complete), so a crash or a full disk never leaves half a record
 // and two programs saving at once never meet. A symbolic link of that name is replaced; a folder,
-// pipe or device is refused. False with the reason.
+// pipe or device is refused, and so are another user's file and the user's own read-only one, looked
+// at when the file is written ("Cannot write <file>: it belongs to the user 'root'"). False with the
+// reason.
 bool WriteDataFile(const std::string& path, const SettingsRecord& record, std::string& error);
 
 // UTF-8 <-> UTF-16 for the record's texts (unpaired surrogates and bad bytes become U+FFFD).

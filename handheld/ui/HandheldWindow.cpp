@@ -379,7 +379,8 @@ bool HandheldWindow::SaveDataFile() {
   if (options_.dataWritePath.empty() || keepDataFile_) return false;
   std::string error;
   if (!WriteDataFile(options_.dataWritePath, settings_, error)) {
-    // The user must learn that the settings were not kept (a full disk, a folder made read-only).
+    // The user must learn that the settings were not kept (a full disk, a folder made read-only, a
+    // file that another user made meanwhile or that the user made read-only: looked at now).
     ShowMessageBox(error, "Error!");
     return false;
   }

@@ -1,26 +1,33 @@
 #pragma once
-// Files of another user, as a shared folder holds them: only root can give a file away, so tests that
-// need one skip with a message elsewhere.
-#include <pwd.h>
+// Other users, as a shared folder holds their files, and a user without privileges.
+//
+// Some checks hold only for one kind of user: only root can give a file to another user, and only a
+// user without privileges is refused by the system (root may signal any process, and owns what it
+// makes). A run as root therefore runs the checks of a user without privileges in a child process
+// that gives up root for the user nobody; a run as another user runs them in its own process and
+// skips, with a message, the tests that need root.
 #include <sys/types.h>
-#include <unistd.h>
 
+#include <functional>
 #include <string>
 
 namespace testutil {
 
-// The user "nobody" (65534 where the system does not know it by name).
-inline uid_t NobodyUid() {
-  const passwd* entry = ::getpwnam("nobody");
-  return entry ? entry->pw_uid : 65534;
-}
+// The user "nobody" (65534 where the system does not know it by name), and its group.
+uid_t NobodyUid();
+gid_t NobodyGid();
 
-// Gives `path` to the user nobody; false when this process may not.
-inline bool GiveToAnotherUser(const std::string& path) {
-  return ::geteuid() == 0 && ::chown(path.c_str(), NobodyUid(), static_cast<gid_t>(-1)) == 0;
-}
+// Gives `path` (a file or a folder) to the user nobody; false when this process may not.
+bool GiveToAnotherUser(const std::string& path);
 
 // Why a test that needs another user's file cannot run here.
 inline constexpr const char* kNoOtherUser = "only root can give a file to another user; run the test as root";
+
+// Runs `check` as a user without privileges, and gives back what it found wrong ("" when it held).
+// When this process runs as root, `check` runs in a child process that has given up root for the
+// user nobody and its group (and no other groups), and its finding comes back through a pipe; what
+// it works on must be open to nobody (GiveToAnotherUser on the folder). Otherwise it runs here.
+// A child that cannot become nobody, or that dies, says so in the finding.
+std::string AsUnprivilegedUser(const std::function<std::string()>& check);
 
 }  // namespace testutil

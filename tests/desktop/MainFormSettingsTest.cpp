@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -184,6 +186,22 @@ TEST_F(SessionTest, AnotherUsersShippedFileIsReadAndTheUsersOwnFileWritten) {
   EXPECT_TRUE(errors.empty()) << "at close";
   EXPECT_EQ(testutil::ReadFile(IniPath()), before);
   EXPECT_EQ(IniFile(own).ReadString("Trelvisor", "Port", ""), "COM7");
+}
+
+// The user's own read-only settings file is used, and left as it is at close with the reason: the
+// user made it so to keep it.
+TEST_F(SessionTest, TheUsersReadOnlyFileIsUsedAndLeftAsItIsWithTheReason) {
+  WriteSettings("COM5", "9600", "SiRF");
+  const std::string before = testutil::ReadFile(IniPath());
+  ASSERT_EQ(::chmod(IniPath().c_str(), 0444), 0);
+  Start();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(form->Comm.ComName(), "COM5");
+  form->Comm.SetComName("COM7");
+  form->show();
+  form->close();
+  EXPECT_EQ(errors, std::vector<std::string>{"Unable to write to " + IniPath() + " (it is read-only)"});
+  EXPECT_EQ(testutil::ReadFile(IniPath()), before);
 }
 
 TEST_F(SessionTest, UnwritableFileIsReportedAndTheWindowStillCloses) {

@@ -15,6 +15,12 @@ TEST(FileOwner, AnotherUsersFileIsNamedByItsOwnerAndKeptOnlyWhereItWouldBeWritte
   EXPECT_EQ(OtherOwnerReason(root ? testutil::NobodyUid() : 0),
             root ? "it belongs to the user 'nobody'" : "it belongs to the user 'root'");
   EXPECT_EQ(OtherOwnerReason(4000000000u), "it belongs to the user number 4000000000");
+  // Root's file is another user's to everyone but root (run as root, this runs as the user nobody).
+  EXPECT_EQ(testutil::AsUnprivilegedUser([] {
+              const std::string reason = OtherOwnerReason(0);
+              return reason == "it belongs to the user 'root'" ? std::string() : "root's file: \"" + reason + "\"";
+            }),
+            "");
 
   const std::string reason = "it belongs to the user 'root'";
   EXPECT_TRUE(KeepsOtherUsersFile(reason, "/opt/tv/Trelvisor.dat", "/opt/tv/Trelvisor.dat"));

@@ -1,0 +1,91 @@
+#include "common/OtherUser.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+namespace testutil {
+
+uid_t NobodyUid() {
+  const passwd* entry = ::getpwnam("nobody");
+  return entry ? entry->pw_uid : 65534;
+}
+
+gid_t NobodyGid() {
+  const passwd* entry = ::getpwnam("nobody");
+  return entry ? entry->pw_gid : 65534;
+}
+
+bool GiveToAnotherUser(const std::string& path) {
+  return ::geteuid() == 0 && ::chown(path.c_str(), NobodyUid(), static_cast<gid_t>(-1)) == 0;
+}
+
+namespace {
+
+// In the child: gives up root for good, then runs the check. The finding goes to `out`.
+[[noreturn]] void RunAsNobody(const std::function<std::string()>& check, int out) {
+  std::string finding;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyGid()) != 0 || ::setuid(NobodyUid()) != 0) {
+    finding = std::string("could not become the user nobody: ") + std::strerror(errno);
+  } else if (::geteuid() == 0 || ::setuid(0) == 0) {
+    finding = "still root after giving it up";
+  } else {
+    try {
+      finding = check();
+    } catch (const std::exception& e) {
+      finding = std::string("the check threw: ") + e.what();
+    }
+  }
+  size_t done = 0;
+  while (done < finding.size()) {
+    const ssize_t n = ::write(out, finding.data() + done, finding.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::_exit(0);
+}
+
+}  // namespace
+
+std::string AsUnprivilegedUser(const std::function<std::string()>& check) {
+  if (::geteuid() != 0) return check();
+  int channel[2];
+  if (::pipe2(channel, O_CLOEXEC) != 0) return std::string("no pipe: ") + std::strerror(errno);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(channel[0]);
+    ::close(channel[1]);
+    return std::string("no child process: ") + std::strerror(errno);
+  }
+  if (child == 0) {
+    ::close(channel[0]);
+    RunAsNobody(check, channel[1]);
+  }
+  ::close(channel[1]);
+  std::string finding;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    finding.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) return finding + "(the child run as nobody died of signal " + std::to_string(WTERMSIG(status)) + ")";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return finding + "(the child run as nobody ended with status " + std::to_string(WEXITSTATUS(status)) + ")";
+  }
+  return finding;
+}
+
+}  // namespace testutil
