@@ -134,8 +134,8 @@ ask_start_choice() {
 
 # Chooses what program $1 (Trelvisor or Pelmarine) starts on, with start_switch (parse_start_switch)
 # and the start choice's tool built in $build, and says in one line which was chosen and how to
-# choose the other ($2 is the script's name). Sets start to receiver or demo, and start_port to the port the
-# settings name when it is present (the program then connects to it at start).
+# choose the other ($2 is the script's name). Sets start to receiver or demo, and start_port to the
+# port the settings name when it is present (the program then connects to it at start).
 choose_start() {
   local program=$1 script=$2 settings named named_present found how
   dev_root=${TRELVISOR_DEV_ROOT:-/dev}

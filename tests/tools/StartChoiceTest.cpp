@@ -267,7 +267,7 @@ TEST(StartChoice, TheSettingsNameTheDeviceTheProgramOpensUpToCom256) {
       {"pelmarine", "Serial   COM257:", ttyS0, "no"},
       {"pelmarine", "Serial   COM7", ttyS6, "no"},
       {"pelmarine", "ftdi_sio   ttyUSB0", tree.Dev("ttyUSB0"), "no"},
-      {"pelmarine", "pty   /dev/pts/3", "/dev/pts/3", "no"},
+      {"pelmarine", "pty   /dev/pts/none", "/dev/pts/none", "no"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
