@@ -1,5 +1,6 @@
 #include "platform/PortList.h"
 
+#include "platform/DeviceNodeNames.h"
 #include "platform/SystemConsole.h"
 
 #include <algorithm>
@@ -91,7 +92,22 @@ std::string BluetoothDescription(const fs::path& classEntry) {
   return std::string(kBluetoothPortKind) + " " + address;
 }
 
+// A serial-core port that the kernel made without a UART behind it: its class entry's `type` reads 0.
+bool HasNoChip(const fs::path& classEntry) {
+  std::error_code ec;
+  return fs::exists(classEntry / "type", ec) && ReadAttribute(classEntry / "type") == "0";
+}
+
 }  // namespace
+
+bool PortPresent(const std::string& path, const std::string& sysRoot, const std::string& devRoot) {
+  std::error_code ec;
+  if (path.empty() || !fs::exists(path, ec)) return false;
+  if (IsSystemConsole(path, sysRoot, devRoot)) return false;
+  for (const std::string& name : DeviceNodeNames(path, devRoot))
+    if (HasNoChip(fs::path(sysRoot) / "class/tty" / name)) return false;
+  return true;
+}
 
 bool PortNameLess(const std::string& a, const std::string& b) {
   size_t i = 0;
@@ -139,7 +155,7 @@ std::vector<PortInfo> ListSerialPorts(const std::string& sysRootText, const std:
     if (!bluetooth && !fs::exists(deviceLink, e)) continue;
     if (!fs::exists(devRoot / name, e)) continue;
     if (consoles.count(name)) continue;
-    if (fs::exists(it->path() / "type", e) && ReadAttribute(it->path() / "type") == "0") continue;
+    if (HasNoChip(it->path())) continue;
 
     PortInfo port;
     port.name = name;

@@ -44,5 +44,11 @@ inline constexpr const char* kBluetoothPortDescription = "Bluetooth serial port"
 // The roots are parameters so that tests can point them at trees they build.
 std::vector<PortInfo> ListSerialPorts(const std::string& sysRoot = "/sys", const std::string& devRoot = "/dev");
 
+// Whether the device at `path` is there and may carry a receiver, as far as the rules above tell
+// without opening it: it exists, is not the system console, and is no serial-core port whose `type`
+// reads 0, whether it is named directly or through links. A device the list does not show (a
+// pseudo-terminal, a node elsewhere) counts when it exists.
+bool PortPresent(const std::string& path, const std::string& sysRoot = "/sys", const std::string& devRoot = "/dev");
+
 // Natural order of port names: digit runs compare by value ("ttyS2" < "ttyS10").
 bool PortNameLess(const std::string& a, const std::string& b);

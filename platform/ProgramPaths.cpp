@@ -43,14 +43,18 @@ std::string SettingsLocation::UserConfigDir(std::string_view xdgConfigHome, std:
 }
 
 SettingsLocation SettingsLocation::ForThisProgram() {
+  const std::string exe = ProgramFilePath();
+  return ForProgramIn(exe.empty() ? std::string(".") : DirectoryOf(exe));
+}
+
+SettingsLocation SettingsLocation::ForProgramIn(std::string programDir) {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
   std::string homeDir = home ? home : "";
   if (homeDir.empty()) {
     if (const struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) homeDir = pw->pw_dir;
   }
-  const std::string exe = ProgramFilePath();
-  return SettingsLocation(exe.empty() ? std::string(".") : DirectoryOf(exe), UserConfigDir(xdg ? xdg : "", homeDir));
+  return SettingsLocation(std::move(programDir), UserConfigDir(xdg ? xdg : "", homeDir));
 }
 
 bool SettingsLocation::BesideProgram() const { return dirWritable_(programDir_); }

@@ -32,6 +32,8 @@ class SettingsLocation {
   // For the running program: its folder, and the configuration folder from XDG_CONFIG_HOME or HOME
   // (or the password database when HOME is unset).
   static SettingsLocation ForThisProgram();
+  // The same for a program in `programDir` run by this user: where it reads and writes its files.
+  static SettingsLocation ForProgramIn(std::string programDir);
 
   // The user's configuration folder for this program from the two variables' values ("" = unset):
   // `xdgConfigHome`/trelvisor when that is an absolute path, else `home`/.config/trelvisor.

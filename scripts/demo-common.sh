@@ -42,12 +42,40 @@ claim_demo_folder() {
   exit 1
 }
 
-# Builds every program (without the tests) into $build (BUILD_DIR, default build/release).
-build_programs() {
+# The build folder $build (BUILD_DIR, default build/release), configured for the programs without
+# the tests. The build is quiet: its output is kept in a log and shown only when it fails, so that
+# the line that says what the script chose is the first it prints.
+prepare_build() {
   scripts/deps.sh
   build=${BUILD_DIR:-build/release}
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVISOR_TESTS=OFF >/dev/null
-  cmake --build "$build"
+  mkdir -p "$build"
+  build_log="$build/build-$$.log"
+  build_quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVISOR_TESTS=OFF
+}
+
+# Runs the build step "$@" with its output in the log; shows the log and ends the script when it
+# fails.
+build_quietly() {
+  if ! "$@" >"$build_log" 2>&1; then
+    cat "$build_log" >&2
+    echo "The build failed (its output above is kept in $build_log)." >&2
+    exit 1
+  fi
+  rm -f "$build_log"
+}
+
+# Builds the start choice's tool, which the choice needs.
+build_start_choice() {
+  build_quietly cmake --build "$build" --target start_choice
+}
+
+# Builds every program; $1 is the program the script starts, for the note that a first build takes
+# a while.
+build_programs() {
+  if [ ! -e "$build/$1" ]; then
+    echo "Building the programs in $build; a first build takes several minutes."
+  fi
+  build_quietly cmake --build "$build"
 }
 
 # ---- The receiver or the demonstration
@@ -83,139 +111,44 @@ parse_start_switch() {
   done
 }
 
-# The settings file that the program in folder $1 reads, named $2: beside the program when that
-# folder takes new files, else the user's own in the configuration folder, else one an installation
-# put beside the program (where the programs look, see platform/ProgramPaths.h).
-settings_read_path() {
-  local dir=$1 name=$2 config home
-  if [ -d "$dir" ] && [ -w "$dir" ] && [ -x "$dir" ]; then
-    echo "$dir/$name"
-    return
+# Asks the programs' own code (tools/start_choice) about program $1 (Trelvisor or Pelmarine) built
+# in $build: sets settings to the settings file it reads, named to the device that file names (or
+# ""), named_present to yes or no, and found to the first USB serial, USB ACM or Bluetooth port
+# present (or ""). The tool ends each answer with a NUL byte: a settings file may name any text,
+# and the answers are only ever used as data.
+ask_start_choice() {
+  local program=$1 file answer=() args=()
+  if [ "$program" = Trelvisor ]; then file=$build/desktop/Trelvisor; else file=$build/handheld/Pelmarine; fi
+  args=("${program,,}" "$file" --dev "$dev_root" --sys "$sys_root")
+  if [ -n "${TRELVISOR_SETTINGS:-}" ]; then args+=(--settings "$TRELVISOR_SETTINGS"); fi
+  mapfile -d '' -t answer < <("$build/tools/start_choice" "${args[@]}")
+  if [ ${#answer[@]} -ne 4 ]; then
+    echo "Could not tell whether a receiver is there: $build/tools/start_choice gave no answer." >&2
+    exit 1
   fi
-  home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
-  case ${XDG_CONFIG_HOME:-} in
-    /*) config=$XDG_CONFIG_HOME/trelvisor ;;
-    *) config=$home/.config/trelvisor ;;
-  esac
-  if [ -e "$config/$name" ] && [ ! -d "$config/$name" ]; then
-    echo "$config/$name"
-  elif [ -e "$dir/$name" ] && [ ! -d "$dir/$name" ]; then
-    echo "$dir/$name"
-  else
-    echo "$config/$name"
-  fi
-}
-
-# The device that Trelvisor's settings file $1 names (Port= of the first [Trelvisor] section; names
-# and sections without regard to case), as the program opens it: a path as it is, "COMn" as
-# ttyS(n-1), any other text as COM1. Nothing when the file or the entry is not there.
-trelvisor_settings_port() {
-  local file=$1 port n
-  [ -f "$file" ] && [ -r "$file" ] || return 0
-  port=$(head -c 1048576 "$file" | tr '\r' '\n' | awk '
-    function trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
-    { t = trim($0) }
-    substr(t, 1, 1) == "[" && index(t, "]") > 0 {
-      if (tolower(trim(substr(t, 2, index(t, "]") - 2))) != "trelvisor") { inside = 0; next }
-      if (seen) exit
-      seen = inside = 1
-      next
-    }
-    inside && index(t, "=") > 1 && substr(t, 1, 1) != ";" && substr(t, 1, 1) != "#" {
-      if (tolower(trim(substr(t, 1, index(t, "=") - 1))) == "port") { print "=" trim(substr(t, index(t, "=") + 1)); exit }
-    }') || true
-  # "=" marks an entry that is there (its value may be empty); awk's early end may cut the pipe.
-  [[ $port == =* ]] || return 0
-  port=${port#=}
-  case $port in
-    /*) echo "$port"; return ;;
-  esac
-  n=${port#[Cc][Oo][Mm]}
-  n=${n#+}
-  if [[ $n =~ ^0*([0-9]{1,3})$ ]] && [ "${BASH_REMATCH[1]}" -ge 1 ] && [ "${BASH_REMATCH[1]}" -le 256 ]; then
-    n=$((10#${BASH_REMATCH[1]}))
-  else
-    n=1
-  fi
-  echo "$dev_root/ttyS$((n - 1))"
-}
-
-# The device that Pelmarine's data file $1 names: its port text (32 UTF-16 units at byte 4, up to
-# the first zero) after the last run of blanks; "COMn" or "COMn:" as ttyS(n-1), a path as it is,
-# any other name below the device folder. Nothing when the file holds no usable port text.
-pelmarine_settings_port() {
-  local file=$1 text name
-  [ -f "$file" ] && [ -r "$file" ] || return 0
-  [ "$(stat -c %s -- "$file")" -ge 68 ] || return 0
-  text=$(head -c 68 -- "$file" | tail -c 64 | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr '\0' '\n' | head -n 1) || true
-  text=${text%"${text##*[! ]}"}
-  name=${text##* }
-  case $name in
-    "") return 0 ;;
-    /*) echo "$name" ;;
-    COM*)
-      if [[ $name =~ ^COM([0-9]+):?$ ]]; then
-        [ ${#BASH_REMATCH[1]} -le 9 ] && [ "$((10#${BASH_REMATCH[1]}))" -ge 1 ] && [ "$((10#${BASH_REMATCH[1]}))" -le 256 ] &&
-          echo "$dev_root/ttyS$((10#${BASH_REMATCH[1]} - 1))"
-      else
-        echo "$dev_root/$name"
-      fi ;;
-    *) echo "$dev_root/$name" ;;
-  esac
-  return 0
-}
-
-# Whether the device $1 can carry a receiver: it is there, and it is neither a serial port without
-# a chip behind it (the kernel makes ttyS0, ttyS1 ... whether or not a UART is there; sysfs gives
-# them type 0) nor the system console, which the programs never open for a receiver.
-port_present() {
-  local path=$1 real dev name consoles
-  [ -e "$path" ] || return 1
-  dev=$(realpath -- "$dev_root" 2>/dev/null) || dev=$dev_root
-  real=$(realpath -- "$path" 2>/dev/null) || real=$path
-  consoles=" $(cat -- "$sys_root/class/tty/console/active" 2>/dev/null || true) "
-  for name in "$path" "$real"; do
-    [ "$(realpath -- "$(dirname -- "$name")" 2>/dev/null)" = "$dev" ] || continue
-    name=${name##*/}
-    [ "$name" = console ] && return 1
-    [[ $consoles == *" $name "* ]] && return 1
-    [ "$(tr -d ' \t\n' 2>/dev/null <"$sys_root/class/tty/$name/type" || true)" = 0 ] && return 1
-  done
-  return 0
-}
-
-# The first port of the kinds receivers come on that is present: USB serial, USB ACM, Bluetooth.
-receiver_port_found() {
-  local port
-  for port in "$dev_root"/ttyUSB* "$dev_root"/ttyACM* "$dev_root"/rfcomm*; do
-    if [ -e "$port" ] && port_present "$port"; then
-      echo "$port"
-      return
-    fi
-  done
+  settings=${answer[0]}
+  named=${answer[1]}
+  named_present=${answer[2]}
+  found=${answer[3]}
 }
 
 # Chooses what program $1 (Trelvisor or Pelmarine) starts on, with start_switch (parse_start_switch)
-# and the program built in $build, and says in one line which was chosen and how to choose the
-# other ($2 is the script's name). Sets start to receiver or demo, and start_port to the port the
-# settings name when it is present (the program then connects to it at start).
+# and the start choice's tool built in $build, and says in one line which was chosen and how to
+# choose the other ($2 is the script's name). Sets start to receiver or demo, and start_port to the
+# port the settings name when it is present (the program then connects to it at start).
 choose_start() {
-  local program=$1 script=$2 settings named found how
+  local program=$1 script=$2 settings named named_present found how
   dev_root=${TRELVISOR_DEV_ROOT:-/dev}
   sys_root=${TRELVISOR_SYS_ROOT:-/sys}
+  build=${build:-build/release}
+  ask_start_choice "$program"
   if [ "$program" = Trelvisor ]; then
-    settings=${TRELVISOR_SETTINGS:-$(settings_read_path "${build:-build/release}/desktop" Trelvisor.INI)}
-    named=$(trelvisor_settings_port "$settings")
     how="press Connect, and pick the receiver's port if it asks"
   else
-    settings=${TRELVISOR_SETTINGS:-$(settings_read_path "${build:-build/release}/handheld" Trelvisor.dat)}
-    named=$(pelmarine_settings_port "$settings")
     how="choose the receiver's port in Tools > Port Setting..., then Connect"
   fi
   start_port=""
-  if [ -n "$named" ] && port_present "$named"; then start_port=$named; fi
-  found=""
-  [ -n "$start_port" ] || found=$(receiver_port_found)
+  if [ "$named_present" = yes ]; then start_port=$named; found=""; fi
   case $start_switch in
     receiver | demo) start=$start_switch ;;
     *) if [ -n "$start_port$found" ]; then start=receiver; else start=demo; fi ;;

@@ -10,7 +10,7 @@
 # receiver, so that the panel shows a moving fix at once. --receiver starts the program on its own
 # settings all the same (a receiver on an on-board port such as /dev/ttyS0); --demo starts the
 # demonstration all the same. The first line printed says which was chosen and how to choose the
-# other. (TRELVISOR_NO_SIMULATOR=1 still means --receiver.)
+# other; the build says nothing unless it fails. (TRELVISOR_NO_SIMULATOR=1 still means --receiver.)
 #
 # Trelvisor is a window: it needs a desktop session (DISPLAY or WAYLAND_DISPLAY), or a virtual one
 # such as `xvfb-run scripts/run-desktop.sh`.
@@ -20,10 +20,13 @@ source scripts/demo-common.sh
 parse_start_switch scripts/run-desktop.sh "$@"
 if [ "$start_switch" = auto ] && [ -n "${TRELVISOR_NO_SIMULATOR:-}" ]; then start_switch=receiver; fi
 require_display Trelvisor scripts/run-desktop.sh
-build_programs
+# The choice comes first: only the small tool it asks is built before it, quietly.
+prepare_build
+build_start_choice
+choose_start Trelvisor scripts/run-desktop.sh
+build_programs desktop/Trelvisor
 program="$build/desktop/Trelvisor"
 
-choose_start Trelvisor scripts/run-desktop.sh
 if [ "$start" = receiver ]; then
   if [ -n "$start_port" ]; then exec "$program" --connect; fi
   exec "$program"

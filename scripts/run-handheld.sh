@@ -10,10 +10,10 @@
 # receiver, so that it shows a moving fix within seconds. --receiver starts the program on its own
 # data file all the same (a receiver on an on-board port such as /dev/ttyS0); --demo starts the
 # demonstration all the same. The first line printed says which was chosen and how to choose the
-# other. (PELMARINE_NO_SIMULATOR=1 still means --receiver.)
+# other; the build says nothing unless it fails. (PELMARINE_NO_SIMULATOR=1 still means --receiver.)
 #
 # Only one Pelmarine per user runs: when one is open already, it is brought forward instead, and the
-# script says so (a demonstration then stops its simulated receiver again).
+# script says so (a demonstration then leaves its folder as it is and starts no simulated receiver).
 #
 # Pelmarine is a window: it needs a desktop session (DISPLAY or WAYLAND_DISPLAY), or a virtual one
 # such as `xvfb-run scripts/run-handheld.sh`.
@@ -23,15 +23,31 @@ source scripts/demo-common.sh
 parse_start_switch scripts/run-handheld.sh "$@"
 if [ "$start_switch" = auto ] && [ -n "${PELMARINE_NO_SIMULATOR:-}" ]; then start_switch=receiver; fi
 require_display Pelmarine scripts/run-handheld.sh
-build_programs
+# The choice comes first: only the small tool it asks is built before it, quietly.
+prepare_build
+build_start_choice
+choose_start Pelmarine scripts/run-handheld.sh
+build_programs handheld/Pelmarine
 program="$build/handheld/Pelmarine"
 
-choose_start Pelmarine scripts/run-handheld.sh
 if [ "$start" = receiver ]; then
   # A Pelmarine already open is brought forward instead; the program itself says so.
   if [ -n "$start_port" ]; then exec "$program" --connect; fi
   exec "$program"
 fi
+
+# A Pelmarine that is open already (perhaps the last demonstration, on this very folder, data file
+# and simulated receiver's log) is brought forward instead, as a second start would bring it: looked
+# for before anything of the demonstration is written.
+open_one=0
+"$build/tools/start_choice" --hand-over || open_one=$?
+case $open_one in
+  0) ;;
+  3)
+    echo "The demonstration did not start: the Pelmarine that was open goes on as it was. For the demonstration, close that Pelmarine and run scripts/run-handheld.sh again."
+    exit 0 ;;
+  *) exit 1 ;;
+esac
 
 # The demonstration runs a copy of the program in a folder of its own, so that its data file
 # (pointing at the simulator) never replaces the one of a real receiver.
@@ -41,8 +57,8 @@ start_simulator "$demo"
 # is new at every start; the rest of the data file stays as the last demonstration left it.
 "$build/tools/pelmarine_settings" "$demo/Trelvisor.dat" --port "pty   $sim_port" --baud 4800 --protocol nmea >/dev/null
 echo "The simulated receiver is on $sim_port (its log: $demo/receiver.log); the demonstration's files are in $demo."
-# Its standard output is read as it comes, to tell a start from a hand-over to a Pelmarine that runs
-# already (in this folder, perhaps, so the line is kept in no file).
+# Its standard output is read as it comes, to tell a start from a hand-over to a Pelmarine that was
+# opened meanwhile (in this folder, perhaps, so the line is kept in no file).
 handed_over=false
 while IFS= read -r line; do
   printf '%s\n' "$line"

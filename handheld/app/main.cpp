@@ -68,8 +68,7 @@ int main(int argc, char** argv) {
   }
   SingleInstance instance;
   if (instance.AskRunningToComeForward()) {
-    // Whoever started this one learns that the running window, with its own port, is the one to use.
-    std::cout << "Pelmarine is already running: its window was brought forward, and this start ends.\n";
+    std::cout << kBroughtForwardText << "\n";
     return 0;
   }
   if (QString reason; !instance.Listen(reason)) std::cerr << "Pelmarine: " << reason.toStdString() << "\n";

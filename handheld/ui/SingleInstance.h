@@ -9,6 +9,12 @@
 #include <QObject>
 #include <QString>
 
+// What a later start says once the running one has been asked to come forward; whoever started it
+// (the start script among them) learns that the window already open, with its own port, is the one
+// to use.
+inline constexpr const char* kBroughtForwardText =
+    "Pelmarine is already running: its window was brought forward, and this start ends.";
+
 class SingleInstance : public QObject {
   Q_OBJECT
 

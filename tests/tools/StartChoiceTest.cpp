@@ -1,16 +1,23 @@
 // The start scripts' choice between the receiver and the demonstration (scripts/demo-common.sh),
 // run by bash on a /dev and sysfs tree of the test's own, with a settings file it writes: the port
 // the settings name when it is present, else a USB, ACM or Bluetooth port, else the demonstration;
-// --receiver and --demo choose either way. The line the script prints names the other choice.
+// --receiver and --demo choose either way. The line the script prints names the other choice. The
+// script asks tools/start_choice, which answers with the programs' own readers and port rules.
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/Fixtures.h"
 #include "common/PortTree.h"
 #include "common/PtyPair.h"
 #include "common/TempDir.h"
@@ -33,7 +40,7 @@ struct Choice {
 Choice Choose(const std::string& program, const std::vector<std::string>& args, const testutil::PortTree& tree,
               const std::string& settings, const testutil::TempDir& dir) {
   const std::string errors = dir / "stderr";
-  std::string command = "TRELVISOR_DEV_ROOT='" + tree.Dev() + "' TRELVISOR_SYS_ROOT='" + tree.Sys() +
+  std::string command = "build='" + testutil::BuildDir() + "' TRELVISOR_DEV_ROOT='" + tree.Dev() + "' TRELVISOR_SYS_ROOT='" + tree.Sys() +
                         "' TRELVISOR_SETTINGS='" + settings +
                         "' bash -c 'set -euo pipefail; source \"$0\"; program=$1; shift;"
                         " parse_start_switch scripts/run-x.sh \"$@\"; choose_start \"$program\" scripts/run-x.sh;"
@@ -115,8 +122,25 @@ TEST(StartChoice, TheReceiverWhenOneIsFoundTheDemonstrationOtherwiseAndTheSwitch
        "receiver", none, "ttyACM0 is present"},
       {"a Bluetooth serial link",
        "Trelvisor", {},
-       [](testutil::PortTree& tree, const std::string&) { testutil::WriteFile(tree.Dev("rfcomm0"), ""); },
+       [](testutil::PortTree& tree, const std::string&) { tree.AddRfcomm("rfcomm0", "00:11:22:33:44:55"); },
        "receiver", none, "rfcomm0 is present"},
+      {"a USB adapter is taken before a Bluetooth link and a USB receiver",
+       "Pelmarine", {},
+       [](testutil::PortTree& tree, const std::string&) {
+         tree.AddRfcomm("rfcomm0", "00:11:22:33:44:55");
+         tree.AddPort("ttyACM0", "usb1/1-2/1-2:1.0", "usb/cdc_acm", "");
+         tree.AddPort("ttyUSB1", "usb1/1-1/1-1:1.0", "usb-serial/pl2303", "");
+       },
+       "receiver", none, "ttyUSB1 is present"},
+      {"the settings name a path of the shell's own characters: it is only data",
+       "Trelvisor", {},
+       [](testutil::PortTree& tree, const std::string& settings) {
+         const std::string odd = tree.Dev("gps $(touch ran) `touch ran` ';touch ran;' \"x\" *");
+         testutil::WriteFile(odd, "");
+         testutil::WriteFile(settings, Ini(odd));
+       },
+       "receiver", [](const testutil::PortTree& tree) { return tree.Dev("gps $(touch ran) `touch ran` ';touch ran;' \"x\" *"); },
+       "Receiver: Trelvisor starts connected to"},
       {"Pelmarine's data file names a pty that is there",
        "Pelmarine", {},
        [&pty](testutil::PortTree&, const std::string& settings) { WriteDataFile(settings, "pty   " + pty.Path()); },
@@ -179,7 +203,141 @@ TEST(StartChoice, TheReceiverWhenOneIsFoundTheDemonstrationOtherwiseAndTheSwitch
     // The one line says how to choose the other.
     const std::string other = std::string(c.start) == "demo" ? "scripts/run-x.sh --receiver" : "scripts/run-x.sh --demo";
     EXPECT_TRUE(Has(choice.line, other)) << choice.line;
+    EXPECT_FALSE(std::filesystem::exists("ran")) << "a settings text was run as a command";
   }
+}
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string output;  // standard output
+};
+
+// Runs tools/start_choice with `args`, each one word, and `environment` ("NAME='value' ..." or "").
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& environment = "") {
+  std::string command = environment + " '" + testutil::BuildDir() + "/tools/start_choice'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  ToolRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The tool's answer, its fields without their NUL ends.
+std::vector<std::string> Fields(const std::string& output) {
+  std::vector<std::string> fields;
+  for (size_t at = 0; at < output.size();) {
+    const size_t end = output.find('\0', at);
+    if (end == std::string::npos) {
+      fields.push_back(output.substr(at) + "(no NUL)");
+      break;
+    }
+    fields.push_back(output.substr(at, end - at));
+    at = end + 1;
+  }
+  return fields;
+}
+
+// Which device the settings name is the programs' own rule: COM1 to COM256 are the serial ports
+// ttyS0 to ttyS255; a number past them is none of them, which Trelvisor's port reads as COM1 and
+// Pelmarine's data file as its own "Serial   COM1:".
+TEST(StartChoice, TheSettingsNameTheDeviceTheProgramOpensUpToCom256) {
+  testutil::PortTree tree;
+  tree.AddPort("ttyS255", "pnp0/00:ff", "pnp/serial", "4");
+  const std::string ttyS0 = tree.Dev("ttyS0");
+  const std::string ttyS6 = tree.Dev("ttyS6");
+  const std::string ttyS255 = tree.Dev("ttyS255");
+  struct Case {
+    const char* program;
+    std::string settings;  // the INI's text, or the data file's port text
+    std::string named;
+    const char* present;
+  } cases[] = {
+      {"trelvisor", Ini("COM256"), ttyS255, "yes"},
+      {"trelvisor", Ini("256"), ttyS255, "yes"},
+      {"trelvisor", Ini("COM257"), ttyS0, "no"},
+      {"trelvisor", Ini("COM0"), ttyS0, "no"},
+      {"trelvisor", Ini("com7"), ttyS6, "no"},
+      {"trelvisor", Ini("/dev/serial/by-id/usb-gps"), "/dev/serial/by-id/usb-gps", "no"},
+      {"trelvisor", "[Trelvisor]\r\nBaudRate=4800\r\n[NMEA]\r\nPort=COM256\r\n", "", "no"},
+      {"pelmarine", "Serial   COM256:", ttyS255, "yes"},
+      {"pelmarine", "Serial   COM257:", ttyS0, "no"},
+      {"pelmarine", "Serial   COM7", ttyS6, "no"},
+      {"pelmarine", "ftdi_sio   ttyUSB0", tree.Dev("ttyUSB0"), "no"},
+      {"pelmarine", "pty   /dev/pts/none", "/dev/pts/none", "no"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    testutil::TempDir dir;
+    const std::string file = dir / "settings";
+    if (std::string(c.program) == "trelvisor") {
+      testutil::WriteFile(file, c.settings);
+    } else {
+      WriteDataFile(file, c.settings);
+    }
+    const ToolRun run =
+        RunTool({c.program, dir / "Program", "--settings", file, "--dev", tree.Dev(), "--sys", tree.Sys()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Fields(run.output), (std::vector<std::string>{file, c.named, c.present, ""}));
+  }
+}
+
+TEST(StartChoice, TheSettingsFileIsTheOneTheProgramReadsAndMissingSettingsNameNoPort) {
+  testutil::TempDir dir;
+  testutil::PortTree tree;
+  tree.AddPort("ttyUSB0", "usb1/1-1/1-1:1.0", "usb-serial/pl2303", "");
+  // The programs' folder takes new files, so the settings are beside them, under their own names.
+  const struct {
+    const char* program;
+    std::string file;
+    std::string settings;
+  } cases[] = {
+      {"trelvisor", dir / "Trelvisor", dir / "Trelvisor.INI"},
+      {"pelmarine", dir / "Pelmarine", dir / "Trelvisor.dat"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool({c.program, c.file, "--dev", tree.Dev(), "--sys", tree.Sys()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Fields(run.output), (std::vector<std::string>{c.settings, "", "no", tree.Dev("ttyUSB0")})) << c.program;
+  }
+  const ToolRun bad = RunTool({"pelmarine", dir / "Pelmarine", "--dev"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.output, "") << "a refused question has no answer";
+}
+
+// The demonstration's script looks for an open Pelmarine before it writes anything: the tool asks
+// it to come forward as a second start of Pelmarine does, at the same meeting point.
+TEST(StartChoice, AnOpenPelmarineIsAskedToComeForward) {
+  testutil::TempDir runtime;
+  const std::string environment = "XDG_RUNTIME_DIR='" + runtime.path().string() + "'";
+  ToolRun run = RunTool({"--hand-over"}, environment);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "") << "none is open";
+
+  // An open Pelmarine's meeting point.
+  const std::string path = runtime / "TRELVISOR";
+  const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(server, 4), 0);
+  run = RunTool({"--hand-over"}, environment);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "Pelmarine is already running: its window was brought forward, and this start ends.\n");
+  const int peer = ::accept(server, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  std::string request;
+  char c = 0;
+  while (request.size() < 16 && ::read(peer, &c, 1) == 1) request.push_back(c);
+  EXPECT_EQ(request, "raise\n");
+  ::close(peer);
+  ::close(server);
 }
 
 TEST(StartChoice, AnUnknownArgumentIsAUsageError) {
