@@ -185,11 +185,6 @@ std::vector<std::string> Addresses(const Bytes& burst) {
   return out;
 }
 
-std::string FirstAddress(const Bytes& burst) {
-  const auto a = Addresses(burst);
-  return a.empty() ? std::string() : a.front();
-}
-
 // The payloads of a SiRF burst; fails the test when the burst is not made of whole, good frames
 // (each the test's own SirfFrame of its payload: start, length, checksum and end as they should be).
 std::vector<Bytes> Payloads(const Bytes& burst) {
