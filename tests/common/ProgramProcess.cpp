@@ -38,7 +38,11 @@ std::vector<std::string> ProgramEnvironment(const std::filesystem::path& dir, bo
   env.push_back("HOME=" + dir.string());
   env.push_back("TMPDIR=" + dir.string());
   if (pluginMessages) env.push_back("QT_DEBUG_PLUGINS=1");
-  env.insert(env.end(), more.begin(), more.end());
+  for (const std::string& entry : more) {
+    const std::string name = entry.substr(0, entry.find('='));
+    std::erase_if(env, [&name](const std::string& e) { return Starts(e, name.c_str()); });
+    env.push_back(entry);
+  }
   return env;
 }
 

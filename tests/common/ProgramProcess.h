@@ -34,7 +34,7 @@ class ProgramProcess {
     // gets no DISPLAY, WAYLAND_DISPLAY or XDG_SESSION_TYPE of the test's, so "" and "xcb" start it as
     // on a machine without a display unless `environment` gives it one.
     std::string platform = "offscreen";
-    // More variables of its environment, as "NAME=value" ("DISPLAY=:3").
+    // More variables of its environment, as "NAME=value" ("DISPLAY=:3"), in place of the test's.
     std::vector<std::string> environment = {};
   };
 
