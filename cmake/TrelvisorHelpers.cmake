@@ -21,8 +21,9 @@ endfunction()
 # A test program starts once per part, not once per case: under the sanitizers and Qt a start costs
 # more than most cases. GoogleTest deals the cases out to the parts in turn (its sharding), so the
 # slow cases of a program land in different parts and CTest runs the parts side by side. A failing
-# part shows its whole output, in which GoogleTest names each failed case; one case alone runs as
-# `build/test/tests/<program> --gtest_filter=Suite.Case`.
+# part shows its whole output, in which GoogleTest names each failed case; a part that ends in a
+# crash also names the cases after it that never ran (scripts/test-part.sh runs each part). One case
+# alone runs as `build/test/tests/<program> --gtest_filter=Suite.Case`.
 function(trelvisor_test name dir)
   cmake_parse_arguments(PARSE_ARGV 2 _t "" "PARTS" "")
   if(NOT _t_PARTS)
@@ -41,7 +42,7 @@ function(trelvisor_test name dir)
   foreach(_part RANGE ${_last})
     math(EXPR _shown "${_part} + 1")
     set(_test "${name}.${_shown}of${_t_PARTS}")
-    add_test(NAME ${_test} COMMAND ${name})
+    add_test(NAME ${_test} COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-part.sh $<TARGET_FILE:${name}>)
     set_tests_properties(${_test} PROPERTIES TIMEOUT 600
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${_t_PARTS};GTEST_SHARD_INDEX=${_part}")
   endforeach()

@@ -110,6 +110,8 @@ bool TPaintAtOnce::Paint(int look) {
   store->beginPaint(region);
   Put(*image, it->second, place.topLeft());
   store->endPaint();
+  // The backing store is not the screen: unflushed, the new look would wait for the window's next
+  // paint pass over this place, which may never come.
   store->flush(region, handle);
   return true;
 }

@@ -89,8 +89,11 @@ std::string PortOpenFailureReason(const std::string& path, int error) {
   switch (error) {
     case ENOENT:
     case ENODEV:
-    case ENXIO:
       return path + ": there is no such serial port (is the receiver plugged in?)";
+    case ENXIO:
+      // The file is there; what it stands for is not (/dev/tty without a controlling terminal, a
+      // socket, a device node whose hardware is gone).
+      return path + ": the device file is there, but no device is behind it";
     case EACCES:
     case EPERM:
       return AccessDeniedReason(path);

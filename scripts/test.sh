@@ -40,7 +40,26 @@ report_skipped() {
     echo "(or from the folder that TRELVISOR_FIXTURES names); without it they are skipped."
   fi
 }
-trap report_skipped EXIT
+
+# Names, after the skipped ones, the cases that never ran because their part of a test program ended
+# early (a crash, a sanitizer report): scripts/test-part.sh marks each "[ NOT RUN  ] Suite.Case".
+report_not_run() {
+  local log="$build/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  local cases
+  cases=$(sed -n 's/^\[ NOT RUN  \] //p' "$log")
+  [ -n "$cases" ] || return 0
+  local count
+  count=$(grep -c . <<<"$cases")
+  echo
+  if [ "$count" -eq 1 ]; then
+    echo "1 case did not run: its part of the test program ended before it (see the part's output above):"
+  else
+    echo "$count cases did not run: their part of the test program ended before them (see the part's output above):"
+  fi
+  sed 's/^/  /' <<<"$cases"
+}
+trap 'report_skipped; report_not_run' EXIT
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
 
 # ---------------------------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 // demonstration with the simulated receiver uses it).
 //
 // SIGTERM and SIGINT close the window as the close box does, so the settings are written.
-// Without a display it says so and ends with exit code 1.
+// Without a display it can open it says so, naming the display, and ends with exit code 1.
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // Without a display Qt would abort with advice that does not apply.
+  // Without a display it can open, Qt would abort with advice that does not apply.
   if (const std::string noDisplay = NoDisplayMessage(argv[0]); !noDisplay.empty()) {
     std::cerr << noDisplay << "\n";
     return 1;

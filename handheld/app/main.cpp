@@ -2,7 +2,7 @@
 //
 // One instance per user: a second start hands the first one a request to come forward, says so on
 // standard output, and ends (the meeting point is private to the user: see SingleInstance.h).
-// Without a display it says so and ends with exit code 1.
+// Without a display it can open it says so, naming the display, and ends with exit code 1.
 // The settings live in "Trelvisor.dat" beside the program (or in ~/.config/trelvisor/ when the
 // program's folder is not writable). SIGTERM and SIGINT close the window as Exit does, so the
 // settings are written then too.
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // Without a display Qt would abort with advice that does not apply.
+  // Without a display it can open, Qt would abort with advice that does not apply.
   if (const std::string noDisplay = NoDisplayMessage(argv[0]); !noDisplay.empty()) {
     std::cerr << noDisplay << "\n";
     return 1;

@@ -25,8 +25,8 @@ bool Starts(const std::string& entry, const char* name) { return entry.rfind(std
 
 // The test's environment less what would let the program meet the user's settings or display.
 std::vector<std::string> ProgramEnvironment(const std::filesystem::path& dir, bool pluginMessages,
-                                            const std::string& platform) {
-  const char* replaced[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "HOME", "TMPDIR",
+                                            const std::string& platform, const std::vector<std::string>& more) {
+  const char* replaced[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "HOME", "TMPDIR",
                             "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_DEBUG_PLUGINS"};
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -38,6 +38,11 @@ std::vector<std::string> ProgramEnvironment(const std::filesystem::path& dir, bo
   env.push_back("HOME=" + dir.string());
   env.push_back("TMPDIR=" + dir.string());
   if (pluginMessages) env.push_back("QT_DEBUG_PLUGINS=1");
+  for (const std::string& entry : more) {
+    const std::string name = entry.substr(0, entry.find('='));
+    std::erase_if(env, [&name](const std::string& e) { return Starts(e, name.c_str()); });
+    env.push_back(entry);
+  }
   return env;
 }
 
@@ -68,7 +73,7 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem
   std::error_code linkError;
   std::filesystem::create_hard_link(built, copy, linkError);
   if (linkError) std::filesystem::copy_file(built, copy);
-  std::vector<std::string> env = ProgramEnvironment(dir, options.closedStandardError, options.platform);
+  std::vector<std::string> env = ProgramEnvironment(dir, options.closedStandardError, options.platform, options.environment);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

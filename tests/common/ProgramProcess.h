@@ -31,8 +31,11 @@ class ProgramProcess {
     // Its command-line arguments ("--connect").
     std::vector<std::string> arguments = {};
     // The window-system platform it is given in QT_QPA_PLATFORM; "" leaves the variable unset. It
-    // never gets a DISPLAY or WAYLAND_DISPLAY, so "" and "xcb" start it as on a machine without one.
+    // gets no DISPLAY, WAYLAND_DISPLAY or XDG_SESSION_TYPE of the test's, so "" and "xcb" start it as
+    // on a machine without a display unless `environment` gives it one.
     std::string platform = "offscreen";
+    // More variables of its environment, as "NAME=value" ("DISPLAY=:3"), in place of the test's.
+    std::vector<std::string> environment = {};
   };
 
   // `program` is the executable's path in the build folder ("desktop/Trelvisor").

@@ -17,6 +17,7 @@
 #include "common/ProgramProcess.h"
 #include "common/ReceiverSimProcess.h"
 #include "common/TempDir.h"
+#include "common/UnopenableDisplays.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -54,6 +55,11 @@ TEST(Program, WithoutADisplayItSaysSoInOneLineAndEndsWithExitCode1) {
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
     EXPECT_FALSE(fs::exists(dir.path() / "Trelvisor.INI"));
   }
+}
+
+// A display that is set but cannot be opened: Qt would abort just the same.
+TEST(Program, ADisplayThatCannotBeOpenedIsNamedInOneLineAndItEndsWithExitCode1) {
+  testutil::ExpectEachUnopenableDisplayRefused("desktop/Trelvisor", "Trelvisor.INI");
 }
 
 TEST(Program, TerminationDismissesAnOpenErrorBox) {

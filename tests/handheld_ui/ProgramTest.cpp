@@ -16,6 +16,7 @@
 #include "WindowFixture.h"
 #include "common/Fixtures.h"
 #include "common/ProgramProcess.h"
+#include "common/UnopenableDisplays.h"
 #include "handheld/core/ProtocolState.h"
 
 using testutil::WaitUntil;
@@ -73,6 +74,11 @@ TEST(PelmarineProgram, WithoutADisplayItSaysSoInOneLineAndEndsWithExitCode1) {
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "Trelvisor.dat"));
   }
+}
+
+// A display that is set but cannot be opened: Qt would abort just the same.
+TEST(PelmarineProgram, ADisplayThatCannotBeOpenedIsNamedInOneLineAndItEndsWithExitCode1) {
+  testutil::ExpectEachUnopenableDisplayRefused("handheld/Pelmarine", "Trelvisor.dat");
 }
 
 TEST(PelmarineProgram, StartUpAndClosingFaultsNeitherHangNorKillItAndSigtermEndsItInOrder) {

@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -106,6 +109,21 @@ TEST(PortNames, AvailabilityAndItsReasons) {
   PortAvailability notTty = CheckPortAvailable("/dev/null");
   EXPECT_FALSE(notTty.available);
   EXPECT_EQ(notTty.reason, "/dev/null: this is not a serial port");
+
+  // A file that is there with nothing behind it (as /dev/tty is to a program without a terminal).
+  testutil::TempDir dir;
+  const std::string socketPath = dir / "receiver";
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(socket, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  PortAvailability nothingBehind = CheckPortAvailable(socketPath);
+  ::close(socket);
+  EXPECT_FALSE(nothingBehind.available);
+  EXPECT_EQ(nothingBehind.error, ENXIO);
+  EXPECT_EQ(nothingBehind.reason, socketPath + ": the device file is there, but no device is behind it");
 }
 
 TEST(PortNames, TheSystemConsoleIsRefusedWithoutBeingOpened) {

@@ -1,54 +1,165 @@
-// The check before the window system is started: which environments have no display to show a
-// window on, and what the program then says.
+// The check before the window system is started: which environments give no display to show a
+// window on, what the program then says, and the probes that try a display as Qt will.
 #include "platform/qt/DisplayCheck.h"
+#include "platform/qt/PlatformPlugins.h"
+#include "platform/qt/WaylandDisplay.h"
+#include "platform/qt/XDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <map>
 #include <string>
 
+#include "common/TempDir.h"
+#include "common/XvfbServer.h"
+
 namespace {
 
-TEST(DisplayCheck, OnlyTheDisplayPlatformsWithoutADisplayAreRefused) {
+// Displays as the tests pretend them: the X displays ":0" and ":99" open, every other refuses; the
+// Wayland display "wayland-0" in /run/user/1000 opens; the Wayland plugins are installed or not.
+DisplayProbes FakeProbes(bool waylandPlugins) {
+  return {[](const std::string& display) -> std::string { return display == ":0" || display == ":99" ? "" : "refused"; },
+          [waylandPlugins](const std::string& platform) { return waylandPlugins && platform.rfind("wayland", 0) == 0; },
+          [](const std::string& display, const char* runtimeDir) -> std::string {
+            return display == "wayland-0" && runtimeDir && std::string(runtimeDir) == "/run/user/1000" ? "" : "gone";
+          }};
+}
+
+TEST(DisplayCheck, WhatQtWouldTryIsTriedAndEachDisplayThatFailsIsNamed) {
+  constexpr const char* kNoDisplay = "(no display)";
   struct Case {
     const char* platform;  // QT_QPA_PLATFORM, nullptr = unset
     const char* display;
     const char* wayland;
-    bool refused;
+    bool waylandPlugins;
+    // nullptr: the program goes on; kNoDisplay: neither variable set; else what the line says between
+    // "cannot start: " and ". Run it".
+    const char* refusal;
+    const char* session = nullptr;  // XDG_SESSION_TYPE
   };
+  const std::string noPlugin = "the Wayland display \"wayland-0\" (WAYLAND_DISPLAY) cannot be used: "
+                               "Qt's platform plugin \"wayland\" is not installed";
+  const std::string both = noPlugin + "; DISPLAY is not set";
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, true},  // the default platform is xcb
-      {"", nullptr, nullptr, true},
-      {"xcb", nullptr, nullptr, true},
-      {"wayland", nullptr, nullptr, true},
-      {"wayland-egl", "", "", true},  // set but empty names no display
-      {"wayland;xcb", nullptr, nullptr, true},
-      {"xcb:nomitshm", nullptr, nullptr, true},
-      {nullptr, ":0", nullptr, false},
-      {"xcb", ":99", nullptr, false},
-      {"wayland", nullptr, "wayland-0", false},
-      {nullptr, nullptr, "wayland-0", false},
-      {"offscreen", nullptr, nullptr, false},
-      {"minimal", nullptr, nullptr, false},
-      {"vnc:size=800x600", nullptr, nullptr, false},
-      {"linuxfb", nullptr, nullptr, false},
-      {"wayland;offscreen", nullptr, nullptr, false},  // the second one needs none
+      // Nothing set: the default platform is xcb.
+      {nullptr, nullptr, nullptr, true, kNoDisplay},
+      {"", nullptr, nullptr, true, kNoDisplay},
+      {"xcb", nullptr, nullptr, true, kNoDisplay},
+      {"wayland", nullptr, nullptr, true, kNoDisplay},
+      {"wayland-egl", "", "", true, kNoDisplay},  // set but empty names no display
+      {"wayland;xcb", nullptr, nullptr, true, kNoDisplay},
+      {"xcb:nomitshm", nullptr, nullptr, true, kNoDisplay},
+      // Displays that open.
+      {nullptr, ":0", nullptr, false, nullptr},
+      {"xcb", ":99", nullptr, false, nullptr},
+      {"XCB", ":99", nullptr, false, nullptr},  // Qt reads the name in any case
+      {"wayland", nullptr, "wayland-0", true, nullptr},
+      {nullptr, nullptr, "wayland-0", true, nullptr},  // tried before xcb
+      {nullptr, ":0", "wayland-0", false, nullptr},    // without its plugin, xcb is tried next
+      {nullptr, ":999", "wayland-0", true, nullptr},
+      // Platforms that need no display.
+      {"offscreen", nullptr, nullptr, false, nullptr},
+      {"minimal", ":999", nullptr, false, nullptr},
+      {"vnc:size=800x600", nullptr, nullptr, false, nullptr},
+      {"linuxfb", nullptr, nullptr, false, nullptr},
+      {"wayland;offscreen", nullptr, nullptr, false, nullptr},  // the second one needs none
+      {"xcb;offscreen", ":999", nullptr, false, nullptr},
+      // Set, but they cannot be used.
+      {nullptr, ":999", nullptr, true, "the X display \":999\" (DISPLAY) could not be opened: refused"},
+      {"xcb", " ", nullptr, true, "the X display \" \" (DISPLAY) could not be opened: refused"},
+      {nullptr, ":0\n", nullptr, true, "the X display \":0\\x0a\" (DISPLAY) could not be opened: refused"},
+      {nullptr, nullptr, "wayland-0", false, both.c_str()},
+      {"wayland", ":0", "wayland-0", false, noPlugin.c_str()},  // named alone: the X display is not tried
+      {"wayland", nullptr, "wayland-1", true,
+       "the Wayland display \"wayland-1\" (WAYLAND_DISPLAY) could not be opened: gone"},
+      {"wayland;xcb", ":5", "wayland-1", true,
+       "the Wayland display \"wayland-1\" (WAYLAND_DISPLAY) could not be opened: gone; "
+       "the X display \":5\" (DISPLAY) could not be opened: refused"},
+      {"wayland;wayland-egl", nullptr, "wayland-1", true,
+       "the Wayland display \"wayland-1\" (WAYLAND_DISPLAY) could not be opened: gone"},  // said once
+      // A Wayland session tries wayland first even without WAYLAND_DISPLAY.
+      {nullptr, ":7", nullptr, true,
+       "WAYLAND_DISPLAY is not set; the X display \":7\" (DISPLAY) could not be opened: refused", "wayland"},
   };
   for (const Case& c : cases) {
-    std::map<std::string, const char*> env{{"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland}};
-    const std::string message =
-        NoDisplayMessage("./Trelvisor", [&env](const char* name) -> const char* { return env.count(name) ? env[name] : nullptr; });
-    EXPECT_EQ(!message.empty(), c.refused) << (c.platform ? c.platform : "(unset)") << " DISPLAY "
-                                           << (c.display ? c.display : "(unset)") << " WAYLAND_DISPLAY "
-                                           << (c.wayland ? c.wayland : "(unset)") << ": " << message;
+    std::map<std::string, const char*> env{{"QT_QPA_PLATFORM", c.platform},
+                                           {"DISPLAY", c.display},
+                                           {"WAYLAND_DISPLAY", c.wayland},
+                                           {"XDG_SESSION_TYPE", c.session},
+                                           {"XDG_RUNTIME_DIR", "/run/user/1000"}};
+    const std::string message = NoDisplayMessage(
+        "./Trelvisor", [&env](const char* name) -> const char* { return env.count(name) ? env[name] : nullptr; },
+        FakeProbes(c.waylandPlugins));
+    SCOPED_TRACE(std::string(c.platform ? c.platform : "(unset)") + " DISPLAY " + (c.display ? c.display : "(unset)") +
+                 " WAYLAND_DISPLAY " + (c.wayland ? c.wayland : "(unset)"));
+    const std::string howToRun = ". Run it from a desktop session, or on a virtual display: xvfb-run ./Trelvisor";
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(message, "");
+    } else if (c.refusal == kNoDisplay) {
+      EXPECT_EQ(message, "Trelvisor cannot start: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set)" +
+                             howToRun);
+    } else {
+      EXPECT_EQ(message, "Trelvisor cannot start: " + std::string(c.refusal) + howToRun);
+    }
   }
 }
 
 TEST(DisplayCheck, TheMessageIsOneLineNamingTheProgramAndHowToRunIt) {
-  const std::string message = NoDisplayMessage("build/release/handheld/Pelmarine", [](const char*) -> const char* { return nullptr; });
+  const std::string message =
+      NoDisplayMessage("build/release/handheld/Pelmarine", [](const char*) -> const char* { return nullptr; }, FakeProbes(false));
   EXPECT_EQ(message,
             "Pelmarine cannot start: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set). "
             "Run it from a desktop session, or on a virtual display: xvfb-run build/release/handheld/Pelmarine");
+}
+
+// The X probe against a real X server, and against names that reach none.
+TEST(DisplayCheck, AnXDisplayOpensOnlyWhereAnXServerTakesTheConnection) {
+  const testutil::XvfbServer server;
+  if (server.Display().empty()) GTEST_SKIP() << "no X server for the test: " << server.Problem();
+  EXPECT_EQ(XDisplayProblem(server.Display()), "");
+  EXPECT_EQ(XDisplayProblem(server.Display() + ".0"), "");
+  EXPECT_EQ(XDisplayProblem(server.Display() + ".5"), "its X server has no such screen");
+  EXPECT_EQ(XDisplayProblem(" "), "that is not the name of a display");
+  EXPECT_EQ(XDisplayProblem("no display"), "that is not the name of a display");
+  // A display number with no server behind it.
+  std::string unused = ":999";
+  for (int n = 999; ::access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0; --n)
+    unused = ":" + std::to_string(n - 1);
+  EXPECT_EQ(XDisplayProblem(unused), "no X server answers there, or it refused this user");
+}
+
+TEST(DisplayCheck, AWaylandDisplayOpensOnlyWhereASocketListens) {
+  const testutil::TempDir dir;
+  const std::string socketPath = dir / "wayland-7";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+
+  const std::string runtime = dir.path().string();
+  EXPECT_EQ(WaylandDisplayProblem("wayland-7", runtime.c_str()), "");
+  EXPECT_EQ(WaylandDisplayProblem(socketPath, nullptr), "");  // a path needs no runtime folder
+  EXPECT_EQ(WaylandDisplayProblem("wayland-8", runtime.c_str()), dir / "wayland-8" + ": No such file or directory");
+  EXPECT_EQ(WaylandDisplayProblem("wayland-7", nullptr), "XDG_RUNTIME_DIR, the folder of its socket, is not set");
+  EXPECT_EQ(WaylandDisplayProblem("wayland-7", ""), "XDG_RUNTIME_DIR, the folder of its socket, is not set");
+  ::close(listener);
+  // Nobody listens any more: the socket file is left, and refuses.
+  EXPECT_EQ(WaylandDisplayProblem("wayland-7", runtime.c_str()), socketPath + ": Connection refused");
+}
+
+TEST(DisplayCheck, ThePlatformPluginsAreReadFromQtsPluginFolder) {
+  // Qt's base packages bring these two, whose plugins the tests and the programs use.
+  EXPECT_TRUE(PlatformPluginInstalled("xcb"));
+  EXPECT_TRUE(PlatformPluginInstalled("Offscreen"));
+  EXPECT_FALSE(PlatformPluginInstalled("no-such-platform"));
 }
 
 }  // namespace

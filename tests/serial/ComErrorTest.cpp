@@ -81,7 +81,7 @@ TEST(ComError, WhyAPortCannotBeOpened) {
   } cases[] = {
       {ENOENT, path + ": there is no such serial port (is the receiver plugged in?)"},
       {ENODEV, path + ": there is no such serial port (is the receiver plugged in?)"},
-      {ENXIO, path + ": there is no such serial port (is the receiver plugged in?)"},
+      {ENXIO, path + ": the device file is there, but no device is behind it"},
       {EBUSY, path + ": the port is in use by another program"},
       {EWOULDBLOCK, path + ": the port is in use by another program"},
       {ENOTTY, path + ": this is not a serial port"},
