@@ -296,8 +296,8 @@ TEST(HandheldWindow, ConnectAndDisconnectChangeMenusButtonAndTick) {
   EXPECT_EQ(w.StatusBar()->Text(1), QString::fromStdString(pty.Path()));
 }
 
-// A receiver that reports every 10 s: from its second report on, "NMEA" and "Fixed" stand between
-// its reports, on the link's clock.
+// A receiver that reports every 10 s: from its third report on, once two gaps have shown its pace,
+// "NMEA" and "Fixed" stand between its reports, on the link's clock.
 TEST(HandheldWindow, ClaimsStandBetweenReportsTenSecondsApart) {
   testutil::PtyPair pty;
   auto clock = std::make_shared<testutil::FakeLinkClock>();
@@ -315,7 +315,7 @@ TEST(HandheldWindow, ClaimsStandBetweenReportsTenSecondsApart) {
     pty.Write(testutil::NmeaFixBurst());
     ASSERT_TRUE(clock->WaitIdle(chunks + 1));
     for (int second = 0; second < 10; ++second) {
-      if (report > 0) {
+      if (report > 1) {
         ASSERT_EQ(claims(), "NMEA Fixed") << report << " " << second;
       }
       if (report == 3 && second == 7) {
