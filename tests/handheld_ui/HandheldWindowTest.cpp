@@ -362,12 +362,16 @@ TEST(HandheldWindow, PortSettingConnectsKeepsOrSwitchesThePort) {
   f.ports = {"pty   " + first.Path(), "pty   " + second.Path()};
   {
     PortSettingDialog d(w.PortEntries(), w.Link().PortString(), w.Link().PortBaudRate(), w.Link().CurrentProtocol());
-    EXPECT_EQ(d.PortList()->currentIndex(), -1);  // "Serial   COM1:" is not in the list
+    // "Serial   COM1:" is not in the machine's list: it is offered below it.
+    EXPECT_EQ(d.PortList()->count(), 3);
+    EXPECT_EQ(d.PortList()->currentIndex(), 2);
+    EXPECT_EQ(d.PortList()->currentText(), "Serial   COM1:");
     EXPECT_EQ(d.BaudList()->itemText(0), "4800");
     EXPECT_EQ(d.BaudList()->itemText(4), "57600");
     EXPECT_EQ(d.BaudList()->currentText(), "9600");
     EXPECT_FALSE(d.NmeaButton()->isChecked() || d.SirfButton()->isChecked());
-    // OK without a chosen port changes nothing.
+    // OK without a chosen port changes nothing, and says why.
+    d.PortList()->setCurrentIndex(-1);
     d.NmeaButton()->setChecked(true);
     PortSettingDialog::Result r = d.Choice();
     EXPECT_FALSE(r.portChosen);
@@ -375,6 +379,8 @@ TEST(HandheldWindow, PortSettingConnectsKeepsOrSwitchesThePort) {
     EXPECT_EQ(w.Link().PortString(), "Serial   COM1:");
     EXPECT_EQ(w.Link().CurrentProtocol(), psAutoScan);
     EXPECT_FALSE(w.Link().IsOpen());
+    EXPECT_EQ(f.messages,
+              std::vector<std::string>{"Error!|No port is chosen, so nothing was changed: choose a port, then OK."});
     d.PortList()->setCurrentIndex(0);
     d.NmeaButton()->setChecked(true);
     PortSettingDialog::Apply(d.Choice(), w);
