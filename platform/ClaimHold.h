@@ -5,25 +5,41 @@
 //
 // The rule: every message that carries what is claimed confirms it, and the claim holds for twice
 // the receiver's own pace, at least kShortestMs and at most kLongestMs, from the last confirmation.
-//   - The pace is the last gap of kShortestMs / 2 or more between two confirmations. Receivers send
-//     in bursts (GGA, GSA, GSV, RMC one after another), so the gaps inside a burst say nothing of
-//     how often it reports; only the gap between two bursts does. A gap shorter than that needs no
-//     pace: twice it lies within kShortestMs. Once confirmations have come less than kShortestMs / 2
-//     apart for kShortestMs on end, the receiver reports often again and the pace is forgotten.
-//     So a receiver set to report every 10 s (the NMEA rates, TricklePower) keeps its claims
-//     between reports, and one that falls silent loses them within twice its pace.
+//   - Confirmations less than kBurstMs (2.5 s) apart are one burst: receivers send in bursts (GGA,
+//     GSA, GSV, RMC one after another), and the gaps inside a burst say nothing of how often it
+//     reports. A gap of kBurstMs or more lies between two reports.
+//   - The pace is seen only in two gaps in a row, each after a lone burst: it is the shorter of the
+//     two. One gap never lengthens the hold, so a single outage (a Bluetooth link out of range, a
+//     loose cable) is never taken for the receiver's pace, and a receiver that then dies loses its
+//     claims within kShortestMs of its last report.
+//   - A burst that lasts kBurstMs or more (confirmations close together for that long on end) is a
+//     receiver that reports often: what was learnt of a slow pace is forgotten, and the gap after
+//     such a run is an outage, never a pace. So a link that comes back for a few seconds now and
+//     then loses its claims each time it drops. (A slow receiver whose every burst lasts that long
+//     keeps its claims only for kShortestMs after each.)
+//   - What a user sees: a receiver set to report every 10 s (the NMEA rates, TricklePower) keeps
+//     its claims from its third report on; until then they go kShortestMs after each report and
+//     come back with the next. One that slows down from once a second to every 10 s loses them
+//     after its last report at the old pace and after its first two at the new one, and keeps them
+//     from its third on (from its second, when it was slow already). One that falls silent loses
+//     them within twice its pace. A gap shorter than kShortestMs needs no pace at all.
 //   - Twice the pace: a report may come a whole period late and the claim still stands; when one
 //     does not come at all, the line has said nothing for two periods and the claim goes until the
 //     next report brings it back.
 //   - kShortestMs, 5 s: at the usual once a second, four bursts may be lost to line noise or to a
 //     restart before a claim goes.
-//   - kLongestMs, 510 s: twice the slowest rate the NMEA pages set (255 s). The pace is learnt from
-//     one gap, so the bound is what keeps a long outage, taken for a slow receiver's pace, from
-//     holding stale claims for longer than that once the receiver is gone for good. A receiver that
-//     reports even more seldom (a long TricklePower or Push-to-Fix cycle) loses its claims between
-//     reports and has them back with each.
-// A pace is learnt only from what was heard: time in which the program did not listen (the user
-// paused receiving) does not count, neither against the claim nor as a gap.
+//   - kLongestMs, 510 s: twice the slowest rate the NMEA pages set (255 s). A receiver that reports
+//     even more seldom (a long TricklePower or Push-to-Fix cycle) loses its claims between reports
+//     and has them back with each.
+// A pace is learnt only from what was heard on one line: time in which the program did not listen
+// (the user paused receiving) does not count, neither against the claim nor as a gap; and a new
+// rate or protocol is another line, whose time of change is no gap of the receiver's.
+//
+// When to forget, the same in both programs: a port that opens or closes forgets both claims
+// (Forget). A new rate or protocol on the open port ends the claim of a synchronised line (Forget:
+// it was of the line before, until a message decodes on the new one) and forgets the pace of the
+// fix's (ForgetPace: the fix is the receiver's and stands for the shortest hold, but the gap across
+// the change is none of its pace).
 //
 // Times are milliseconds of one clock that never goes back, given by the caller. Plain logic with
 // no thread of its own: its owner serialises the calls.
@@ -35,15 +51,19 @@ class ClaimHold {
  public:
   static constexpr int64_t kShortestMs = 5000;
   static constexpr int64_t kLongestMs = 510000;
+  static constexpr int64_t kBurstMs = 2500;
   static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
   // A message confirmed the claim at `now` (or reported what it is about: either shows the pace).
   void Confirm(int64_t now);
   // `ms` passed in which nothing was heard on purpose (the user paused receiving): the time since
   // the last confirmation stands still over them, and the next gap, which spans them, teaches no
-  // pace.
+  // pace; the pace known before stands.
   void Postpone(int64_t ms);
-  // Forgets the confirmations and the pace: another port, rate or protocol.
+  // Another rate or protocol on the same port: the pace learnt is of the line before, and the gap
+  // that spans the change teaches nothing. The last confirmation stands, for kShortestMs.
+  void ForgetPace();
+  // Forgets the confirmations and the pace: another port, or none.
   void Forget();
 
   // How long the claim holds after its last confirmation.
@@ -55,7 +75,9 @@ class ClaimHold {
 
  private:
   std::optional<int64_t> last_;
-  int64_t pace_ = 0;          // 0: the receiver reports often; the shortest hold applies
-  int64_t steadySince_ = 0;   // the first of the confirmations that came close together until now
-  bool gapUnheard_ = false;   // the gap up to the next confirmation spans time not listened to
+  int64_t burstSince_ = 0;  // the first confirmation of the burst that `last_` ends
+  int64_t pace_ = 0;        // 0: no slow pace known; the shortest hold applies
+  // The last gap that followed a lone burst, for the next to pair with.
+  std::optional<int64_t> lastGap_;
+  bool gapUnheard_ = false;  // the gap up to the next confirmation teaches nothing
 };

@@ -134,10 +134,14 @@ void TReceiverSession::Close() {
 
 void TReceiverSession::ForgetSynchronisation() {
   syncHold_.Forget();
+  // The fix stands as the receiver last confirmed it, but the pace of its messages was learnt on
+  // the line before, as Pelmarine's watch forgets it at a new rate or protocol.
+  fixHold_.ForgetPace();
   failingSince_.reset();
   TSessionLeds leds = leds_;
   leds.Sync = false;
   SetLeds(leds);
+  WatchClaims();
 }
 
 void TReceiverSession::ForgetLine() {
@@ -147,6 +151,7 @@ void TReceiverSession::ForgetLine() {
   TSessionLeds leds = leds_;
   leds.FixImage = 0;
   SetLeds(leds);
+  WatchClaims();
 }
 
 void TReceiverSession::CommAfterOpen() {

@@ -129,7 +129,8 @@ class TReceiverSession {
   void SetLeds(const TSessionLeds& leds);
   // The baud and protocol search from its start, as at connect.
   void StartSearch();
-  // What decoded before says nothing of the line at a new rate or in a new protocol.
+  // What decoded before says nothing of the line at a new rate or in a new protocol, and the pace
+  // learnt before is of another line (ClaimHold: when to forget).
   void ForgetSynchronisation();
   // Nothing shown so far holds for a port that opened or closed.
   void ForgetLine();

@@ -27,6 +27,11 @@ void LineWatch::NoiseSeen(int64_t now) {
   }
 }
 
+void LineWatch::LineChanged() {
+  sync_.Forget();
+  fix_.ForgetPace();
+}
+
 void LineWatch::PassPaused(int64_t pausedMs, bool paused) {
   sync_.Postpone(pausedMs);
   fix_.Postpone(pausedMs);

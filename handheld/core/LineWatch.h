@@ -2,11 +2,13 @@
 // How long the status bar may go on claiming a synchronised line and a fix without a decoded
 // message confirming them, and when a line that the scan found goes back to the scan.
 //
-// The claims hold by the rule both programs share (ClaimHold): twice the receiver's own pace, at
-// least five seconds, so a receiver that reports every 10 s keeps "NMEA" and "Fixed" between its
-// reports, and one that falls silent loses them within twice its pace. Every good message confirms
-// the line; every message that carries the fix state (GGA, GLL, RMC, message 2) confirms a valid
-// fix or ends it.
+// The claims hold by the rule both programs share (ClaimHold): twice the receiver's own pace once
+// two gaps have shown it, at least five seconds, so a receiver that reports every 10 s keeps "NMEA"
+// and "Fixed" between its reports from its third on, and one that falls silent, or comes back after
+// an outage only to die, loses them within twice its pace. Every good message confirms the line;
+// every message that carries the fix state (GGA, GLL, RMC, message 2) confirms a valid fix or ends
+// it. A new connection forgets both claims; another rate or protocol ends the claim of a
+// synchronised line and forgets the pace of the fix's, as in Trelvisor (ClaimHold: when to forget).
 //
 // The rescan follows Trelvisor's search: a line the scan found is scanned again when bytes keep
 // coming and none of them decodes for kRescanMs, from the first bytes that held nothing (a
@@ -40,6 +42,10 @@ class LineWatch {
   void NoiseSeen(int64_t now);
   // Whether the line now claimed synchronised was found by the scan (so that it goes back to it).
   void SetRescanArmed(bool armed) { rescanArmed_ = armed; }
+  // The port now runs at another rate or in another protocol: the synchronised line is dropped at
+  // the next Check unless a message confirms it first; the fix stands for the shortest hold from
+  // its last confirmation, its pace to be learnt anew.
+  void LineChanged();
   // Receiving was paused for `pausedMs` since the last call, and is `paused` now.
   void PassPaused(int64_t pausedMs, bool paused);
 

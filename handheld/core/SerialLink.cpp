@@ -89,6 +89,8 @@ bool SerialLink::ConnectPort() {
     sirf_.ClearBuffer();
     display_.TakeReport();
     watch_.Start();
+    watchedBaud_ = baud;
+    watchedProtocol_ = protocol_.load();
     // A pause before this connection is none of its time; one that goes on holds its claims.
     bool pausedNow = false;
     pausedSeen_ = PausedMs(clock_.NowMs(), pausedNow);
@@ -195,6 +197,8 @@ bool SerialLink::ApplyRate(int32_t baud) {
   portBaudRate_.store(baud);
   // Bytes buffered at the old rate are noise at the new one.
   clearParsers_.store(true);
+  // And what the reader's watch learnt of the line at the old rate is of another line: it forgets it.
+  wake_.Signal();
   return true;
 }
 
@@ -248,6 +252,14 @@ bool SerialLink::WatchLine() {
   const int64_t pausedMs = PausedMs(now, pausedNow);
   watch_.PassPaused(pausedMs - pausedSeen_, pausedNow);
   pausedSeen_ = pausedMs;
+  // The messages of this look came at the rate and in the protocol of now: the change came first.
+  const int32_t baud = portBaudRate_.load();
+  const int32_t protocol = protocol_.load();
+  if (baud != watchedBaud_ || protocol != watchedProtocol_) {
+    watch_.LineChanged();
+    watchedBaud_ = baud;
+    watchedProtocol_ = protocol;
+  }
   const LineReport seen = display_.TakeReport();
   if (seen.scanEnded) scanFound_.store(true);
   // A message in the same chunk as the noise says the line is good: it is taken last.
@@ -282,7 +294,8 @@ void SerialLink::ReaderLoop(SerialDevice* device, uint64_t generation) {
       wake_.Clear();
       // Signalled before the wake event: a stop that came while it was cleared is seen here.
       if (stop_.IsSignalled()) return;
-      // A pause began or ended: the claims stand still from now, or count on.
+      // A pause began or ended (the claims stand still from now, or count on), or the rate or the
+      // protocol changed (what was learnt of the line before is forgotten).
       std::lock_guard<std::mutex> lock(receiveLock_);
       if (WatchLine()) ui_.ShowChanges(display_.TakeBatch());
       continue;

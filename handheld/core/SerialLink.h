@@ -13,12 +13,12 @@
 //    chunk, at a deadline and when the user pauses or resumes receiving, it posts what the watch
 //    dropped (a claim of a synchronised line or a fix that no message confirmed in time) and, on a
 //    line the scan had found that carries only bytes that decode to nothing, starts the scan
-//    again. It never waits for the window. Its time (the LED's pauses, the deadlines) is the
-//    link's clock.
+//    again. A new rate or protocol wakes it too, for the watch to forget the line before. It never
+//    waits for the window. Its time (the LED's pauses, the deadlines) is the link's clock.
 //  DisconnectPort signals the stop event and then the wake event, joins the reader and only then
 //  closes the port, so a reader never outlives its port and two readers never share one. The wake
-//  event alone only has the reader look at the pause again; the LED's pauses end early only for a
-//  stop, so pausing or resuming never shortens a flash.
+//  event alone only has the reader look at the pause, the rate and the protocol again; the LED's
+//  pauses end early only for a stop, so pausing or resuming never shortens a flash.
 //
 // Locks:
 //  - receiveLock_ (ReceiveLock): the parsers, their display callbacks' batch, the scan counters and
@@ -107,6 +107,8 @@ class SerialLink {
   void SetCurrentProtocol(int32_t state) {
     scanFound_.store(false);
     protocol_.store(IsProtocolState(state) ? state : psAutoScan);
+    // Another protocol is another line: the reader's watch forgets what it learnt of this one.
+    wake_.Signal();
   }
   bool ReceivePaused() const { return paused_.load(); }
   // Received bytes are read and dropped while paused; what the status claims stands meanwhile and
@@ -155,13 +157,18 @@ class SerialLink {
   size_t scanByteCount_ = 0;
   LineWatch watch_;
   int64_t pausedSeen_ = 0;  // PausedMs at the watch's last look (under receiveLock_)
+  // The rate and protocol at the watch's last look (under receiveLock_): when either has changed
+  // since, the watch forgets what it learnt of the line before.
+  int32_t watchedBaud_ = 0;
+  int32_t watchedProtocol_ = psAutoScan;
 
   std::mutex pauseLock_;
   int64_t pausedMs_ = 0;                // the pauses that ended
   std::optional<int64_t> pausedSince_;  // when the pause now on began
 
   WakeEvent stop_;  // the reader is to end
-  WakeEvent wake_;  // the reader is to look again: a stop, or a pause begun or ended
+  // The reader is to look again: a stop, a pause begun or ended, a new rate or protocol.
+  WakeEvent wake_;
   std::thread reader_;
 };
 

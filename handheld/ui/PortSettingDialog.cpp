@@ -61,6 +61,13 @@ PortSettingDialog::PortSettingDialog(const std::vector<std::string>& ports, cons
   ports_->setObjectName("portList");
   ports_->setGeometry(77, 112, 150, 24);
   for (const std::string& entry : ports) ports_->insertItem(ports_->count(), QString::fromStdString(entry));
+  // A port the machine's list does not show (a pseudo-terminal, a network serial port, an adapter
+  // unplugged for the moment) is still the port the program is set to: it stays a choice, so that
+  // OK applies the rate and protocol to it.
+  if (portEntry_ < 0 && !DevicePathOf(DeviceNameOf(portString), devRoot).empty()) {
+    portEntry_ = ports_->count();
+    ports_->addItem(QString::fromStdString(portString));
+  }
   ports_->setCurrentIndex(portEntry_);
 
   auto* baudLabel = new QLabel("BaudRate : ", this);
@@ -92,9 +99,12 @@ PortSettingDialog::Result PortSettingDialog::Choice() const {
 
 void PortSettingDialog::Apply(const Result& r, HandheldWindow& window) {
   SerialLink& link = window.Link();
-  // An empty list (the port unplugged, no ports at all) must not wipe the port or drop a working
-  // connection: without a chosen port OK changes nothing.
-  if (!r.portChosen) return;
+  // Without a chosen port OK changes nothing, and says so: an empty choice must not wipe the port
+  // or drop a working connection.
+  if (!r.portChosen) {
+    window.ShowMessageBox("No port is chosen, so nothing was changed: choose a port, then OK.", "Error!");
+    return;
+  }
   if (r.port != link.PortString()) {
     link.DisconnectPort();
     link.SetPortString(r.port);

@@ -4,8 +4,9 @@
 //
 // The entry of the port that the port text names is chosen at start: the entry of that text, else
 // the entry whose device is the one the text leads to (a link such as /dev/gps0, or "COM1:" for
-// ttyS0). Confirming that entry keeps the port text as it is, so the connection stays and a name
-// that survives replugging is not swapped for the kernel's of the day.
+// ttyS0), else an entry of the port text itself, added below the machine's ports. Confirming that
+// entry keeps the port text as it is, so the connection stays and a name that survives replugging
+// is not swapped for the kernel's of the day.
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
@@ -33,7 +34,8 @@ class PortSettingDialog : public QDialog {
   // The choices as OK takes them.
   Result Choice() const;
   // What OK does with them: another port disconnects first, then the rate and protocol are taken and
-  // the port is connected, or the new rate applied to the open one. Without a chosen port, nothing.
+  // the port is connected, or the new rate applied to the open one. Without a chosen port nothing
+  // changes, and a message says why.
   static void Apply(const Result& result, HandheldWindow& window);
 
   QComboBox* PortList() const { return ports_; }
@@ -47,7 +49,7 @@ class PortSettingDialog : public QDialog {
   QRadioButton* nmea_;
   QRadioButton* sirf_;
   std::string portString_;
-  int portEntry_ = -1;  // the entry of the port that portString_ names; -1 when none is listed
+  int portEntry_ = -1;  // the entry of the port that portString_ names; -1 when it names none
 };
 
 // Fills a baud list with the five rates in scan order and selects `baud`, or `fallback` when `baud`

@@ -1,11 +1,15 @@
 // Trelvisor's receive session and Pelmarine's serial link on one simulated receiver, as a user runs
 // both on one line: what each claims of the receiver (a synchronised line, a fix) follows one rule,
-// the receiver's own pace, so a receiver that reports every 10 s keeps both programs' claims steady,
-// and one that then falls silent loses them in both within twice its pace.
+// the receiver's own pace once two gaps have shown it. So both hold their claims steadily for a
+// receiver that reports every 10 s, lose them at the same moments while it slows down, and lose
+// them 5 s after the last report of a receiver that came back from one long outage only to die.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SessionRig.h"
 #include "handheld/HandheldOnLine.h"
@@ -23,54 +27,74 @@ void SetAllRates(SessionRig& rig, uint8_t seconds) {
   for (uint8_t m = 0; m < 6; ++m) rig.line.CommandFromElsewhere(BuildPSRF103({m, 0, seconds, 1}));
 }
 
-}  // namespace
-
-TEST(OneReceiver, BothProgramsHoldTheirClaimsAtTheReceiversPaceAndDropThemWhenItFallsSilent) {
-  SessionRig rig("nmea", 4800);
-  // Pelmarine scans for the receiver, as after a first start.
-  HandheldOnLine pelmarine(rig.clock, handheld::psAutoScan, 4800);
-  rig.beside = pelmarine.Port();
-  rig.Configure(4800, gpNMEA);
-  ASSERT_TRUE(pelmarine.link.ConnectPort());
-  rig.PressConnect();
-  auto runTo = [&](int64_t t) {
+// Both programs on the rig's NMEA receiver at 4800, Trelvisor set to it and Pelmarine scanning for
+// it, as after a first start.
+struct BothPrograms {
+  BothPrograms() {
+    rig.beside = pelmarine.Port();
+    rig.Configure(4800, gpNMEA);
+    EXPECT_TRUE(pelmarine.link.ConnectPort());
+    rig.PressConnect();
+  }
+  void RunTo(int64_t t) {
     rig.RunTo(t);
     ASSERT_TRUE(pelmarine.CatchUp());
-  };
-  auto trelvisorClaims = [&] {
+  }
+  std::string Trelvisor() {
     return std::string(rig.window.leds.Sync ? "sync" : "-") + " fix " + std::to_string(rig.window.leds.FixImage);
-  };
-
-  // Bursts every second, 300 ms into it.
-  ASSERT_NO_FATAL_FAILURE(runTo(3000));
-  ASSERT_EQ(trelvisorClaims(), "sync fix 3");
-  ASSERT_EQ(pelmarine.Claims(), "NMEA Fixed");
-  ASSERT_EQ(pelmarine.link.CurrentProtocol(), handheld::psNMEA);
-
-  // From now on everything every 10 s: the receiver's next messages come at 10.3 s. The first gap
-  // is longer than the claims held at once a second; from the second report on they are steady.
-  SetAllRates(rig, 10);
-  for (int64_t t = 10300; t <= 70300; t += 250) {
-    SCOPED_TRACE(t);
-    ASSERT_NO_FATAL_FAILURE(runTo(t));
-    EXPECT_EQ(trelvisorClaims(), "sync fix 3");
-    EXPECT_EQ(pelmarine.Claims(), "NMEA Fixed");
+  }
+  using Spans = std::vector<std::pair<int64_t, int64_t>>;
+  // Runs to each of `times` in turn; at each, both programs claim a synchronised line exactly when
+  // `synced` says so, and a fix when `fixed` does (when `synced` does, if it is not given). The
+  // receiver's reports come 300 ms into a second, and the times lie 125 ms or more from that, past
+  // the LED pauses in which Pelmarine reads a report.
+  void Expect(const std::vector<int64_t>& times, const Spans& synced, const std::optional<Spans>& fixed = {}) {
+    auto within = [](const Spans& spans, int64_t t) {
+      bool in = false;
+      for (const auto& [from, to] : spans) in = in || (from <= t && t < to);
+      return in;
+    };
+    for (int64_t t : times) {
+      SCOPED_TRACE(t);
+      ASSERT_NO_FATAL_FAILURE(RunTo(t));
+      const bool sync = within(synced, t);
+      const bool fix = within(fixed.value_or(synced), t);
+      EXPECT_EQ(Trelvisor(), std::string(sync ? "sync" : "-") + " fix " + (fix ? "3" : "0"));
+      EXPECT_EQ(pelmarine.Claims(), std::string(sync ? "NMEA" : "Connect...") + " " + (fix ? "Fixed" : "Unfixed"));
+    }
   }
 
-  // The report at 70.3 s is its last. Twice its pace of 10 s later both have let their claims go:
-  // Trelvisor to the millisecond, Pelmarine after the LED pause of the chunk it read it in.
-  rig.line.SetSilent(true);
-  ASSERT_NO_FATAL_FAILURE(runTo(70300 + 20000 - 1));
-  EXPECT_EQ(trelvisorClaims(), "sync fix 3");
-  EXPECT_EQ(pelmarine.Claims(), "NMEA Fixed");
-  ASSERT_NO_FATAL_FAILURE(runTo(70300 + 20000));
-  EXPECT_EQ(trelvisorClaims(), "- fix 0");
-  ASSERT_NO_FATAL_FAILURE(runTo(70300 + 20000 + 100));
-  EXPECT_EQ(pelmarine.Claims(), "Connect... Unfixed");
+  SessionRig rig{"nmea", 4800};
+  HandheldOnLine pelmarine{rig.clock, handheld::psAutoScan, 4800};
+};
+
+std::vector<int64_t> Steps(int64_t from, int64_t step, int64_t to) {
+  std::vector<int64_t> times;
+  for (int64_t t = from; t <= to; t += step) times.push_back(t);
+  return times;
+}
+
+}  // namespace
+
+// Once a second until 6.3 s, then every 10 s from 10.3 s on: the gap after a run of reports is no
+// pace, and the first gap at the new pace alone is none either. So both lose their claims 5 s after
+// the first report at the new pace (15.3 s) and after the second (25.3 s), hold them from the third
+// (30.3 s) on, and lose them twice that pace after the last (70.3 s).
+TEST(OneReceiver, BothProgramsLearnASlowerPaceFromTwoGapsAndDropTheClaimsTogether) {
+  BothPrograms both;
+  ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(425, 250, 6925), {{300, 99999}}));
+  ASSERT_EQ(both.pelmarine.link.CurrentProtocol(), handheld::psNMEA);
+  SetAllRates(both.rig, 10);
+  ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(7175, 250, 70425), {{0, 15300}, {20300, 25300}, {30300, 99999}}));
+  // The report at 70.3 s is its last.
+  both.rig.line.SetSilent(true);
+  ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(70675, 250, 100175), {{0, 90300}}));
 
   // Silence is no reason to search: both keep the rate and protocol they found, for the receiver
   // (or a page's command) to find them there.
-  ASSERT_NO_FATAL_FAILURE(runTo(150000));
+  ASSERT_NO_FATAL_FAILURE(both.RunTo(150000));
+  SessionRig& rig = both.rig;
+  HandheldOnLine& pelmarine = both.pelmarine;
   EXPECT_TRUE(rig.comm.Connected());
   EXPECT_EQ(rig.comm.BaudRate(), 4800u);
   EXPECT_EQ(rig.sr.Protocol(), gpNMEA);
@@ -78,4 +102,50 @@ TEST(OneReceiver, BothProgramsHoldTheirClaimsAtTheReceiversPaceAndDropThemWhenIt
   EXPECT_EQ(pelmarine.link.CurrentProtocol(), handheld::psNMEA);
   EXPECT_EQ(pelmarine.link.PortBaudRate(), 4800);
   EXPECT_FALSE(pelmarine.ui.Locked([&] { return pelmarine.ui.scanChecked; }));
+}
+
+// Once a second until 19.3 s, silent for 100 s (a Bluetooth link out of range), back for four
+// reports (120.3 s to 123.3 s), then dead for good: one outage is not the receiver's pace, and both
+// programs let their claims go 5 s after the last report. A link that comes back for a few seconds
+// every half minute loses them each time, in both.
+TEST(OneReceiver, OneLongOutageIsNoPaceInEitherProgram) {
+  BothPrograms both;
+  ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(425, 250, 19925), {{300, 99999}}));
+  both.rig.line.SetSilent(true);
+  ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(20175, 250, 30175), {{0, 24300}}));
+  ASSERT_NO_FATAL_FAILURE(both.RunTo(119500));
+  both.rig.line.SetSilent(false);
+  ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(119675, 250, 123675), {{120300, 999999}}));
+  both.rig.line.SetSilent(true);
+  ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(123925, 250, 140175), {{0, 128300}}));
+  ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(145175, 5000, 330175), {}));
+
+  for (int64_t back : {360000, 390000, 420000}) {
+    SCOPED_TRACE(back);
+    ASSERT_NO_FATAL_FAILURE(both.RunTo(back - 500));
+    both.rig.line.SetSilent(false);
+    ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(back + 425, 250, back + 3425), {{back, 999999}}));
+    both.rig.line.SetSilent(true);
+    ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(back + 3675, 250, back + 9925), {{0, back + 8300}}));
+  }
+}
+
+// Both moved to another rate at the moment the receiver is (its own command from elsewhere, and the
+// user setting the rate in each program): what either learnt of the line before is forgotten at
+// that moment. The synchronised line goes at once until a message decodes at the new rate; the fix
+// holds 5 s from its last report, not twice the pace of 10 s; and the pace is learnt anew from two
+// gaps at the new rate, none from the one across the change.
+TEST(OneReceiver, BothForgetWhatTheyLearntOfTheLineAtANewRate) {
+  BothPrograms both;
+  ASSERT_NO_FATAL_FAILURE(both.RunTo(6925));
+  SetAllRates(both.rig, 10);
+  ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(30425, 250, 40925), {{0, 99999}}));
+
+  both.rig.line.CommandFromElsewhere(BuildPSRF100({1, 9600, 8, 1, 0}));
+  both.rig.comm.SetBaudRate(9600);
+  ASSERT_TRUE(both.pelmarine.link.SetPortBaudRate(9600));
+  ASSERT_NO_FATAL_FAILURE(both.Expect(Steps(41175, 250, 90175), {{50300, 55300}, {60300, 65300}, {70300, 99999}},
+                                      BothPrograms::Spans{{0, 45300}, {50300, 55300}, {60300, 65300}, {70300, 99999}}));
+  EXPECT_EQ(both.rig.comm.BaudRate(), 9600u);
+  EXPECT_EQ(both.pelmarine.link.PortBaudRate(), 9600);
 }

@@ -141,9 +141,9 @@ TEST(StaleLine, TheFixLedHoldsAtTheReceiversPace) {
   };
   const Case cases[] = {
       {"RMC and GLL every second", 1, 2500},
-      // The last GGA at once a second came at 2.3 s, the first at the new pace at 10.3 s: the LED
-      // is dark between them, the receiver's pace not yet known, and steady from then on.
-      {"only GGA", 0, 10300},
+      // The last GGA at once a second came at 2.3 s, the next at 10.3 s and 20.3 s: the LED is dark
+      // 5 s after each until two gaps have shown the receiver's pace, and steady from then on.
+      {"only GGA", 0, 20300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

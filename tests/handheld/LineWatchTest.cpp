@@ -80,11 +80,12 @@ TEST(LineWatch, OnlyNoiseWithoutMessagesRescans) {
   w.NoiseSeen(600000);
   w.NoiseSeen(609999);
   EXPECT_EQ(Shown(w.Check(609999)), "");
-  // A message in between starts the count again.
+  // A message in between starts the count again (its claim, after a single gap of 610 s, holds
+  // for 5 s).
   w.MessageSeen(610000);
   w.NoiseSeen(611000);
   w.NoiseSeen(620999);
-  EXPECT_EQ(Shown(w.Check(620999)), "");
+  EXPECT_EQ(Shown(w.Check(620999)), "sync ");
   w.NoiseSeen(621000);
   EXPECT_EQ(Shown(w.Check(621000)), "rescan");
   // Once.
@@ -121,4 +122,28 @@ TEST(LineWatch, APauseHoldsTheClaimsAndTheyCountOnFromTheResume) {
   EXPECT_EQ(Shown(w.Check(71999)), "");
   w.NoiseSeen(72000);
   EXPECT_EQ(Shown(w.Check(72000)), "rescan");
+}
+
+// Another rate or protocol (a page, the scan, a rescan): the synchronised line is dropped unless a
+// message at once confirms it anew, and the fix, at its pace of 10 s so far, holds 5 s from its
+// last confirmation; two gaps after the change show that pace again, the one across it none.
+TEST(LineWatch, AnotherRateOrProtocolForgetsWhatWasLearntOfTheLine) {
+  LineWatch w;
+  w.Start();
+  for (int64_t t = 0; t <= 20000; t += 10000) Report(w, t);
+  ASSERT_EQ(w.NextDeadline(), 40000);
+  w.LineChanged();
+  EXPECT_EQ(Shown(w.Check(21000)), "sync ");
+  EXPECT_EQ(w.NextDeadline(), 25000);
+  EXPECT_EQ(Shown(w.Check(25000)), "fix ");
+  Report(w, 26000);
+  EXPECT_EQ(w.NextDeadline(), 31000);
+  Report(w, 36000);
+  EXPECT_EQ(w.NextDeadline(), 41000);
+  Report(w, 46000);
+  EXPECT_EQ(w.NextDeadline(), 66000);
+  // A message that comes with the change keeps the line claimed.
+  w.LineChanged();
+  w.MessageSeen(47000);
+  EXPECT_EQ(Shown(w.Check(47000)), "");
 }

@@ -316,10 +316,9 @@ TEST(SerialLink, PausingDuringAFlashLeavesItItsWholeLength) {
 }
 
 // What the status bar claims, on the link's clock: a synchronised line ("NMEA") and a fix
-// ("Fixed") of a receiver that reported once stand for ClaimHold::kShortestMs; a line that the scan
-// found, and that carries only bytes that decode to nothing for kRescanMs, is scanned again, while
-// a silent line and a protocol the user chose are kept. The receiver falls silent, or only garbage
-// comes.
+// ("Fixed") of a receiver that reported once stand for 5 s; a line that the scan found, and that
+// carries only bytes that decode to nothing for 10 s, is scanned again, while a silent line and a
+// protocol the user chose are kept. The receiver falls silent, or only garbage comes.
 TEST(SerialLink, ClaimsStandOnlyWhileMessagesConfirmThem) {
   struct Case {
     const char* name;
@@ -345,22 +344,22 @@ TEST(SerialLink, ClaimsStandOnlyWhileMessagesConfirmThem) {
     auto status = [&](size_t part) { return t.ui.Locked([&] { return t.ui.state.status[part]; }); };
 
     // Until the scan starts again, or two seconds after it would have.
-    while (t.link.CurrentProtocol() == psNMEA && t.clock.NowMs() - synced < LineWatch::kRescanMs + 2000) {
+    while (t.link.CurrentProtocol() == psNMEA && t.clock.NowMs() - synced < 10000 + 2000) {
       if (c.garbage) {
         ASSERT_TRUE(t.Send(testutil::Noise()));
       }
       ASSERT_TRUE(t.Pass(250));
       const int64_t since = t.clock.NowMs() - synced;
       SCOPED_TRACE(since);
-      if (since < ClaimHold::kShortestMs - 100) {
+      if (since < 5000 - 100) {
         EXPECT_EQ(status(3), "Fixed");
         // Garbage fails every chunk, which the status said before any time ran out.
         EXPECT_EQ(status(0), c.garbage ? "Connect..." : "NMEA");
-      } else if (since >= ClaimHold::kShortestMs) {
+      } else if (since >= 5000) {
         EXPECT_EQ(status(3), "Unfixed");
         EXPECT_EQ(status(0), "Connect...");
       }
-      if (since < LineWatch::kRescanMs - 100) {
+      if (since < 10000 - 100) {
         EXPECT_EQ(t.link.CurrentProtocol(), psNMEA);
       }
     }

@@ -13,7 +13,6 @@
 #include "common/PtyPair.h"
 #include "common/ReceiverSimProcess.h"
 #include "common/ThreadCount.h"
-#include "handheld/core/LineWatch.h"
 #include "handheld/core/NmeaCommands.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/core/SignalTable.h"
@@ -342,15 +341,15 @@ TEST(HandheldEndToEnd, ReceiverSwitchedToAnotherRateIsFoundAgainByTheScan) {
   ASSERT_TRUE(sim.WaitForLog("applied", 1, std::chrono::seconds(10))) << sim.Log();
 
   const int64_t dropped = run([&] { return status(3) == "Unfixed"; }, 20000);
-  EXPECT_LE(dropped - switched, ClaimHold::kShortestMs + 2000);
+  EXPECT_LE(dropped - switched, 5000 + 2000);
   EXPECT_EQ(status(0), "Connect...");
   EXPECT_EQ(w.Link().PortBaudRate(), 9600);
   EXPECT_FALSE(Label(w, nlLatitude).empty()) << "the last position stays shown";
   EXPECT_TRUE(w.grab().toImage().save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-rate-lost.png")));
 
   const int64_t rescanned = run([&] { return w.ScanButton()->isChecked(); }, 20000);
-  EXPECT_GE(rescanned - switched, LineWatch::kRescanMs - 1100);
-  EXPECT_LE(rescanned - switched, LineWatch::kRescanMs + 2000);
+  EXPECT_GE(rescanned - switched, 10000 - 1100);
+  EXPECT_LE(rescanned - switched, 10000 + 2000);
   // The scan's time: a burst at each rate of the table, and one more.
   const int64_t found = run([&] { return fixAt(38400); }, 30000);
   EXPECT_TRUE(fixAt(38400)) << sim.Log();

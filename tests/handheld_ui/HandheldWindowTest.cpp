@@ -343,8 +343,8 @@ TEST(HandheldWindow, ConnectAndDisconnectChangeMenusButtonAndTick) {
   EXPECT_EQ(w.StatusBar()->Text(1), QString::fromStdString(pty.Path()));
 }
 
-// A receiver that reports every 10 s: from its second report on, "NMEA" and "Fixed" stand between
-// its reports, on the link's clock.
+// A receiver that reports every 10 s: from its third report on, once two gaps have shown its pace,
+// "NMEA" and "Fixed" stand between its reports, on the link's clock.
 TEST(HandheldWindow, ClaimsStandBetweenReportsTenSecondsApart) {
   testutil::PtyPair pty;
   auto clock = std::make_shared<testutil::FakeLinkClock>();
@@ -362,7 +362,7 @@ TEST(HandheldWindow, ClaimsStandBetweenReportsTenSecondsApart) {
     pty.Write(testutil::NmeaFixBurst());
     ASSERT_TRUE(clock->WaitIdle(chunks + 1));
     for (int second = 0; second < 10; ++second) {
-      if (report > 0) {
+      if (report > 1) {
         ASSERT_EQ(claims(), "NMEA Fixed") << report << " " << second;
       }
       if (report == 3 && second == 7) {
@@ -409,12 +409,16 @@ TEST(HandheldWindow, PortSettingConnectsKeepsOrSwitchesThePort) {
   f.ports = {"pty   " + first.Path(), "pty   " + second.Path()};
   {
     PortSettingDialog d(w.PortEntries(), w.Link().PortString(), w.Link().PortBaudRate(), w.Link().CurrentProtocol());
-    EXPECT_EQ(d.PortList()->currentIndex(), -1);  // "Serial   COM1:" is not in the list
+    // "Serial   COM1:" is not in the machine's list: it is offered below it.
+    EXPECT_EQ(d.PortList()->count(), 3);
+    EXPECT_EQ(d.PortList()->currentIndex(), 2);
+    EXPECT_EQ(d.PortList()->currentText(), "Serial   COM1:");
     EXPECT_EQ(d.BaudList()->itemText(0), "4800");
     EXPECT_EQ(d.BaudList()->itemText(4), "57600");
     EXPECT_EQ(d.BaudList()->currentText(), "9600");
     EXPECT_FALSE(d.NmeaButton()->isChecked() || d.SirfButton()->isChecked());
-    // OK without a chosen port changes nothing.
+    // OK without a chosen port changes nothing, and says why.
+    d.PortList()->setCurrentIndex(-1);
     d.NmeaButton()->setChecked(true);
     PortSettingDialog::Result r = d.Choice();
     EXPECT_FALSE(r.portChosen);
@@ -422,6 +426,8 @@ TEST(HandheldWindow, PortSettingConnectsKeepsOrSwitchesThePort) {
     EXPECT_EQ(w.Link().PortString(), "Serial   COM1:");
     EXPECT_EQ(w.Link().CurrentProtocol(), psAutoScan);
     EXPECT_FALSE(w.Link().IsOpen());
+    EXPECT_EQ(f.messages,
+              std::vector<std::string>{"Error!|No port is chosen, so nothing was changed: choose a port, then OK."});
     d.PortList()->setCurrentIndex(0);
     d.NmeaButton()->setChecked(true);
     PortSettingDialog::Apply(d.Choice(), w);

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "WindowFixture.h"
+#include "common/Fixtures.h"
 #include "common/PortTree.h"
+#include "common/PtyPair.h"
 #include "handheld/core/ProtocolState.h"
 
 using namespace handheld;
@@ -34,7 +40,9 @@ TEST(PortSettingDialog, StartsOnThePortTheTextNamesAndKeepsTheTextWhenItIsConfir
       {"Serial   gps0", 0, -1, "Serial   gps0"},
       {"Serial   gps0", 0, 1, "serial   ttyS0"},
       {"pl2303   ttyUSB0", 0, -1, "pl2303   ttyUSB0"},
-      {"pl2303   ttyUSB7", -1, 1, "serial   ttyS0"},  // gone: nothing is chosen for the user
+      // Unplugged for the moment: still the port the program is set to, below the machine's.
+      {"pl2303   ttyUSB7", 2, -1, "pl2303   ttyUSB7"},
+      {"pl2303   ttyUSB7", 2, 1, "serial   ttyS0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.portText) + " / " + std::to_string(c.chosenByUser));
@@ -45,6 +53,60 @@ TEST(PortSettingDialog, StartsOnThePortTheTextNamesAndKeepsTheTextWhenItIsConfir
     EXPECT_TRUE(r.portChosen);
     EXPECT_EQ(r.port, c.port);
   }
+}
+
+// The data file names a port that the machine's list does not show (a pseudo-terminal here, as a
+// network serial port or an adapter unplugged for the moment would be): the dialog offers it,
+// chosen, below the machine's ports, and OK applies the rate and protocol chosen on the same page
+// to it; the connection stays.
+TEST(PortSettingDialog, APortTheListLacksStaysAChoiceAndOkAppliesRateAndProtocolToIt) {
+  testutil::PtyPair pty;
+  const std::string port = "pty   " + pty.Path();
+  const SettingsRecord stored = testutil::RecordFor(port, 4800, psSiRF);
+  testutil::WindowFixture f(&stored);
+  f.ports = {"serial   ttyS0"};
+  HandheldWindow& w = *f.window;
+  w.show();
+  ASSERT_TRUE(w.Link().ConnectPort());
+  const uint64_t generation = w.Link().Generation();
+  ASSERT_EQ(pty.SlaveLine().baudRate, 4800u);
+
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* d = qobject_cast<PortSettingDialog*>(modal);
+    if (!d) {
+      if (modal) modal->close();
+      return;
+    }
+    shown = true;
+    [&] {
+      ASSERT_EQ(d->PortList()->count(), 2);
+      EXPECT_EQ(d->PortList()->itemText(0).toStdString(), "serial   ttyS0");
+      EXPECT_EQ(d->PortList()->currentIndex(), 1);
+      EXPECT_EQ(d->PortList()->currentText().toStdString(), port);
+      EXPECT_EQ(d->BaudList()->currentText().toStdString(), "4800");
+      EXPECT_TRUE(d->SirfButton()->isChecked());
+    }();
+    d->BaudList()->setCurrentIndex(3);
+    d->NmeaButton()->setChecked(true);
+    EXPECT_TRUE(d->grab().save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-port-setting-unlisted.png")));
+    // OK, as the user presses it, whatever was found above.
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+      if (b->text() == "OK") b->click();
+    }
+  });
+  w.Command(cmdPortSetting);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(w.Link().IsOpen());
+  EXPECT_EQ(w.Link().Generation(), generation);
+  EXPECT_EQ(w.Link().PortString(), port);
+  EXPECT_EQ(w.Link().PortBaudRate(), 38400);
+  EXPECT_EQ(pty.SlaveLine().baudRate, 38400u);
+  EXPECT_EQ(w.Link().CurrentProtocol(), psNMEA);
+  EXPECT_TRUE(f.messages.empty());
+  w.Link().DisconnectPort();
+  w.hide();
 }
 
 TEST(PortSettingDialog, BluetoothPortsAreListed) {

@@ -26,11 +26,62 @@ std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
   return a;
 }
 
+// What a user sees of a claim over reports at the times of `steps`, and silence after the last:
+// each stretch in which it lapsed between two reports ("from-to"), then when it goes for good.
+std::string Lapses(const std::vector<Step>& steps) {
+  ClaimHold hold;
+  std::string shown;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    hold.Confirm(steps[i].at);
+    const int64_t end = hold.Deadline();
+    if (i + 1 == steps.size()) {
+      shown += "gone " + std::to_string(end);
+    } else if (end < steps[i + 1].at) {
+      shown += std::to_string(end) + "-" + std::to_string(steps[i + 1].at) + " ";
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
+// What the helps tell a user: a receiver that reports every 10 s keeps its claims from its third
+// report on; one that slows down loses them after its last report at the old pace and after its
+// first two at the new one (its first, when it was slow already); one outage never lengthens the
+// hold, so a receiver that comes back for a moment and dies loses them 5 s after its last report;
+// a link that comes and goes loses them each time it goes. Every claim goes for good twice its
+// pace, at least 5 s, after the last report.
+TEST(ClaimHold, WhatAUserSeesOfTheReceiversPace) {
+  struct Case {
+    const char* name;
+    std::vector<Step> reports;
+    const char* lapses;
+  };
+  const Case cases[] = {
+      {"once a second", Every(0, 1000, 30000), "gone 35000"},
+      {"every 10 s", Every(0, 10000, 60000), "5000-10000 15000-20000 gone 80000"},
+      {"slowed from once a second to every 10 s", Then(Every(0, 1000, 10000), Every(20000, 10000, 70000)),
+       "15000-20000 25000-30000 35000-40000 gone 90000"},
+      {"from every 10 s to every minute", Then(Every(0, 10000, 60000), Every(120000, 60000, 240000)),
+       "5000-10000 15000-20000 80000-120000 140000-180000 gone 360000"},
+      // Once a second until 123 s, silent for 100 s, back for 3 s, then dead for good.
+      {"one long outage", Then(Every(0, 1000, 123000), Every(223000, 1000, 226000)), "128000-223000 gone 231000"},
+      {"one long outage of a slow receiver", Then(Every(0, 10000, 60000), {{160000}}),
+       "5000-10000 15000-20000 80000-160000 gone 180000"},
+      {"back for 3 s every half minute",
+       Then(Then(Every(0, 1000, 3000), Every(30000, 1000, 33000)), Every(60000, 1000, 63000)),
+       "8000-30000 38000-60000 gone 68000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Lapses(c.reports), c.lapses);
+  }
+}
+
 // When a claim runs out after the confirmations so far; the deadlines are worked out by hand from
-// the rule: the last confirmation plus twice the last gap of 2.5 s or more, 5 s at least, 510 s at
-// most, the gap forgotten after 5 s of confirmations less than 2.5 s apart.
+// the rule: the last confirmation plus twice the shorter of the last two gaps of 2.5 s or more that
+// each followed a burst shorter than 2.5 s; 5 s at least, 510 s at most; a burst of 2.5 s or more
+// forgets the pace.
 TEST(ClaimHold, HoldsForTwiceTheReceiversPaceAndNoLonger) {
   struct Case {
     const char* name;
@@ -40,25 +91,38 @@ TEST(ClaimHold, HoldsForTwiceTheReceiversPaceAndNoLonger) {
   const Case cases[] = {
       {"nothing confirmed", {}, kNever},
       {"a first confirmation", {{700}}, 5700},
-      {"once a second", Every(0, 1000, 30000), 35000},
-      {"every 10 s", Every(0, 10000, 60000), 80000},
+      {"every 10 s, the second report", Every(0, 10000, 10000), 10000 + 5000},
+      {"every 10 s, the third report", Every(0, 10000, 20000), 20000 + 20000},
       // The gaps inside a burst say nothing of the pace: 9.6 s from the end of one burst to the
       // start of the next, held twice from the burst's last message.
-      {"a burst every 10 s", {{0}, {150}, {400}, {10000}, {150 + 10000}, {400 + 10000}}, 10400 + 19200},
+      {"a burst every 10 s", Then(Then({{0}, {150}, {400}}, {{10000}, {10150}, {10400}}), {{20000}, {20150}, {20400}}),
+       20400 + 19200},
       {"every 3 s", Every(0, 3000, 30000), 30000 + 6000},
-      {"every 2 s needs no pace", Every(0, 2000, 30000), 35000},
-      // From every 10 s to every second: the 10 s pace stands for the first 5 s of the new one.
-      {"faster, for 4 s", Then(Every(0, 10000, 20000), Every(21000, 1000, 24000)), 24000 + 20000},
-      {"faster, for 5 s", Then(Every(0, 10000, 20000), Every(21000, 1000, 25000)), 25000 + 5000},
-      // From once a second to every 10 s: the first long gap is the new pace.
-      {"slower", Then(Every(0, 1000, 5000), {{15000}}), 15000 + 20000},
+      {"every 2 s needs no pace", Every(0, 2000, 30000), 30000 + 5000},
+      // The shorter of the two gaps: a slower report does not lengthen the hold at once, a faster
+      // one shortens it.
+      {"a gap of 20 s after 10 s", Then(Every(0, 10000, 20000), {{40000}}), 40000 + 20000},
+      {"a gap of 5 s after 10 s", Then(Every(0, 10000, 20000), {{25000}}), 25000 + 10000},
+      // From every 10 s to once a second: the 10 s pace stands for a burst under 2.5 s.
+      {"faster, for 2 s", Then(Every(0, 10000, 20000), Every(21000, 1000, 22000)), 22000 + 20000},
+      {"faster, for 3 s", Then(Every(0, 10000, 20000), Every(21000, 1000, 23000)), 23000 + 5000},
       {"every 255 s", Every(0, 255000, 765000), 765000 + 510000},
-      {"never longer than 510 s", {{0}, {400000}}, 400000 + 510000},
+      {"never longer than 510 s", {{0}, {400000}, {800000}}, 800000 + 510000},
+      // The 2.5 s that parts two reports: a gap of 2.499 s lies inside a burst, which with the next
+      // one lasts 2.5 s or more, so the gap after it is an outage; a gap of 2.5 s lies between two.
+      {"a gap of 2.499 s", {{0}, {2499}, {4998}, {14998}, {24998}}, 24998 + 5000},
+      {"a gap of 2.5 s", {{0}, {2500}, {5000}, {15000}, {25000}}, 25000 + 20000},
+      // And the 2.5 s that a burst lasts at most, before a gap and while a pace is known.
+      {"a burst of 2.499 s", {{0}, {1250}, {2499}, {12499}, {22499}}, 22499 + 20000},
+      {"a burst of 2.5 s", {{0}, {1250}, {2500}, {12500}, {22500}}, 22500 + 5000},
+      {"faster, for 2.499 s", Then(Every(0, 10000, 20000), {{21250}, {22499}}), 22499 + 20000},
+      {"faster, for 2.5 s", Then(Every(0, 10000, 20000), {{21250}, {22500}}), 22500 + 5000},
       // Paused for a minute: the time since the last confirmation stands still, and the gap that
       // spans the pause teaches nothing; the pace known before it stands.
-      {"paused", {{0}, {10000}, {60000, true}}, 10000 + 60000 + 20000},
-      {"after a pause", {{0}, {10000}, {60000, true}, {73000}}, 73000 + 20000},
-      {"after a pause, the next gap", {{0}, {10000}, {60000, true}, {73000}, {83000}}, 83000 + 20000},
+      {"paused", Then(Every(0, 10000, 20000), {{60000, true}}), 20000 + 60000 + 20000},
+      {"after a pause", Then(Every(0, 10000, 20000), {{60000, true}, {93000}}), 93000 + 20000},
+      {"after a pause, the next gap", Then(Every(0, 10000, 20000), {{60000, true}, {93000}, {103000}}), 103000 + 20000},
+      {"one gap, a pause, one gap", {{0}, {10000}, {60000, true}, {73000}, {83000}}, 83000 + 20000},
       {"paused before anything", {{5000, true}, {9000}}, 9000 + 5000},
   };
   for (const Case& c : cases) {
@@ -88,4 +152,23 @@ TEST(ClaimHold, ForgettingStartsAfresh) {
   EXPECT_FALSE(hold.Holds(0));
   hold.Confirm(31000);
   EXPECT_EQ(hold.Deadline(), 36000) << "the pace of the line before is no more";
+}
+
+// Another rate or protocol: the last confirmation stands for 5 s, and the pace is learnt anew from
+// two gaps after the change, not from the one that spans it.
+TEST(ClaimHold, ForgettingThePaceKeepsTheLastConfirmation) {
+  ClaimHold hold;
+  for (const Step& s : Every(0, 10000, 30000)) hold.Confirm(s.at);
+  ASSERT_EQ(hold.Deadline(), 50000);
+  hold.ForgetPace();
+  EXPECT_EQ(hold.Deadline(), 35000);
+  hold.Confirm(41000);
+  EXPECT_EQ(hold.Deadline(), 46000);
+  hold.Confirm(51000);
+  EXPECT_EQ(hold.Deadline(), 56000);
+  hold.Confirm(61000);
+  EXPECT_EQ(hold.Deadline(), 81000);
+  ClaimHold none;
+  none.ForgetPace();
+  EXPECT_EQ(none.Deadline(), kNever);
 }
