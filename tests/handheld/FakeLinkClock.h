@@ -4,7 +4,8 @@
 // when the test advances the clock past them, while the bytes still come through a real port.
 //
 // The test learns what the reader is doing from signs, never from time passing: WaitIdle returns
-// once the reader waits with nothing to do (no input waiting on its port, its deadline ahead).
+// once the reader waits with nothing to do (no input waiting on its port, its wake event not
+// signalled, its deadline ahead).
 //
 // With HoldPauses, each pause holds the reader until the test releases it, and only then passes on
 // the clock: what the reader posted before the pause stands, at a known time of the clock, for as
@@ -56,6 +57,7 @@ class FakeLinkClock : public handheld::LinkClock {
         }
         ++waits_;
         device_ = &device;
+        wake_ = &wake;
         deadline_ = deadlineMs;
       }
       changed_.notify_all();
@@ -63,6 +65,7 @@ class FakeLinkClock : public handheld::LinkClock {
       {
         std::lock_guard lock(mutex_);
         device_ = nullptr;
+        wake_ = nullptr;
       }
       w.woken = wake.IsSignalled();
       if (w.woken || w.readable || w.hungUp || w.error != 0) return w;
@@ -160,13 +163,14 @@ class FakeLinkClock : public handheld::LinkClock {
   }
 
   // Until the reader has handled `chunks` chunks and waits with nothing to do: no input
-  // waiting on its port, and its deadline (if any) still ahead of the clock. False when `timeout`
-  // of real time passed first. Input is looked at every few milliseconds; the rest wakes it.
+  // waiting on its port, no wake it has yet to see (a rate or protocol the link changed, a pause),
+  // and its deadline (if any) still ahead of the clock. False when `timeout` of real time passed
+  // first. Input and the wake event are looked at every few milliseconds; the rest wakes it.
   bool WaitIdle(uint64_t chunks = 0, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(mutex_);
     for (;;) {
-      if (pauses_ / 2 >= chunks && pauses_ % 2 == 0 && device_ && now_ < deadline_) {
+      if (pauses_ / 2 >= chunks && pauses_ % 2 == 0 && device_ && !wake_->IsSignalled() && now_ < deadline_) {
         size_t pending = 1;
         if (device_->InputPending(pending) == 0 && pending == 0) return true;
       }
@@ -189,6 +193,7 @@ class FakeLinkClock : public handheld::LinkClock {
   uint64_t pauses_ = 0;
   uint64_t waits_ = 0;
   SerialDevice* device_ = nullptr;  // the port the reader waits on now
+  const WakeEvent* wake_ = nullptr;  // and the event that wakes it meanwhile
   int64_t deadline_ = 0;
   bool hold_ = false;
   std::optional<int> held_;  // the length of the pause the reader is held in
