@@ -181,10 +181,23 @@ int SerialLink::PauseMs(size_t length) const {
 }
 
 bool SerialLink::SetPortBaudRate(int32_t baud) {
-  std::lock_guard<std::mutex> lock(lineLock_);
-  const bool ok = ApplyRate(baud);
-  ShowPortStatus();
+  bool ok = false;
+  {
+    std::lock_guard<std::mutex> lock(lineLock_);
+    ok = ApplyRate(baud);
+    ShowPortStatus();
+  }
+  // What the reader's watch learnt of the line at the old rate is of another line: it forgets it.
+  if (ok) wake_.Signal();
   return ok;
+}
+
+void SerialLink::StepScanRate(int32_t baud) {
+  // The reader looks at its watch right after the chunk that stepped the rate, so it needs no wake.
+  std::lock_guard<std::mutex> lock(lineLock_);
+  ApplyRate(baud);
+  ShowPortStatus();
+  if (device_) device_->Flush(true, false);
 }
 
 bool SerialLink::ApplyRate(int32_t baud) {
@@ -197,8 +210,6 @@ bool SerialLink::ApplyRate(int32_t baud) {
   portBaudRate_.store(baud);
   // Bytes buffered at the old rate are noise at the new one.
   clearParsers_.store(true);
-  // And what the reader's watch learnt of the line at the old rate is of another line: it forgets it.
-  wake_.Signal();
   return true;
 }
 
@@ -233,11 +244,7 @@ bool SerialLink::FeedReceiver(const uint8_t* bytes, size_t count) {
       // The index moves only with the rate, so a held step never makes the scan skip a rate.
       const int next = (scanBaudIndex_.load() + 1) % static_cast<int>(BaudTable.size());
       scanBaudIndex_.store(next);
-      SetPortBaudRate(BaudTable[static_cast<size_t>(next)]);
-      {
-        std::lock_guard<std::mutex> lock(lineLock_);
-        if (device_) device_->Flush(true, false);
-      }
+      StepScanRate(BaudTable[static_cast<size_t>(next)]);
       break;
     }
     default:

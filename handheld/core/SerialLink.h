@@ -129,6 +129,8 @@ class SerialLink {
   // True when it dropped something or started the scan again.
   bool WatchLine();
   bool ApplyRate(int32_t baud);  // under lineLock_
+  // The scan's next rate, set by the reader, with what was read at the old one dropped.
+  void StepScanRate(int32_t baud);
   void ShowPortStatus();          // under lineLock_
   // How long receiving has been paused in all, up to `now`; and whether it is paused now.
   int64_t PausedMs(int64_t now, bool& pausedNow);
