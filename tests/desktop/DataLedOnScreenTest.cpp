@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/ProgramProcess.h"
@@ -58,8 +57,7 @@ TEST(DataLedOnScreen, TheLedFlashesOnTheScreenWhileBlocksArrive) {
 
   // Generous: the whole test usually takes a few seconds.
   const auto deadline = Clock::now() + 60s;
-  std::optional<testutil::XScreen::Point> window;
-  while (!window && Clock::now() < deadline) window = screen.FindWindow(800, 600);
+  const std::optional<testutil::XScreen::Point> window = screen.WaitForWindow(800, 600, deadline);
   ASSERT_TRUE(window) << "the window was not shown: " << program.StandardError();
   // LED_Data stands at (486, 358) in the window and is 20 by 20.
   const auto centre = [&] {
@@ -67,14 +65,16 @@ TEST(DataLedOnScreen, TheLedFlashesOnTheScreenWhileBlocksArrive) {
     return pixels.size() == 400 ? pixels[10 * 20 + 10] : 0xff00ffu;
   };
 
-  // The window's first paint shows it out; then each burst lights it and the LED's timer puts it out.
+  // The window's first paint shows it out; then each burst lights it and the LED's timer puts it
+  // out. The screen is read after each change the server reports, which it reports once the change
+  // is on the screen: a lit LED that never reached the screen is never seen.
   uint32_t seen = centre();
-  while (Classify(seen) != Led::Out && Clock::now() < deadline) seen = centre();
+  while (Classify(seen) != Led::Out && screen.WaitForChange(deadline)) seen = centre();
   ASSERT_EQ(Classify(seen), Led::Out) << "the LED's centre shows " << Rgb(seen) << "; " << program.StandardError();
   constexpr int kFlashes = 3;
   int flashes = 0;
   Led shown = Led::Out;
-  while (flashes < kFlashes && Clock::now() < deadline) {
+  while (flashes < kFlashes && screen.WaitForChange(deadline)) {
     seen = centre();
     const Led now = Classify(seen);
     if (now == Led::Lit && shown == Led::Out) shown = Led::Lit;
@@ -82,8 +82,6 @@ TEST(DataLedOnScreen, TheLedFlashesOnTheScreenWhileBlocksArrive) {
       shown = Led::Out;
       ++flashes;
     }
-    // A flash lasts some 60 ms: a look every few milliseconds sees each.
-    std::this_thread::sleep_for(2ms);
   }
   EXPECT_EQ(flashes, kFlashes) << "the screen showed " << flashes << " flashes of the LED in a minute; its centre shows "
                                << Rgb(seen) << "; the receiver's log:\n"

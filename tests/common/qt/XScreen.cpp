@@ -1,5 +1,7 @@
 #include "XScreen.h"
 
+#include <poll.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <bit>
@@ -50,7 +52,30 @@ XScreen::XScreen(const std::string& display) {
       masks_[2] = visuals.data->blue_mask;
     }
   }
-  if (screen->root_depth != 24 || masks_[0] == 0) problem_ = "the screen is not of 24-bit true colour";
+  if (screen->root_depth != 24 || masks_[0] == 0) {
+    problem_ = "the screen is not of 24-bit true colour";
+    return;
+  }
+
+  // Windows mapped on the screen, and every drawing on it (into any window: the root's damage
+  // covers its children's).
+  const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &events);
+  const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+  if (!damage || !damage->present) {
+    problem_ = "the X display " + display + " has no DAMAGE extension";
+    return;
+  }
+  auto version = Owned(xcb_damage_query_version_reply(
+      connection_, xcb_damage_query_version(connection_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
+  if (!version) {
+    problem_ = "the X display " + display + " did not answer for its DAMAGE extension";
+    return;
+  }
+  damageNotify_ = static_cast<uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
+  damage_ = xcb_generate_id(connection_);
+  xcb_damage_create(connection_, damage_, root_, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+  xcb_flush(connection_);
 }
 
 XScreen::~XScreen() {
@@ -73,6 +98,44 @@ std::optional<XScreen::Point> XScreen::FindWindow(int width, int height) {
     if (at) return Point{at->dst_x, at->dst_y};
   }
   return std::nullopt;
+}
+
+std::optional<XScreen::Point> XScreen::WaitForWindow(int width, int height, Deadline deadline) {
+  if (!problem_.empty()) return std::nullopt;
+  // Asked for at connect, so a window mapped before this look is found by it and one mapped after it
+  // sends its event.
+  for (;;) {
+    mapped_ = false;
+    if (auto at = FindWindow(width, height)) return at;
+    if (!WaitFor(mapped_, deadline)) return std::nullopt;
+  }
+}
+
+bool XScreen::WaitForChange(Deadline deadline) {
+  if (!problem_.empty() || !WaitFor(damaged_, deadline)) return false;
+  // Taken: the next drawing reports again. Asked before any pixels are read, so the pixels read
+  // next are at least as new as what was reported.
+  damaged_ = false;
+  xcb_damage_subtract(connection_, damage_, XCB_NONE, XCB_NONE);
+  xcb_flush(connection_);
+  return true;
+}
+
+bool XScreen::WaitFor(const bool& seen, Deadline deadline) {
+  for (;;) {
+    // What the connection has read already comes first; only then is its socket waited on.
+    while (auto event = Owned(xcb_poll_for_event(connection_))) {
+      const uint8_t type = event->response_type & 0x7f;
+      if (type == XCB_MAP_NOTIFY) mapped_ = true;
+      if (type == damageNotify_) damaged_ = true;
+    }
+    if (seen) return true;
+    if (xcb_connection_has_error(connection_)) return false;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(left.count()));
+  }
 }
 
 std::vector<uint32_t> XScreen::Pixels(int x, int y, int width, int height) {
