@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+
+#include "common/TempDir.h"
 
 namespace testutil {
 
@@ -24,6 +28,31 @@ gid_t NobodyGid() {
 
 bool GiveToAnotherUser(const std::string& path) {
   return ::geteuid() == 0 && ::chown(path.c_str(), NobodyUid(), static_cast<gid_t>(-1)) == 0;
+}
+
+std::string MakeKeptFile(const KeptFile& kept, const std::string& path, std::string_view content) {
+  WriteFile(path, content);
+  ::chmod(path.c_str(), kept.mode);
+  if (kept.otherUser && !GiveToAnotherUser(path)) {
+    return std::string(kNoOtherUser) + " (skipped: " + kept.name + "; the cases before it ran)";
+  }
+  return "";
+}
+
+std::string KeptFileChange(const KeptFile& kept, const std::string& path, std::string_view content) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return path + " is gone: " + std::strerror(errno);
+  std::string change;
+  if (ReadFile(path) != content) change += " its content changed;";
+  if (st.st_uid != (kept.otherUser ? NobodyUid() : ::geteuid())) {
+    change += " it belongs to the user number " + std::to_string(st.st_uid) + " now;";
+  }
+  if ((st.st_mode & 0777) != kept.mode) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(st.st_mode & 0777));
+    change += std::string(" its mode is ") + mode + " now;";
+  }
+  return change.empty() ? "" : path + ":" + change;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace testutil {
 
@@ -22,6 +23,27 @@ bool GiveToAnotherUser(const std::string& path);
 
 // Why a test that needs another user's file cannot run here.
 inline constexpr const char* kNoOtherUser = "only root can give a file to another user; run the test as root";
+
+// A file that a save comes upon and must leave as it is, with the reason the save gives: the user's
+// own read-only file, and another user's file in a folder the user may write (a team's folder).
+struct KeptFile {
+  const char* name;
+  bool otherUser;
+  mode_t mode;
+  const char* reason;
+};
+inline constexpr KeptFile kKeptFiles[] = {
+    {"the user's read-only file", false, 0444, "it is read-only"},
+    {"another user's file", true, 0644, "it belongs to the user 'nobody'"},
+};
+
+// Writes `content` to `path` and makes it the kept file of that case: "" when it is; otherwise why
+// the case cannot run here, for the test's skip (the cases before it ran).
+std::string MakeKeptFile(const KeptFile& kept, const std::string& path, std::string_view content);
+
+// "" when `path` still holds `content` with the owner and the mode that MakeKeptFile gave it;
+// otherwise what changed.
+std::string KeptFileChange(const KeptFile& kept, const std::string& path, std::string_view content);
 
 // Runs `check` as a user without privileges, and gives back what it found wrong ("" when it held).
 // When this process runs as root, `check` runs in a child process that has given up root for the

@@ -14,9 +14,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -328,34 +325,18 @@ TEST_F(ActionDialogTest, PositionFileDialogsLoadAndSaveTheChosenFile) {
 // a folder the user may write, or the user's own read-only one) says why and leaves it as it is.
 TEST_F(ActionDialogTest, SaveToDefaultLeavesAFileThatIsNotTheUsersToReplace) {
   const std::string file = dir / "Trelvisor.pos";
-  struct Case {
-    const char* name;
-    bool otherUser;
-    mode_t mode;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"the user's read-only file", false, 0444, "it is read-only"},
-      {"another user's file", true, 0644, "it belongs to the user 'nobody'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  const std::string content = "1\r\n2\r\n3\r\n4\r\n";
+  for (const testutil::KeptFile& kept : testutil::kKeptFiles) {
+    SCOPED_TRACE(kept.name);
     std::filesystem::remove(file);
-    testutil::WriteFile(file, "1\r\n2\r\n3\r\n4\r\n");
-    ::chmod(file.c_str(), c.mode);
-    if (c.otherUser && !testutil::GiveToAnotherUser(file)) {
-      GTEST_SKIP() << testutil::kNoOtherUser << " (skipped: " << c.name << "; the cases before it ran)";
-    }
+    if (const std::string why = testutil::MakeKeptFile(kept, file, content); !why.empty()) GTEST_SKIP() << why;
     errors.clear();
     auto dlg = Open();
     for (QLineEdit* e : {dlg->X_Pos, dlg->Y_Pos, dlg->Z_Pos, dlg->ClockDrift}) e->clear();
     dlg->SaveToDefaultBtn->click();
     EXPECT_EQ(errors, std::vector<std::string>{"Cannot save the position file " + file + ": File access denied (" +
-                                               c.reason + ")"});
-    EXPECT_EQ(testutil::ReadFile(file), "1\r\n2\r\n3\r\n4\r\n");
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, c.otherUser ? testutil::NobodyUid() : ::geteuid());
+                                               kept.reason + ")"});
+    EXPECT_EQ(testutil::KeptFileChange(kept, file, content), "");
     EXPECT_TRUE(dlg->isVisible());
   }
 }

@@ -13,7 +13,6 @@
 #include <filesystem>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "DisplayFixture.h"
 #include "common/OtherUser.h"
@@ -207,34 +206,16 @@ TEST_F(DataListTest, SaveWritesARegularFileNeverThroughALinkNorIntoAPipe) {
 // A file that is not the user's to replace (another user's in a folder the user may write, or the
 // user's own read-only one) is left as it is, and the user is told why.
 TEST_F(DataListTest, SaveLeavesAFileThatIsNotTheUsersToReplace) {
-  struct Case {
-    const char* name;
-    bool otherUser;
-    mode_t mode;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"the user's read-only file", false, 0444, "it is read-only"},
-      {"another user's file", true, 0644, "it belongs to the user 'nobody'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = dir / (std::string(c.otherUser ? "theirs" : "kept") + ".txt");
-    testutil::WriteFile(path, "kept\r\n");
-    ::chmod(path.c_str(), c.mode);
-    if (c.otherUser && !testutil::GiveToAnotherUser(path)) {
-      GTEST_SKIP() << testutil::kNoOtherUser << " (skipped: " << c.name << "; the cases before it ran)";
-    }
+  for (const testutil::KeptFile& kept : testutil::kKeptFiles) {
+    SCOPED_TRACE(kept.name);
+    const std::string path = dir / (std::string(kept.otherUser ? "theirs" : "kept") + ".txt");
+    if (const std::string why = testutil::MakeKeptFile(kept, path, "kept\r\n"); !why.empty()) GTEST_SKIP() << why;
     errors.clear();
     AnswerSaveWith(path);
     form->NMEADevelopment("a");
     form->SavetofileItem->trigger();
-    EXPECT_EQ(errors, std::vector<std::string>{"Cannot create file " + path + "\n" + c.reason});
-    EXPECT_EQ(testutil::ReadFile(path), "kept\r\n");
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, c.otherUser ? testutil::NobodyUid() : ::geteuid());
-    EXPECT_EQ(st.st_mode & 0777, c.mode);
+    EXPECT_EQ(errors, std::vector<std::string>{"Cannot create file " + path + "\n" + kept.reason});
+    EXPECT_EQ(testutil::KeptFileChange(kept, path, "kept\r\n"), "");
   }
 }
 

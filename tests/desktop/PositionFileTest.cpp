@@ -125,32 +125,15 @@ TEST(PositionFileTest, FailedLoadsAndSavesNameTheFileAndTheReason) {
 // is or that it is read-only: another user's file in a folder the user may write (a team's folder),
 // and the user's own read-only file.
 TEST(PositionFileTest, AnotherUsersFileAndTheUsersReadOnlyFileAreNotReplaced) {
-  struct Case {
-    const char* name;
-    bool otherUser;
-    mode_t mode;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"the user's read-only file", false, 0444, "it is read-only"},
-      {"another user's file", true, 0644, "it belongs to the user 'nobody'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  const std::string content = "1\r\n2\r\n3\r\n4\r\n";
+  for (const testutil::KeptFile& kept : testutil::kKeptFiles) {
+    SCOPED_TRACE(kept.name);
     testutil::TempDir dir;
     const std::string file = dir / "Trelvisor.pos";
-    testutil::WriteFile(file, "1\r\n2\r\n3\r\n4\r\n");
-    ::chmod(file.c_str(), c.mode);
-    if (c.otherUser && !testutil::GiveToAnotherUser(file)) {
-      GTEST_SKIP() << testutil::kNoOtherUser << " (skipped: " << c.name << "; the cases before it ran)";
-    }
+    if (const std::string why = testutil::MakeKeptFile(kept, file, content); !why.empty()) GTEST_SKIP() << why;
     EXPECT_EQ(ErrorOf([&] { SavePositionFile(file, {"", "", "", ""}); }),
-              "Cannot save the position file " + file + ": File access denied (" + c.reason + ")");
-    EXPECT_EQ(testutil::ReadFile(file), "1\r\n2\r\n3\r\n4\r\n");
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, c.otherUser ? testutil::NobodyUid() : ::geteuid());
-    EXPECT_EQ(st.st_mode & 0777, c.mode);
+              "Cannot save the position file " + file + ": File access denied (" + kept.reason + ")");
+    EXPECT_EQ(testutil::KeptFileChange(kept, file, content), "");
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1u);

@@ -177,46 +177,19 @@ TEST(HandheldWindow, AnotherUsersDataFileIsUsedAndNeverWritten) {
 // With no data file at start, a file that appears while the program runs and is not the user's to
 // replace (another user's, or the user's own read-only one) is left as it is at exit, with the reason.
 TEST(HandheldWindow, ADataFileMadeWhileRunningThatIsNotTheUsersIsLeftAtExit) {
-  struct Case {
-    const char* name;
-    bool otherUser;
-    mode_t mode;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {"the user's read-only file", false, 0444, "it is read-only"},
-      {"another user's file", true, 0644, "it belongs to the user 'nobody'"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    testutil::TempDir dir;
-    const std::string path = dir / kDataFileName;
-    std::vector<std::string> messages;
-    HandheldWindowOptions options;
-    options.dataReadPath = path;
-    options.dataWritePath = path;
-    options.portLister = [] { return std::vector<std::string>{}; };
-    options.messageHook = [&messages](const std::string& text, const std::string& caption) {
-      messages.push_back(caption + "|" + text);
-    };
-    auto w = std::make_unique<HandheldWindow>(std::move(options));
-    EXPECT_TRUE(messages.empty());
-    const auto stored = EncodeSettings(testutil::RecordFor("pl2303   ttyUSB3", 38400, psSiRF));
-    const std::string saved(stored.begin(), stored.end());
-    testutil::WriteFile(path, saved);
-    ::chmod(path.c_str(), c.mode);
-    if (c.otherUser && !testutil::GiveToAnotherUser(path)) {
-      GTEST_SKIP() << testutil::kNoOtherUser << " (skipped: " << c.name << "; the cases before it ran)";
-    }
-    w->show();
-    w->Command(cmdExit);
-    w.reset();
-    EXPECT_EQ(messages, std::vector<std::string>{"Error!|Cannot write " + path + ": " + c.reason});
-    EXPECT_EQ(testutil::ReadFile(path), saved);
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, c.otherUser ? testutil::NobodyUid() : ::geteuid());
-    EXPECT_EQ(st.st_mode & 0777, c.mode);
+  const auto stored = EncodeSettings(testutil::RecordFor("pl2303   ttyUSB3", 38400, psSiRF));
+  const std::string saved(stored.begin(), stored.end());
+  for (const testutil::KeptFile& kept : testutil::kKeptFiles) {
+    SCOPED_TRACE(kept.name);
+    testutil::WindowFixture f;
+    EXPECT_TRUE(f.messages.empty());
+    const std::string path = f.DataPath();
+    if (const std::string why = testutil::MakeKeptFile(kept, path, saved); !why.empty()) GTEST_SKIP() << why;
+    f.window->show();
+    f.window->Command(cmdExit);
+    f.window.reset();
+    EXPECT_EQ(f.messages, std::vector<std::string>{"Error!|Cannot write " + path + ": " + kept.reason});
+    EXPECT_EQ(testutil::KeptFileChange(kept, path, saved), "");
   }
 }
 

@@ -3,19 +3,17 @@
 #include "common/PortTree.h"
 #include "common/PtyPair.h"
 #include "common/TempDir.h"
+#include "common/UnixSocket.h"
 #include "platform/TtyDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <grp.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -113,14 +111,9 @@ TEST(PortNames, AvailabilityAndItsReasons) {
   // A file that is there with nothing behind it (as /dev/tty is to a program without a terminal).
   testutil::TempDir dir;
   const std::string socketPath = dir / "receiver";
-  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(socket, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  testutil::UnixSocket socket(socketPath, false);
+  ASSERT_GE(socket.Fd(), 0) << socket.Error();
   PortAvailability nothingBehind = CheckPortAvailable(socketPath);
-  ::close(socket);
   EXPECT_FALSE(nothingBehind.available);
   EXPECT_EQ(nothingBehind.error, ENXIO);
   EXPECT_EQ(nothingBehind.reason, socketPath + ": the device file is there, but no device is behind it");

@@ -7,15 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <map>
 #include <string>
 
 #include "common/TempDir.h"
+#include "common/UnixSocket.h"
 #include "common/XvfbServer.h"
 
 namespace {
@@ -136,13 +134,8 @@ TEST(DisplayCheck, AnXDisplayOpensOnlyWhereAnXServerTakesTheConnection) {
 TEST(DisplayCheck, AWaylandDisplayOpensOnlyWhereASocketListens) {
   const testutil::TempDir dir;
   const std::string socketPath = dir / "wayland-7";
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
+  testutil::UnixSocket listener(socketPath, true);
+  ASSERT_GE(listener.Fd(), 0) << listener.Error();
 
   const std::string runtime = dir.path().string();
   EXPECT_EQ(WaylandDisplayProblem("wayland-7", runtime.c_str()), "");
@@ -150,7 +143,7 @@ TEST(DisplayCheck, AWaylandDisplayOpensOnlyWhereASocketListens) {
   EXPECT_EQ(WaylandDisplayProblem("wayland-8", runtime.c_str()), dir / "wayland-8" + ": No such file or directory");
   EXPECT_EQ(WaylandDisplayProblem("wayland-7", nullptr), "XDG_RUNTIME_DIR, the folder of its socket, is not set");
   EXPECT_EQ(WaylandDisplayProblem("wayland-7", ""), "XDG_RUNTIME_DIR, the folder of its socket, is not set");
-  ::close(listener);
+  listener.Close();
   // Nobody listens any more: the socket file is left, and refuses.
   EXPECT_EQ(WaylandDisplayProblem("wayland-7", runtime.c_str()), socketPath + ": Connection refused");
 }

@@ -3,15 +3,12 @@
 // the settings name when it is present, else a USB, ACM or Bluetooth port, else the demonstration;
 // --receiver and --demo choose either way. The line the script prints names the other choice. The
 // script asks tools/start_choice, which answers with the programs' own readers and port rules.
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,6 +18,7 @@
 #include "common/PortTree.h"
 #include "common/PtyPair.h"
 #include "common/TempDir.h"
+#include "common/UnixSocket.h"
 #include "handheld/core/DataFile.h"
 
 namespace {
@@ -319,25 +317,18 @@ TEST(StartChoice, AnOpenPelmarineIsAskedToComeForward) {
 
   // An open Pelmarine's meeting point.
   const std::string path = runtime / "TRELVISOR";
-  const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(server, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(server, 4), 0);
+  testutil::UnixSocket server(path, true);
+  ASSERT_GE(server.Fd(), 0) << server.Error();
   run = RunTool({"--hand-over"}, environment);
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.output, "Pelmarine is already running: its window was brought forward, and this start ends.\n");
-  const int peer = ::accept(server, nullptr, nullptr);
+  const int peer = ::accept(server.Fd(), nullptr, nullptr);
   ASSERT_GE(peer, 0);
   std::string request;
   char c = 0;
   while (request.size() < 16 && ::read(peer, &c, 1) == 1) request.push_back(c);
   EXPECT_EQ(request, "raise\n");
   ::close(peer);
-  ::close(server);
 }
 
 TEST(StartChoice, AnUnknownArgumentIsAUsageError) {
