@@ -134,6 +134,11 @@ int FakeSerialDevice::WaitsBegun() const {
   return waitsBegun_;
 }
 
+bool FakeSerialDevice::WaitForWaitsBegun(int count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return waitBegun_.wait_for(lock, timeout, [&] { return waitsBegun_ >= count; });
+}
+
 int FakeSerialDevice::WaitsAfterHangUp() const {
   std::lock_guard lock(mutex_);
   return waitsAfterHangUp_;
@@ -209,6 +214,7 @@ SerialWait FakeSerialDevice::Wait(int timeoutMs, int wakeFd, bool forInput) {
     if (hungUp_) ++waitsAfterHangUp_;
     if (input_.empty()) settledAt_ = pushes_;
   }
+  waitBegun_.notify_all();
   SerialWait w;
   auto check = [&] {
     std::lock_guard lock(mutex_);

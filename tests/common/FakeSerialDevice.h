@@ -6,6 +6,8 @@
 #include "platform/SerialDevice.h"
 #include "platform/WakeEvent.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -48,6 +50,8 @@ class FakeSerialDevice : public SerialDevice {
   // Waits begun so far, and those begun after HangUp.
   int WaitsBegun() const;
   int WaitsAfterHangUp() const;
+  // Sleeps until `count` waits have begun, or `timeout` passed; whether they have.
+  bool WaitForWaitsBegun(int count, std::chrono::milliseconds timeout) const;
   // True once a wait has begun with every byte pushed so far taken: the port's event thread waits
   // only after it has handed over what it found, so whatever the pushes led to has been delivered.
   bool Settled() const;
@@ -69,6 +73,7 @@ class FakeSerialDevice : public SerialDevice {
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable waitBegun_;  // waitsBegun_ grew
   WakeEvent activity_;  // input pushed, lines changed, hung up
   bool open_ = false;
   int openError_ = 0;

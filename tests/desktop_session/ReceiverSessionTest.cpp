@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SessionRig.h"
+#include "common/QueuedCallSign.h"
 
 namespace {
 
@@ -225,9 +225,9 @@ TEST(ReceiverSession, OnceTheWindowBeginsToCloseNothingOpensAndNoBlockIsHandedOn
   ASSERT_TRUE(rig.comm.Connected());
 
   // A block is handed over and waits for the main thread while the window begins to close.
+  testutil::QueuedCallSign queued(rig.dispatcher);
   rig.device->PushInput("$GPGLL,2503.1234,N,12118.0000,E,233010.00,A*3A\r\n");
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (rig.dispatcher.Pending() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  ASSERT_TRUE(queued.WaitForPending(std::chrono::seconds(5)));
   ASSERT_EQ(rig.dispatcher.Pending(), 1u);
   rig.session.BeginClosing();
   // Pressing Connect now opens nothing and offers no dialog, even for a port that is not there.

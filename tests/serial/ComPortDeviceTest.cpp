@@ -1,6 +1,7 @@
 // The port over a scripted device: opening and closing, refused settings, modem lines, line errors,
 // delivery modes and failures that a pty cannot produce.
 #include "common/FakeSerialDevice.h"
+#include "common/QueuedCallSign.h"
 #include "platform/MainThreadDispatcher.h"
 #include "serial/ComPort.h"
 
@@ -476,9 +477,9 @@ TEST_F(ComPortDevice, LostDeviceGoesToItsHandlerWhichMayCloseThePort) {
   // Closed before the notice runs: no handler for a port that is going; the error is reported.
   lost.clear();
   port.SetConnected(true);
+  testutil::QueuedCallSign queued(dispatcher);
   device->HangUp();
-  const auto end = std::chrono::steady_clock::now() + 5s;
-  while (dispatcher.Pending() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  ASSERT_TRUE(queued.WaitForPending(5s));
   ASSERT_EQ(dispatcher.Pending(), 1u);
   port.SetConnected(false);
   ASSERT_TRUE(RunUntil([&] { return !reported.empty(); }));
@@ -562,8 +563,7 @@ TEST_F(ComPortDevice, ReadTimeouts) {
   port.Timeouts().SetReadTotalConstant(20000);
   const int waitsBefore = device->WaitsBegun();
   std::thread later([&] {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (device->WaitsBegun() == waitsBefore && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+    device->WaitForWaitsBegun(waitsBefore + 1, 10s);
     device->PushInput("ab");
   });
   auto [n2, t2] = timed(16);

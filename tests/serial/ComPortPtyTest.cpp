@@ -1,5 +1,6 @@
 // The port on real pseudo-terminals: what a program sees with a serial device behind it.
 #include "common/PtyPair.h"
+#include "common/QueuedCallSign.h"
 #include "platform/MainThreadDispatcher.h"
 #include "serial/ComPort.h"
 
@@ -370,10 +371,10 @@ TEST_F(ComPortPty, CloseWhileTheEventThreadWaitsInAHandOver) {
   port->OnBeforeClose = [&](TObject*) { order.push_back("BeforeClose"); };
   port->OnAfterClose = [&](TObject*) { order.push_back("AfterClose"); };
   port->SetConnected(true);
+  testutil::QueuedCallSign queued(dispatcher);
   pty.Write("$GPGGA,hello\r\n");
   // The event thread is now blocked in its hand-over, which nobody has run yet.
-  auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (dispatcher.Pending() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(queued.WaitForPending(5s));
   ASSERT_EQ(dispatcher.Pending(), 1u);
   port->SetConnected(false);
   EXPECT_EQ(order, (std::vector<std::string>{"BeforeClose", "RxChar connected", "AfterClose"}));
