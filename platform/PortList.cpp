@@ -77,13 +77,6 @@ std::string ByIdName(const fs::path& devRoot, const fs::path& node) {
   return *std::min_element(names.begin(), names.end());
 }
 
-// rfcomm0, rfcomm1, ...: the names the kernel gives Bluetooth serial ports.
-bool IsBluetoothPortName(const std::string& name) {
-  constexpr std::string_view prefix = "rfcomm";
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
-  return std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // "Bluetooth 00:11:22:33:44:55"; "Bluetooth serial port" while no receiver is bound (a port that
 // listens for any receiver has the address 0).
 std::string BluetoothDescription(const fs::path& classEntry) {
@@ -107,6 +100,12 @@ bool PortPresent(const std::string& path, const std::string& sysRoot, const std:
   for (const std::string& name : DeviceNodeNames(path, devRoot))
     if (HasNoChip(fs::path(sysRoot) / "class/tty" / name)) return false;
   return true;
+}
+
+bool IsPortNameOfKind(const std::string& name, std::string_view kind) {
+  if (name.size() <= kind.size() || name.compare(0, kind.size(), kind) != 0) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kind.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool PortNameLess(const std::string& a, const std::string& b) {
@@ -151,7 +150,7 @@ std::vector<PortInfo> ListSerialPorts(const std::string& sysRootText, const std:
     const std::string name = it->path().filename().string();
     std::error_code e;
     const fs::path deviceLink = it->path() / "device";
-    const bool bluetooth = IsBluetoothPortName(name);
+    const bool bluetooth = IsPortNameOfKind(name, kBluetoothPortPrefix);
     if (!bluetooth && !fs::exists(deviceLink, e)) continue;
     if (!fs::exists(devRoot / name, e)) continue;
     if (consoles.count(name)) continue;

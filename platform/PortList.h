@@ -25,6 +25,7 @@
 // Whether a listed port can be opened right now (in use, permissions) is not checked here.
 // Reads only; never fails: what cannot be read is left out or described by the next rule.
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PortInfo {
@@ -40,6 +41,8 @@ inline constexpr const char* kUnknownPortDescription = "Unknow Device";
 // What a Bluetooth serial port is called: before its address, and alone while it has none.
 inline constexpr const char* kBluetoothPortKind = "Bluetooth";
 inline constexpr const char* kBluetoothPortDescription = "Bluetooth serial port";
+// The kernel names Bluetooth serial ports rfcomm0, rfcomm1, ...
+inline constexpr std::string_view kBluetoothPortPrefix = "rfcomm";
 
 // The roots are parameters so that tests can point them at trees they build.
 std::vector<PortInfo> ListSerialPorts(const std::string& sysRoot = "/sys", const std::string& devRoot = "/dev");
@@ -49,6 +52,10 @@ std::vector<PortInfo> ListSerialPorts(const std::string& sysRoot = "/sys", const
 // reads 0, whether it is named directly or through links. A device the list does not show (a
 // pseudo-terminal, a node elsewhere) counts when it exists.
 bool PortPresent(const std::string& path, const std::string& sysRoot = "/sys", const std::string& devRoot = "/dev");
+
+// Whether `name` is a kernel port name of that kind: the kind's prefix ("ttyUSB", "rfcomm"), then
+// the port's number.
+bool IsPortNameOfKind(const std::string& name, std::string_view kind);
 
 // Natural order of port names: digit runs compare by value ("ttyS2" < "ttyS10").
 bool PortNameLess(const std::string& a, const std::string& b);

@@ -12,18 +12,6 @@
 #include "platform/PortNames.h"
 #include "platform/ProgramPaths.h"
 
-namespace {
-
-// "ttyUSB0" is of the kind "ttyUSB": the kind's prefix, then the port's number.
-bool OfKind(const std::string& name, std::string_view kind) {
-  if (name.size() <= kind.size() || name.compare(0, kind.size(), kind) != 0) return false;
-  for (size_t i = kind.size(); i < name.size(); ++i)
-    if (name[i] < '0' || name[i] > '9') return false;
-  return true;
-}
-
-}  // namespace
-
 std::string ProgramSettingsFile(StartProgram program, const std::string& programFile) {
   const SettingsLocation location = SettingsLocation::ForProgramIn(DirectoryOf(programFile));
   if (program == StartProgram::Trelvisor) return location.ReadPath(ExtractFileBaseName(programFile) + ".INI");
@@ -44,9 +32,10 @@ std::string SettingsNamedPort(StartProgram program, const std::string& settingsF
 
 std::string ReceiverPortFound(const std::string& sysRoot, const std::string& devRoot) {
   const std::vector<PortInfo> ports = ListSerialPorts(sysRoot, devRoot);
-  for (const std::string_view kind : {"ttyUSB", "ttyACM", "rfcomm"})
+  using namespace std::string_view_literals;
+  for (const std::string_view kind : {"ttyUSB"sv, "ttyACM"sv, kBluetoothPortPrefix})
     for (const PortInfo& port : ports)
-      if (OfKind(port.name, kind)) return port.path;
+      if (IsPortNameOfKind(port.name, kind)) return port.path;
   return {};
 }
 
