@@ -181,9 +181,7 @@ TEST_F(SessionTest, FullDiskAtCloseIsReportedAndTheSavedSettingsStayWhole) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Unable to write to " + IniPath() + " (File too large)");
   EXPECT_EQ(testutil::ReadFile(IniPath()), saved);
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+  EXPECT_EQ(testutil::EntriesIn(dir.path()), 1u) << "a temporary file was left behind";
 }
 
 }  // namespace

@@ -111,9 +111,7 @@ TEST(PositionFileTest, FailedLoadsAndSavesNameTheFileAndTheReason) {
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.run), c.error);
   // Nothing was left behind, and the old file is whole.
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 3u);
+  EXPECT_EQ(testutil::EntriesIn(dir.path()), 3u);
   EXPECT_EQ(std::filesystem::status(dir / "pipe.pos").type(), std::filesystem::file_type::fifo);
   EXPECT_EQ(testutil::ReadFile(dir / "old.pos"), "1\r\n2\r\n3\r\n4\r\n");
 
@@ -134,9 +132,7 @@ TEST(PositionFileTest, AnotherUsersFileAndTheUsersReadOnlyFileAreNotReplaced) {
     EXPECT_EQ(ErrorOf([&] { SavePositionFile(file, {"", "", "", ""}); }),
               "Cannot save the position file " + file + ": File access denied (" + kept.reason + ")");
     EXPECT_EQ(testutil::KeptFileChange(kept, file, content), "");
-    size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
-    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(testutil::EntriesIn(dir.path()), 1u);
   }
 }
 
@@ -162,9 +158,7 @@ TEST(PositionFileTest, PermissionsThatRefuseTheUserAreReported) {
               "Cannot save the position file " + file + ": File access denied (Permission denied)");
   }
   EXPECT_EQ(testutil::ReadFile(file), "1\r\n2\r\n3\r\n4\r\n");
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
-  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(testutil::EntriesIn(folder), 1u);
 }
 
 // A name typed without extension finds the file a save of the same name made.

@@ -222,9 +222,7 @@ TEST(DataFile, TwoProgramsSavingAtOnceBothSucceed) {
   const DataFileRead read = ReadDataFile(path);
   EXPECT_TRUE(read.record == records[0] || read.record == records[1]);
   EXPECT_EQ(std::filesystem::file_size(path), kSettingsRecordSize);
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+  EXPECT_EQ(testutil::EntriesIn(dir.path()), 1u) << "a temporary file was left behind";
 }
 
 TEST(DataFile, NonAsciiPortTextsSurviveAsUtf16) {

@@ -29,16 +29,6 @@
 using namespace handheld;
 using testutil::WaitUntil;
 
-namespace {
-
-size_t FilesIn(const std::filesystem::path& dir) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
-  return n;
-}
-
-}  // namespace
-
 TEST(HandheldFaults, PulledReceiverDisconnectsWithoutSpinningAndPluggingItBackRecovers) {
   // A stable device name, as /dev/ttyUSB0 comes back when the adapter is plugged in again. The data
   // file keeps at most 31 characters of the port text, so the folder's name is short.
@@ -194,6 +184,6 @@ TEST(HandheldFaults, DataFileThatCannotBeWrittenIsReportedOnceAndTheSavedOneStay
 
     EXPECT_EQ(f.messages, std::vector<std::string>{"Error!|Cannot write " + f.DataPath() + ": " + c.reason});
     EXPECT_EQ(testutil::ReadFile(f.DataPath()), saved);
-    EXPECT_EQ(FilesIn(f.dir.path()), 1u) << "a temporary file was left behind";
+    EXPECT_EQ(testutil::EntriesIn(f.dir.path()), 1u) << "a temporary file was left behind";
   }
 }

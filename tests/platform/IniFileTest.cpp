@@ -269,9 +269,7 @@ TEST(IniFile, FailedWriteNamesFileAndReasonAndLeavesNothingBehind) {
     }
   }
   // Only what the test made is there: no temporary file was left.
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(testutil::EntriesIn(dir.path()), 1u);
   EXPECT_EQ(ReadFile(dir / "is-a-folder.INI/inside"), "x");
 }
 
@@ -293,9 +291,7 @@ TEST(IniFile, FailedWriteKeepsTheOldFile) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(ReadFile(dir / "t.INI"), old);
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(testutil::EntriesIn(dir.path()), 1u);
 }
 
 }  // namespace

@@ -26,12 +26,6 @@ using testutil::ReadFile;
 using testutil::TempDir;
 using testutil::WriteFile;
 
-size_t EntriesIn(const fs::path& dir) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++n;
-  return n;
-}
-
 // Permissions as they are written: "0644".
 std::string Octal(mode_t mode) {
   char text[8];
@@ -101,7 +95,7 @@ TEST(RegularFile, WritingReplacesTheNameWithARegularFileOrRefusesAndNeverWritesT
     TempDir dir;
     Make(c.kind, dir, "settings");
     const mode_t otherBefore = ModeOf(dir / "other");
-    const size_t entries = EntriesIn(dir.path());
+    const size_t entries = testutil::EntriesIn(dir.path());
 
     const RegularFileWrite written = ReplaceRegularFile(dir / "settings", "new content");
 
@@ -125,7 +119,7 @@ TEST(RegularFile, WritingReplacesTheNameWithARegularFileOrRefusesAndNeverWritesT
       EXPECT_TRUE(S_ISFIFO(ModeOf(dir / "settings")));
     }
     // No temporary file is left, whatever happened.
-    EXPECT_EQ(EntriesIn(dir.path()), entries + (c.kind == Kind::Missing ? 1 : 0));
+    EXPECT_EQ(testutil::EntriesIn(dir.path()), entries + (c.kind == Kind::Missing ? 1 : 0));
   }
   ::umask(umask);
 }
@@ -298,7 +292,7 @@ TEST(RegularFile, ASaveNeverShowsMoreThanTheOldFileNorReplacesWhatIsNotTheUsers)
     const bool wasThere = link || fs::exists(path);
     const std::string otherBefore = ReadFile(dir / "other");
     const mode_t otherModeBefore = ModeOf(dir / "other");
-    const size_t entries = EntriesIn(dir.path());
+    const size_t entries = testutil::EntriesIn(dir.path());
 
     const WatchedSave save = SaveWatched(dir, "home.pos", "new", c.group);
 
@@ -325,7 +319,7 @@ TEST(RegularFile, ASaveNeverShowsMoreThanTheOldFileNorReplacesWhatIsNotTheUsers)
     EXPECT_EQ(st.st_uid, c.owner);
     EXPECT_EQ(ReadFile(dir / "other"), otherBefore) << "what a link pointed at is never written";
     EXPECT_EQ(ModeOf(dir / "other"), otherModeBefore);
-    EXPECT_EQ(EntriesIn(dir.path()), entries + (wasThere ? 0 : 1)) << "a temporary file was left";
+    EXPECT_EQ(testutil::EntriesIn(dir.path()), entries + (wasThere ? 0 : 1)) << "a temporary file was left";
   }
   ::umask(umask);
   if (!skipped.empty()) {
@@ -363,7 +357,7 @@ TEST(RegularFile, WithoutPrivilegesRootsFileIsRefusedAndAGroupNotTheUsersReadsNo
   EXPECT_EQ(ReadFile(team), "new");
   EXPECT_EQ(Octal(st.st_mode), "0600");
   EXPECT_EQ(st.st_gid, testutil::NobodyGid());
-  EXPECT_EQ(EntriesIn(dir.path()), 2u);
+  EXPECT_EQ(testutil::EntriesIn(dir.path()), 2u);
 }
 
 TEST(RegularFile, ReadingTakesOnlyARegularFileAndNeverBlocks) {

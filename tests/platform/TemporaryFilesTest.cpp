@@ -138,9 +138,7 @@ TEST(TemporaryFiles, OnlyLeftoversOfTheirNameThatAreOldAndWhoseProcessIsGoneAreR
     // Nothing else came or went: the file, the victim, the entries kept.
     size_t left = 0;
     for (const Entry& e : entries) left += e.removed ? 0 : 1;
-    size_t now = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++now;
-    EXPECT_EQ(now, left + 2);
+    EXPECT_EQ(testutil::EntriesIn(dir.path()), left + 2);
   }
 }
 
@@ -208,9 +206,7 @@ TEST(TemporaryFiles, NamesTakenBeforehandDoNotStopASave) {
   const RegularFileWrite written = ReplaceRegularFile(path, "new");
   EXPECT_TRUE(written.ok()) << written.reason;
   EXPECT_EQ(ReadFile(path), "new");
-  size_t entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
-  EXPECT_EQ(entries, 1001u);
+  EXPECT_EQ(testutil::EntriesIn(dir.path()), 1001u);
 }
 
 TEST(TemporaryFiles, TheNameASaveWritesIsTheFormItLooksFor) {

@@ -1,15 +1,13 @@
 // The data-file writer that the demonstration script uses: it writes the record Pelmarine reads,
 // keeps what it is not told to change, and refuses what Pelmarine could not use.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/Fixtures.h"
+#include "common/ShellCommand.h"
 #include "common/TempDir.h"
 #include "handheld/core/DataFile.h"
 #include "handheld/core/ProtocolState.h"
@@ -18,31 +16,18 @@ namespace {
 
 using namespace handheld;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;  // standard output and error
-};
-
-// Runs the tool with `args`, each passed as one word.
-ToolRun RunTool(const std::vector<std::string>& args) {
-  std::string command = "'" + testutil::BuildDir() + "/tools/pelmarine_settings'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " 2>&1";
-  ToolRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+// Runs the tool with `args`, each passed as one word; its standard output and error.
+testutil::ShellRun RunTool(const std::vector<std::string>& args) {
+  std::string command = testutil::ShellWord(testutil::BuildDir() + "/tools/pelmarine_settings");
+  for (const std::string& a : args) command += " " + testutil::ShellWord(a);
+  return testutil::RunShellCommand(command + " 2>&1");
 }
 
 TEST(PelmarineSettings, WritesPortRateAndProtocolAndKeepsTheRest) {
   testutil::TempDir dir;
   const std::string file = dir / kDataFileName;
   // A new file: the defaults, with the three fields given.
-  ToolRun run = RunTool({file, "--port", "pty   /dev/pts/9", "--baud", "4800", "--protocol", "nmea"});
+  testutil::ShellRun run = RunTool({file, "--port", "pty   /dev/pts/9", "--baud", "4800", "--protocol", "nmea"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.output, file + ": port \"pty   /dev/pts/9\", 4800 baud, protocol nmea\n");
   SettingsRecord expected = DefaultSettings();
@@ -83,7 +68,7 @@ TEST(PelmarineSettings, RefusesWhatPelmarineCouldNotUse) {
       {{dir / "no-such-folder/Trelvisor.dat", "--baud", "4800"}, "Cannot write"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = RunTool(c.args);
+    const testutil::ShellRun run = RunTool(c.args);
     EXPECT_EQ(run.exitCode, 2) << c.message;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
   }

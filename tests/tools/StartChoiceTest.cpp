@@ -3,12 +3,10 @@
 // the settings name when it is present, else a USB, ACM or Bluetooth port, else the demonstration;
 // --receiver and --demo choose either way. The line the script prints names the other choice. The
 // script asks tools/start_choice, which answers with the programs' own readers and port rules.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,6 +15,7 @@
 #include "common/Fixtures.h"
 #include "common/PortTree.h"
 #include "common/PtyPair.h"
+#include "common/ShellCommand.h"
 #include "common/TempDir.h"
 #include "common/UnixSocket.h"
 #include "handheld/core/DataFile.h"
@@ -38,22 +37,22 @@ struct Choice {
 Choice Choose(const std::string& program, const std::vector<std::string>& args, const testutil::PortTree& tree,
               const std::string& settings, const testutil::TempDir& dir) {
   const std::string errors = dir / "stderr";
-  std::string command = "build='" + testutil::BuildDir() + "' TRELVISOR_DEV_ROOT='" + tree.Dev() + "' TRELVISOR_SYS_ROOT='" + tree.Sys() +
-                        "' TRELVISOR_SETTINGS='" + settings +
-                        "' bash -c 'set -euo pipefail; source \"$0\"; program=$1; shift;"
-                        " parse_start_switch scripts/run-x.sh \"$@\"; choose_start \"$program\" scripts/run-x.sh;"
-                        " printf \"%s\\n%s\\n\" \"$start\" \"$start_port\"' '" +
-                        kScripts + "/demo-common.sh' " + program;
-  for (const std::string& a : args) command += " '" + a + "'";
-  command += " 2>'" + errors + "'";
+  using testutil::ShellWord;
+  // Sourced as the start scripts source it, then asked to choose.
+  const std::string choose =
+      "set -euo pipefail; source \"$0\"; program=$1; shift;"
+      " parse_start_switch scripts/run-x.sh \"$@\"; choose_start \"$program\" scripts/run-x.sh;"
+      " printf '%s\\n%s\\n' \"$start\" \"$start_port\"";
+  std::string command = "build=" + ShellWord(testutil::BuildDir()) + " TRELVISOR_DEV_ROOT=" + ShellWord(tree.Dev()) +
+                        " TRELVISOR_SYS_ROOT=" + ShellWord(tree.Sys()) + " TRELVISOR_SETTINGS=" + ShellWord(settings) +
+                        " bash -c " + ShellWord(choose) + " " + ShellWord(kScripts + "/demo-common.sh") + " " +
+                        ShellWord(program);
+  for (const std::string& a : args) command += " " + ShellWord(a);
+  command += " 2>" + ShellWord(errors);
   Choice choice;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return choice;
-  std::string out;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  choice.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const testutil::ShellRun run = testutil::RunShellCommand(command);
+  const std::string& out = run.output;
+  choice.exitCode = run.exitCode;
   choice.errors = testutil::ReadFile(errors);
   std::vector<std::string> lines;
   for (size_t at = 0; at < out.size();) {
@@ -205,23 +204,12 @@ TEST(StartChoice, TheReceiverWhenOneIsFoundTheDemonstrationOtherwiseAndTheSwitch
   }
 }
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;  // standard output
-};
-
-// Runs tools/start_choice with `args`, each one word, and `environment` ("NAME='value' ..." or "").
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& environment = "") {
-  std::string command = environment + " '" + testutil::BuildDir() + "/tools/start_choice'";
-  for (const std::string& a : args) command += " '" + a + "'";
-  ToolRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+// Runs tools/start_choice with `args`, each one word, and `environment` ("NAME=word ..." or "");
+// its standard output.
+testutil::ShellRun RunTool(const std::vector<std::string>& args, const std::string& environment = "") {
+  std::string command = environment + " " + testutil::ShellWord(testutil::BuildDir() + "/tools/start_choice");
+  for (const std::string& a : args) command += " " + testutil::ShellWord(a);
+  return testutil::RunShellCommand(command);
 }
 
 // The tool's answer, its fields without their NUL ends.
@@ -276,7 +264,7 @@ TEST(StartChoice, TheSettingsNameTheDeviceTheProgramOpensUpToCom256) {
     } else {
       WriteDataFile(file, c.settings);
     }
-    const ToolRun run =
+    const testutil::ShellRun run =
         RunTool({c.program, dir / "Program", "--settings", file, "--dev", tree.Dev(), "--sys", tree.Sys()});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(Fields(run.output), (std::vector<std::string>{file, c.named, c.present, ""}));
@@ -297,11 +285,11 @@ TEST(StartChoice, TheSettingsFileIsTheOneTheProgramReadsAndMissingSettingsNameNo
       {"pelmarine", dir / "Pelmarine", dir / "Trelvisor.dat"},
   };
   for (const auto& c : cases) {
-    const ToolRun run = RunTool({c.program, c.file, "--dev", tree.Dev(), "--sys", tree.Sys()});
+    const testutil::ShellRun run = RunTool({c.program, c.file, "--dev", tree.Dev(), "--sys", tree.Sys()});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(Fields(run.output), (std::vector<std::string>{c.settings, "", "no", tree.Dev("ttyUSB0")})) << c.program;
   }
-  const ToolRun bad = RunTool({"pelmarine", dir / "Pelmarine", "--dev"});
+  const testutil::ShellRun bad = RunTool({"pelmarine", dir / "Pelmarine", "--dev"});
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_EQ(bad.output, "") << "a refused question has no answer";
 }
@@ -310,8 +298,8 @@ TEST(StartChoice, TheSettingsFileIsTheOneTheProgramReadsAndMissingSettingsNameNo
 // it to come forward as a second start of Pelmarine does, at the same meeting point.
 TEST(StartChoice, AnOpenPelmarineIsAskedToComeForward) {
   testutil::TempDir runtime;
-  const std::string environment = "XDG_RUNTIME_DIR='" + runtime.path().string() + "'";
-  ToolRun run = RunTool({"--hand-over"}, environment);
+  const std::string environment = "XDG_RUNTIME_DIR=" + testutil::ShellWord(runtime.path());
+  testutil::ShellRun run = RunTool({"--hand-over"}, environment);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "") << "none is open";
 
