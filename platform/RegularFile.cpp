@@ -237,23 +237,23 @@ RegularFileWrite ReplaceRegularFile(const std::string& path, std::string_view by
     return fail(RegularFileWrite::Step::Create, error, std::strerror(error));
   }
 
+  // From here on a failure takes the temporary file away again.
+  auto discard = [&](RegularFileWrite::Step step, int error, std::string reason) {
+    ::unlink(temporary.c_str());
+    return fail(step, error, std::move(reason));
+  };
   int error = WriteAll(fd.get(), bytes);
   // A file system that cannot flush (EINVAL) has nothing to flush to a disk.
   if (error == 0 && ::fsync(fd.get()) != 0 && errno != EINVAL) error = errno;
+  if (error != 0) return discard(RegularFileWrite::Step::Write, error, std::strerror(error));
   // Looked at again just before it is replaced: the name may have changed hands meanwhile.
-  Replaced now = error == 0 ? LookAt(path) : Replaced{};
-  if (error == 0 && now.error != 0) {
-    ::unlink(temporary.c_str());
-    return fail(RegularFileWrite::Step::Create, now.error, now.reason);
-  }
-  if (error == 0) error = GiveFinalPermissions(fd.get(), now);
+  const Replaced now = LookAt(path);
+  if (now.error != 0) return discard(RegularFileWrite::Step::Create, now.error, now.reason);
+  error = GiveFinalPermissions(fd.get(), now);
   if (error == 0 && !fd.Close()) error = errno;
   Replaced refused;
   if (error == 0) error = RenameOver(temporary, path, now, refused);
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    if (refused.error != 0) return fail(RegularFileWrite::Step::Create, refused.error, refused.reason);
-    return fail(RegularFileWrite::Step::Write, error, std::strerror(error));
-  }
+  if (refused.error != 0) return discard(RegularFileWrite::Step::Create, refused.error, refused.reason);
+  if (error != 0) return discard(RegularFileWrite::Step::Write, error, std::strerror(error));
   return result;
 }

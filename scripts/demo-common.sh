@@ -140,7 +140,6 @@ choose_start() {
   local program=$1 script=$2 settings named named_present found how
   dev_root=${TRELVISOR_DEV_ROOT:-/dev}
   sys_root=${TRELVISOR_SYS_ROOT:-/sys}
-  build=${build:-build/release}
   ask_start_choice "$program"
   if [ "$program" = Trelvisor ]; then
     how="press Connect, and pick the receiver's port if it asks"

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "common/OtherUser.h"
+#include "common/ScopedUmask.h"
 #include "common/TempDir.h"
 
 namespace {
@@ -143,9 +144,10 @@ TEST(IniFile, NewFileGetsTheUsualPermissionsAndAnExistingFileKeepsItsOwn) {
   TempDir dir;
   IniFile fresh(dir / "new.INI");
   fresh.WriteInteger("S", "K", 1);
-  const mode_t mask = ::umask(022);
-  fresh.UpdateFile();
-  ::umask(mask);
+  {
+    const testutil::ScopedUmask mask(022);
+    fresh.UpdateFile();
+  }
   struct stat st {};
   ASSERT_EQ(::stat((dir / "new.INI").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);

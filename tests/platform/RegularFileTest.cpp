@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "common/OtherUser.h"
+#include "common/ScopedUmask.h"
 #include "common/TempDir.h"
 
 namespace {
@@ -89,7 +90,7 @@ TEST(RegularFile, WritingReplacesTheNameWithARegularFileOrRefusesAndNeverWritesT
       {Kind::Pipe, "a pipe is refused", EPERM, "Not a regular file", 0},
       {Kind::Folder, "a folder is refused", EISDIR, "Is a directory", 0},
   };
-  const mode_t umask = ::umask(022);
+  const testutil::ScopedUmask umask(022);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -121,7 +122,6 @@ TEST(RegularFile, WritingReplacesTheNameWithARegularFileOrRefusesAndNeverWritesT
     // No temporary file is left, whatever happened.
     EXPECT_EQ(testutil::EntriesIn(dir.path()), entries + (c.kind == Kind::Missing ? 1 : 0));
   }
-  ::umask(umask);
 }
 
 // What a save showed while it ran: it runs in a child process that stops at every system call it
@@ -277,7 +277,7 @@ TEST(RegularFile, ASaveNeverShowsMoreThanTheOldFileNorReplacesWhatIsNotTheUsers)
        },
        0, "", 040, "new", 0640, me, testutil::NobodyGid()},
   };
-  const mode_t umask = ::umask(022);
+  const testutil::ScopedUmask umask(022);
   std::vector<std::string> skipped;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -321,7 +321,6 @@ TEST(RegularFile, ASaveNeverShowsMoreThanTheOldFileNorReplacesWhatIsNotTheUsers)
     EXPECT_EQ(ModeOf(dir / "other"), otherModeBefore);
     EXPECT_EQ(testutil::EntriesIn(dir.path()), entries + (wasThere ? 0 : 1)) << "a temporary file was left";
   }
-  ::umask(umask);
   if (!skipped.empty()) {
     std::string names;
     for (const std::string& n : skipped) names += (names.empty() ? "" : "; ") + n;

@@ -32,6 +32,7 @@ TEST(SiRFPayloads, ShortPayloadsAreNotDecoded) {
   const auto record = [](auto decode) -> Decoder {
     return [decode](const uint8_t* d, size_t n) { return decode(SiRFPayload(d, n)); };
   };
+  const Decoder maker = [](const uint8_t* d, size_t n) { TZelkoriCmd m; return DecodeZelkoriCmd(d, n, m); };
   const struct {
     const char* message;
     Bytes shortest;
@@ -83,14 +84,10 @@ TEST(SiRFPayloads, ShortPayloadsAreNotDecoded) {
       {"50 SBAS", Bytes(13, 0x32),
        [](const uint8_t* d, size_t n) { TSBASParameterMsg m; return DecodeSBASParameter(d, n, m); }},
       // The maker's message 181 by sub-ID: 1500, 1501, 1550 and one it does not know (2000).
-      {"181 serial number", Payload({0xB5, 0x05, 0xDC}, 8, 0x21),
-       [](const uint8_t* d, size_t n) { TZelkoriCmd m; return DecodeZelkoriCmd(d, n, m); }},
-      {"181 date of test", Payload({0xB5, 0x05, 0xDD}, 16, 0x21),
-       [](const uint8_t* d, size_t n) { TZelkoriCmd m; return DecodeZelkoriCmd(d, n, m); }},
-      {"181 environment", Payload({0xB5, 0x06, 0x0E}, 6, 0x21),
-       [](const uint8_t* d, size_t n) { TZelkoriCmd m; return DecodeZelkoriCmd(d, n, m); }},
-      {"181 other sub-ID", Bytes{0xB5, 0x07, 0xD0},
-       [](const uint8_t* d, size_t n) { TZelkoriCmd m; return DecodeZelkoriCmd(d, n, m); }},
+      {"181 serial number", Payload({0xB5, 0x05, 0xDC}, 8, 0x21), maker},
+      {"181 date of test", Payload({0xB5, 0x05, 0xDD}, 16, 0x21), maker},
+      {"181 environment", Payload({0xB5, 0x06, 0x0E}, 6, 0x21), maker},
+      {"181 other sub-ID", Bytes{0xB5, 0x07, 0xD0}, maker},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
