@@ -1,7 +1,9 @@
 #include "platform/RegularFile.h"
 
+#include <acl/libacl.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/acl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,9 +14,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "platform/FileDescriptor.h"
 #include "platform/FileOwner.h"
+#include "platform/ProgramPaths.h"
 #include "platform/TemporaryFiles.h"
 
 namespace {
@@ -67,13 +72,14 @@ int RandomNumber(uint64_t& value) {
 // process number tells programs apart and a random number the writes, so no one can make the name
 // first; a name that is taken nonetheless is passed over.
 int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
+  const size_t nameLimit = NameLimitOf(DirectoryOf(path));
   for (int attempt = 0; attempt < 100; ++attempt) {
     uint64_t n = 0;
     if (const int error = RandomNumber(n)) {
       errno = error;
       return -1;
     }
-    temporary = TemporaryNameFor(path, ::getpid(), n);
+    temporary = TemporaryNameFor(path, ::getpid(), n, nameLimit);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -101,6 +107,12 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// An access list as libacl gives it, freed with it.
+struct AccessListFree {
+  void operator()(std::remove_pointer_t<acl_t>* list) const { ::acl_free(list); }
+};
+using AccessList = std::unique_ptr<std::remove_pointer_t<acl_t>, AccessListFree>;
+
 // What a save may do with the name it replaces.
 struct Replaced {
   bool exists = false;  // something stands at the name (it is replaced, or refused)
@@ -109,18 +121,37 @@ struct Replaced {
   mode_t mode = 0;       // the permissions of the new file
   bool keepGroup = false;  // the new file is to have the group of the old one
   gid_t group = 0;
+  AccessList list;  // the old file's access list; none where its file system keeps none
 };
+
+// The access list of the file open (O_PATH) as `fd`: through its name in /proc, which is that very
+// file whatever stands at its name in the folder now. Where /proc is not there, through `path`,
+// taken only while it still names that file. Null with errno when it cannot be read.
+acl_t AccessListOf(int fd, const std::string& path, const struct stat& st) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (acl_t list = ::acl_get_file(self.c_str(), ACL_TYPE_ACCESS); list || errno != ENOENT) return list;
+  AccessList list(::acl_get_file(path.c_str(), ACL_TYPE_ACCESS));
+  if (!list) return nullptr;
+  struct stat now {};
+  if (::lstat(path.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+    errno = EAGAIN;  // the name changed hands meanwhile
+    return nullptr;
+  }
+  return list.release();
+}
 
 Replaced LookAt(const std::string& path) {
   Replaced r;
   auto refuse = [&r](int error, std::string reason) {
     r.error = error;
     r.reason = std::move(reason);
-    return r;
+    return std::move(r);
   };
-  // The name itself, not what a link points at: a link is replaced, never written through.
+  // The name itself, not what a link points at: a link is replaced, never written through. Held
+  // open (without opening what it is: a device is not woken) so its access list is that file's.
+  FileDescriptor name(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) {
+  if (name.get() < 0 || ::fstat(name.get(), &st) != 0) {
     // No file (or no folder to look in: making the temporary file then says why).
     r.mode = NewFileMode();
     return r;
@@ -140,18 +171,58 @@ Replaced LookAt(const std::string& path) {
   r.mode = st.st_mode & 0777;
   r.keepGroup = true;
   r.group = st.st_gid;
+  // A file shared with a named user or group by its access list stays shared with them, and with no
+  // one else: its group bits are then the list's mask, not its group's rights.
+  r.list.reset(AccessListOf(name.get(), path, st));
+  if (!r.list && errno != ENOTSUP && errno != ENOSYS) {
+    const int error = errno;
+    return refuse(error, std::string("its access list cannot be read: ") + std::strerror(error));
+  }
   return r;
 }
 
-// Gives the complete temporary file the permissions (and group) of the file it replaces.
-int GiveFinalPermissions(int fd, const Replaced& replaced) {
+// Takes from the owning group's entry of `list` every permission.
+int ClearGroupEntry(acl_t list) {
+  acl_entry_t entry = nullptr;
+  for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(list, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag = ACL_UNDEFINED_TAG;
+    if (::acl_get_tag_type(entry, &tag) != 0) return errno;
+    if (tag != ACL_GROUP_OBJ) continue;
+    acl_permset_t permissions = nullptr;
+    if (::acl_get_permset(entry, &permissions) != 0 || ::acl_clear_perms(permissions) != 0 ||
+        ::acl_set_permset(entry, permissions) != 0) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+// Gives the complete temporary file the permissions (and group, and access list) of the file it
+// replaces; 0, or the error number and why. The list is set whole, even where it says no more than
+// the mode: a folder's default list, which the temporary file took, gives no one more than the old
+// file did.
+int GiveFinalPermissions(int fd, Replaced& replaced, std::string& reason) {
   mode_t mode = replaced.mode;
   if (replaced.keepGroup) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return errno;
     if (st.st_gid != replaced.group && ::fchown(fd, static_cast<uid_t>(-1), replaced.group) != 0) {
       if (errno != EPERM) return errno;
-      mode &= ~static_cast<mode_t>(070);  // not a group of this user's: the group reads nothing
+      // Not a group of this user's: the group reads nothing.
+      mode &= ~static_cast<mode_t>(070);
+      if (replaced.list) {
+        if (const int error = ClearGroupEntry(replaced.list.get())) return error;
+      }
+    }
+  }
+  if (replaced.list) {
+    if (::acl_set_fd(fd, replaced.list.get()) == 0) return 0;
+    const int error = errno;
+    // A list that says no more than the mode, on a file system that keeps no lists: the mode is it.
+    const bool plain = ::acl_equiv_mode(replaced.list.get(), nullptr) == 0;
+    if (!plain || (error != ENOTSUP && error != ENOSYS)) {
+      reason = std::string("the new file cannot be given its access list: ") + std::strerror(error);
+      return error;
     }
   }
   return ::fchmod(fd, mode) == 0 ? 0 : errno;
@@ -234,7 +305,11 @@ RegularFileWrite ReplaceRegularFile(const std::string& path, std::string_view by
   FileDescriptor fd(CreateTemporaryBeside(path, temporary));
   if (fd.get() < 0) {
     const int error = errno;
-    return fail(RegularFileWrite::Step::Create, error, std::strerror(error));
+    // The new file is made beside the old one: it is the folder that refuses it, even where the old
+    // file may be written. A missing folder is said as it is (callers name it in their own words).
+    if (error == ENOENT) return fail(RegularFileWrite::Step::Create, error, std::strerror(error));
+    return fail(RegularFileWrite::Step::Create, error,
+                "cannot create a file in the folder " + DirectoryOf(path) + ": " + std::strerror(error));
   }
 
   // From here on a failure takes the temporary file away again.
@@ -247,13 +322,14 @@ RegularFileWrite ReplaceRegularFile(const std::string& path, std::string_view by
   if (error == 0 && ::fsync(fd.get()) != 0 && errno != EINVAL) error = errno;
   if (error != 0) return discard(RegularFileWrite::Step::Write, error, std::strerror(error));
   // Looked at again just before it is replaced: the name may have changed hands meanwhile.
-  const Replaced now = LookAt(path);
+  Replaced now = LookAt(path);
   if (now.error != 0) return discard(RegularFileWrite::Step::Create, now.error, now.reason);
-  error = GiveFinalPermissions(fd.get(), now);
+  std::string reason;
+  error = GiveFinalPermissions(fd.get(), now, reason);
   if (error == 0 && !fd.Close()) error = errno;
   Replaced refused;
   if (error == 0) error = RenameOver(temporary, path, now, refused);
   if (refused.error != 0) return discard(RegularFileWrite::Step::Create, refused.error, refused.reason);
-  if (error != 0) return discard(RegularFileWrite::Step::Write, error, std::strerror(error));
+  if (error != 0) return discard(RegularFileWrite::Step::Write, error, reason.empty() ? std::strerror(error) : reason);
   return result;
 }

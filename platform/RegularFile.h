@@ -15,9 +15,13 @@
 //   - The temporary file is made readable and writable by its owner alone, whatever the umask, and is
 //     given its final permissions only once it is complete, just before it is renamed: only this user
 //     can have opened it before.
-//   - A regular file keeps its permission bits and its group. When this user may not give the new
-//     file that group (not one of theirs), the new file has no group permissions: it is never read by
-//     a group that could not read the old one.
+//   - A regular file keeps its permission bits, its group and its access list (POSIX ACL): a file
+//     shared with a named user or group stays shared with them, and its group keeps its own rights,
+//     not the list's mask that the group bits show. A file without a list gets none, whatever
+//     default list the folder gives its new files. The list is given before the rename; a save that
+//     cannot give it is refused, and the old file stays. When this user may not give the new file
+//     the old one's group (not one of theirs), the new file's group has no permissions: it is never
+//     read by a group that could not read the old one.
 //   - A new file gets 0666 less the umask.
 //   - A symbolic link is replaced by the new file: the link goes, and whatever it pointed at is
 //     never written (the user's file is saved under the name the user gave, and a link to a device
@@ -31,6 +35,12 @@
 //     rename, and a name that was free then is only taken while it still is, so a file another user
 //     puts there meanwhile is refused too.
 //   - A folder, pipe, device or socket of that name is refused: nothing is written.
+//
+// A new file is made beside the old one: a folder that refuses it refuses the save, even where the
+// old file may be written ("cannot create a file in the folder /opt/site: Permission denied").
+//
+// A save gives the name a file of its own: another name (a hard link) of the old file keeps the old
+// content.
 //
 // A folder of that name gives EISDIR ("Is a directory"); a pipe, device or socket gives EPERM with the
 // text "Not a regular file" (the system has no error number of its own for it).
@@ -59,7 +69,8 @@ struct RegularFileWrite {
                                // Write: writing, flushing or renaming the temporary file failed
   int error = 0;               // the system's error number; 0 when the file was written
   std::string reason;          // the system's text for it ("Is a directory", "Not a regular file",
-                               // "it is read-only", "it belongs to the user 'root'", ...)
+                               // "it is read-only", "it belongs to the user 'root'", "cannot create a
+                               // file in the folder /opt/site: Permission denied", ...)
   bool ok() const { return error == 0; }
 };
 

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "platform/FileDescriptor.h"
@@ -41,16 +43,11 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
-
-std::string TemporaryNameFor(const std::string& path, pid_t pid, uint64_t n) {
-  return path + std::string(kTemporaryMark) + std::to_string(pid) + "-" + std::to_string(n);
-}
-
-bool IsTemporaryNameOf(std::string_view entry, std::string_view baseName, pid_t& pid) {
-  if (baseName.empty() || entry.size() <= baseName.size() + kTemporaryMark.size()) return false;
-  if (entry.substr(0, baseName.size()) != baseName) return false;
-  entry.remove_prefix(baseName.size());
+// Whether the bytes after `stem` in `entry` are exactly .tmp<pid>-<n>; the process number in `pid`.
+bool HasMarkAfter(std::string_view entry, std::string_view stem, pid_t& pid) {
+  if (stem.empty() || entry.size() <= stem.size() + kTemporaryMark.size()) return false;
+  if (entry.substr(0, stem.size()) != stem) return false;
+  entry.remove_prefix(stem.size());
   if (entry.substr(0, kTemporaryMark.size()) != kTemporaryMark) return false;
   entry.remove_prefix(kTemporaryMark.size());
   const size_t dash = entry.find('-');
@@ -61,6 +58,51 @@ bool IsTemporaryNameOf(std::string_view entry, std::string_view baseName, pid_t&
   if (!DecimalNumber(entry.substr(dash + 1), UINT64_MAX, number)) return false;
   pid = static_cast<pid_t>(process);
   return true;
+}
+
+// Whether <name>.tmp<pid>-<n> might not fit in the folder's names.
+bool IsLong(std::string_view baseName, size_t nameLimit) { return baseName.size() + kLongestMark > nameLimit; }
+
+// The same for every run and every version of this program, unlike std::hash (64-bit FNV-1a).
+uint64_t NameHash(std::string_view name) {
+  uint64_t hash = 14695981039346656037u;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211u;
+  }
+  return hash;
+}
+
+// What stands for a long name in its temporary names: <start>~<hash>, kLongestMark bytes short of
+// the limit at most.
+std::string ShortStem(std::string_view baseName, size_t nameLimit) {
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(NameHash(baseName)));
+  const size_t room = nameLimit - std::min(nameLimit, kLongestMark + 1 + 16);
+  size_t keep = std::min(room, baseName.size());
+  // Not inside a character: a UTF-8 continuation byte never starts the part that is cut off.
+  while (keep > 0 && keep < baseName.size() && (static_cast<unsigned char>(baseName[keep]) & 0xC0) == 0x80) --keep;
+  return std::string(baseName.substr(0, keep)) + "~" + hash;
+}
+
+// What pathconf answered for _PC_NAME_MAX, or NAME_MAX where it could not say.
+size_t NameLimit(long answer) { return answer > 0 ? static_cast<size_t>(answer) : NAME_MAX; }
+
+}  // namespace
+
+size_t NameLimitOf(const std::string& folder) { return NameLimit(::pathconf(folder.c_str(), _PC_NAME_MAX)); }
+
+std::string TemporaryNameFor(const std::string& path, pid_t pid, uint64_t n, size_t nameLimit) {
+  const std::string baseName = BaseNameOf(path);
+  const std::string stem = IsLong(baseName, nameLimit) ? ShortStem(baseName, nameLimit) : baseName;
+  return path.substr(0, path.size() - baseName.size()) + stem + std::string(kTemporaryMark) + std::to_string(pid) +
+         "-" + std::to_string(n);
+}
+
+bool IsTemporaryNameOf(std::string_view entry, std::string_view baseName, size_t nameLimit, pid_t& pid) {
+  if (baseName.empty()) return false;
+  if (HasMarkAfter(entry, baseName, pid)) return true;
+  return IsLong(baseName, nameLimit) && HasMarkAfter(entry, ShortStem(baseName, nameLimit), pid);
 }
 
 int RemoveLeftoverTemporaries(const std::string& path, std::chrono::system_clock::time_point now, uid_t user) {
@@ -77,10 +119,11 @@ int RemoveLeftoverTemporaries(const std::string& path, std::chrono::system_clock
     ::close(listFd);
     return 0;
   }
+  const size_t nameLimit = NameLimit(::fpathconf(folder.get(), _PC_NAME_MAX));
   std::vector<std::string> leftovers;
   while (const dirent* entry = ::readdir(list)) {
     pid_t pid = 0;
-    if (!IsTemporaryNameOf(entry->d_name, baseName, pid)) continue;
+    if (!IsTemporaryNameOf(entry->d_name, baseName, nameLimit, pid)) continue;
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;  // there, or not ours to ask: maybe writing
     struct stat st {};
     if (::fstatat(folder.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;

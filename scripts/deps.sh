@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core tzdata ccache clang libclang-rt-14-dev xvfb libxcb-damage0-dev "$@")
+          fonts-dejavu-core tzdata ccache clang libclang-rt-14-dev xvfb libxcb-damage0-dev libacl1-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -58,10 +58,10 @@ std::string KeptFileChange(const KeptFile& kept, const std::string& path, std::s
 namespace {
 
 // In the child: gives up root for good, then runs the check. The finding goes to `out`.
-[[noreturn]] void RunAsNobody(const std::function<std::string()>& check, int out) {
+[[noreturn]] void RunAs(uid_t uid, gid_t gid, const std::function<std::string()>& check, int out) {
   std::string finding;
-  if (::setgroups(0, nullptr) != 0 || ::setgid(NobodyGid()) != 0 || ::setuid(NobodyUid()) != 0) {
-    finding = std::string("could not become the user nobody: ") + std::strerror(errno);
+  if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+    finding = "could not become the user number " + std::to_string(uid) + ": " + std::strerror(errno);
   } else if (::geteuid() == 0 || ::setuid(0) == 0) {
     finding = "still root after giving it up";
   } else {
@@ -85,6 +85,11 @@ namespace {
 
 std::string AsUnprivilegedUser(const std::function<std::string()>& check) {
   if (::geteuid() != 0) return check();
+  return AsUser(NobodyUid(), NobodyGid(), check);
+}
+
+std::string AsUser(uid_t uid, gid_t gid, const std::function<std::string()>& check) {
+  if (::geteuid() != 0) return "only root can run a check as another user";
   int channel[2];
   if (::pipe2(channel, O_CLOEXEC) != 0) return std::string("no pipe: ") + std::strerror(errno);
   const pid_t child = ::fork();
@@ -95,7 +100,7 @@ std::string AsUnprivilegedUser(const std::function<std::string()>& check) {
   }
   if (child == 0) {
     ::close(channel[0]);
-    RunAsNobody(check, channel[1]);
+    RunAs(uid, gid, check, channel[1]);
   }
   ::close(channel[1]);
   std::string finding;
@@ -110,9 +115,10 @@ std::string AsUnprivilegedUser(const std::function<std::string()>& check) {
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFSIGNALED(status)) return finding + "(the child run as nobody died of signal " + std::to_string(WTERMSIG(status)) + ")";
+  const std::string whose = "(the child run as the user number " + std::to_string(uid);
+  if (WIFSIGNALED(status)) return finding + whose + " died of signal " + std::to_string(WTERMSIG(status)) + ")";
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return finding + "(the child run as nobody ended with status " + std::to_string(WEXITSTATUS(status)) + ")";
+    return finding + whose + " ended with status " + std::to_string(WEXITSTATUS(status)) + ")";
   }
   return finding;
 }

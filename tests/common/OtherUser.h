@@ -45,6 +45,11 @@ std::string MakeKeptFile(const KeptFile& kept, const std::string& path, std::str
 // otherwise what changed.
 std::string KeptFileChange(const KeptFile& kept, const std::string& path, std::string_view content);
 
+// Runs `check` in a child process that has given up root for the user `uid` and the group `gid` (and
+// no other groups: a user of the system or a number no user has), and gives back what it found
+// wrong ("" when it held). Only root can; another user gets that said in the finding.
+std::string AsUser(uid_t uid, gid_t gid, const std::function<std::string()>& check);
+
 // Runs `check` as a user without privileges, and gives back what it found wrong ("" when it held).
 // When this process runs as root, `check` runs in a child process that has given up root for the
 // user nobody and its group (and no other groups), and its finding comes back through a pipe; what

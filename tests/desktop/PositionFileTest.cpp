@@ -155,7 +155,8 @@ TEST(PositionFileTest, PermissionsThatRefuseTheUserAreReported) {
     testutil::InaccessiblePath unwritable(folder);
     if (!unwritable.Holds()) GTEST_SKIP() << "this process cannot be kept out of a folder";
     EXPECT_EQ(ErrorOf([&] { SavePositionFile(file, {"5", "6", "7", "8"}); }),
-              "Cannot save the position file " + file + ": File access denied (Permission denied)");
+              "Cannot save the position file " + file + ": File access denied (cannot create a file in the folder " +
+                  folder + ": Permission denied)");
   }
   EXPECT_EQ(testutil::ReadFile(file), "1\r\n2\r\n3\r\n4\r\n");
   EXPECT_EQ(testutil::EntriesIn(folder), 1u);

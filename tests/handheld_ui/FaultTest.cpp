@@ -182,7 +182,10 @@ TEST(HandheldFaults, DataFileThatCannotBeWrittenIsReportedOnceAndTheSavedOneStay
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previous);
 
-    EXPECT_EQ(f.messages, std::vector<std::string>{"Error!|Cannot write " + f.DataPath() + ": " + c.reason});
+    // The new file is made beside the old one: the folder refuses it, and is named.
+    const std::string reason =
+        c.fullDisk ? c.reason : "cannot create a file in the folder " + f.dir.path().string() + ": " + c.reason;
+    EXPECT_EQ(f.messages, std::vector<std::string>{"Error!|Cannot write " + f.DataPath() + ": " + reason});
     EXPECT_EQ(testutil::ReadFile(f.DataPath()), saved);
     EXPECT_EQ(testutil::EntriesIn(f.dir.path()), 1u) << "a temporary file was left behind";
   }
