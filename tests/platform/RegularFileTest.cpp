@@ -511,9 +511,12 @@ TEST(RegularFile, ASaveNeverShowsMoreThanTheOldFileNorReplacesWhatIsNotTheUsers)
   if (!skipped.empty()) {
     std::string names;
     for (const std::string& n : skipped) names += (names.empty() ? "" : "; ") + n;
-    why = "only root can give a file to another user or group; skipped: " + names + ". ";
+    why = "only root can give a file to another user or group; skipped: " + names;
   }
-  if (!noLists.empty()) why += "the file system of the temporary folder keeps no access lists; skipped: " + noLists;
+  if (!noLists.empty()) {
+    why += (why.empty() ? "" : ". ") + std::string("the file system of the temporary folder keeps no access lists; skipped: ") +
+           noLists;
+  }
   if (!why.empty()) GTEST_SKIP() << why;
 }
 
