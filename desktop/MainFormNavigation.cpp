@@ -52,14 +52,14 @@ void TMainForm::NMEAGGA(const TGGAMsg& Value) {
   ShowNMEAPosition(Value.FixQuality != 0, Value.Str.Latitude, Value.Latitude, Value.NS,
                    Value.Str.Longitude, Value.Longitude, Value.EW);
   ShowNMEATime(Value.Str.UTCTime, Value.UTCTime);
-  session_->ShowFixLED(Value.FixQuality != 0 ? kFixLedGreen : kFixLedRed);
+  session_->ShowFixLED(Value.FixQuality != 0 ? kFixLedGreen : kFixLedRed, ClaimHold::kGGA);
 }
 
 void TMainForm::NMEAGLL(const TGLLMsg& Value) {
   ShowNMEAPosition(Value.Status == 'A', Value.Str.Latitude, Value.Latitude, Value.NS,
                    Value.Str.Longitude, Value.Longitude, Value.EW);
   ShowNMEATime(Value.Str.UTCTime, Value.UTCTime);
-  session_->ConfirmFix(Value.Status == 'A');
+  session_->ConfirmFix(Value.Status == 'A', ClaimHold::kGLL);
 }
 
 void TMainForm::NMEARMC(const TRMCMsg& Value) {
@@ -73,7 +73,7 @@ void TMainForm::NMEARMC(const TRMCMsg& Value) {
   if (instant) DateText->setText(Text(DateLabelText(year_month_day{floor<days>(LocalTimeOf(*instant))})));
   ShowSpeed(KnotsToKmh(Value.SpeedKnots));
   ShowCourse(Value.Course);
-  session_->ConfirmFix(Value.Status == 'A');
+  session_->ConfirmFix(Value.Status == 'A', ClaimHold::kRMC);
 }
 
 void TMainForm::NMEAVTG(const TVTGMsg& Value) {
@@ -92,7 +92,7 @@ void TMainForm::SiRFNavigation(const TNavigationMsg& Value) {
   }
   DateText->setText(Text(SiRFDateText(navigation_.GPSTime())));
   TimeText->setText(Text(SiRFTimeText(navigation_.GPSTime())));
-  session_->ShowFixLED(fix ? kFixLedGreen : kFixLedRed);
+  session_->ShowFixLED(fix ? kFixLedGreen : kFixLedRed, ClaimHold::kNavigation);
 }
 
 void TMainForm::SiRFClockStatus(const TClockStatusMsg& Value) { navigation_.ClockStatus(Value); }

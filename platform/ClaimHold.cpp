@@ -2,31 +2,38 @@
 
 #include <algorithm>
 
-void ClaimHold::Confirm(int64_t now) {
+void ClaimHold::BeginBurst(int64_t now) {
+  burstSince_ = now;
+  burstMessages_ = 0;
+  run_ = false;
+}
+
+void ClaimHold::Confirm(int64_t now, unsigned messages) {
   if (!last_ || gapUnheard_) {
     // No gap to learn from: the first confirmation, or the first after a pause or a change of the
     // line. The pace known so far stands (a change forgot it already).
     gapUnheard_ = false;
-    burstSince_ = now;
-  } else if (now - *last_ < kBurstMs) {
-    if (now - burstSince_ >= kBurstMs) {
-      // A burst that long is no burst: the receiver reports often.
-      pace_ = 0;
-      lastGap_.reset();
-    }
-  } else {
+    BeginBurst(now);
+  } else if (now - *last_ >= kBurstMs) {
     const int64_t gap = now - *last_;
-    // After a run of reports the gap is an outage, whatever its length.
-    const bool afterLoneBurst = *last_ - burstSince_ < kBurstMs;
-    // Two gaps in a row show the pace; one alone (an outage, or a first gap) shows nothing.
-    pace_ = afterLoneBurst && lastGap_ ? std::min(*lastGap_, gap) : 0;
-    if (afterLoneBurst) {
-      lastGap_ = gap;
-    } else {
+    // After a run of reports the gap is an outage, whatever its length. Two gaps in a row show the
+    // pace; one alone (an outage, or a first gap) shows nothing.
+    pace_ = !run_ && lastGap_ ? std::min(*lastGap_, gap) : 0;
+    if (run_) {
       lastGap_.reset();
+    } else {
+      lastGap_ = gap;
     }
-    burstSince_ = now;
+    BeginBurst(now);
   }
+  // A burst that long, or one that holds a report's message twice, is no burst: the receiver
+  // reports often.
+  if (!run_ && (now - burstSince_ >= kBurstMs || (messages & burstMessages_) != 0)) {
+    run_ = true;
+    pace_ = 0;
+    lastGap_.reset();
+  }
+  burstMessages_ |= messages;
   last_ = now;
 }
 

@@ -12,11 +12,20 @@
 //     two. One gap never lengthens the hold, so a single outage (a Bluetooth link out of range, a
 //     loose cable) is never taken for the receiver's pace, and a receiver that then dies loses its
 //     claims within kShortestMs of its last report.
-//   - A burst that lasts kBurstMs or more (confirmations close together for that long on end) is a
-//     receiver that reports often: what was learnt of a slow pace is forgotten, and the gap after
-//     such a run is an outage, never a pace. So a link that comes back for a few seconds now and
-//     then loses its claims each time it drops. (A slow receiver whose every burst lasts that long
-//     keeps its claims only for kShortestMs after each.)
+//   - A burst that shows a receiver that reports often is a run: what was learnt of a slow pace is
+//     forgotten, and the gap after a run is an outage, never a pace. A burst is a run when it holds
+//     one message that carries the fix state twice (two GGA, two RMC, two navigation messages: a
+//     report has each once, so these are two reports), or when it lasts kBurstMs or more
+//     (confirmations close together for that long on end). Both claims are told which of those
+//     messages confirmed them: each is a good message too, and confirms the synchronised line. So
+//     a link that comes back now and then for two reports or more loses its claims each time it
+//     drops. (A slow receiver whose every burst is a run keeps its claims only for kShortestMs
+//     after each.)
+//   - The limit: a burst of one report is a lone burst, whatever the receiver's pace, as for a
+//     receiver that reports every 10 s. A link that comes back for one report at a time is taken
+//     for a slow receiver: from the third such return its claims hold for twice the shorter of the
+//     last two times between returns (after three outages of 100 s, each ended by one report, for
+//     200 s after the last).
 //   - What a user sees: a receiver set to report every 10 s (the NMEA rates, TricklePower) keeps
 //     its claims from its third report on; until then they go kShortestMs after each report and
 //     come back with the next. One that slows down from once a second to every 10 s loses them
@@ -54,8 +63,15 @@ class ClaimHold {
   static constexpr int64_t kBurstMs = 2500;
   static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
+  // The messages that carry the fix state, one bit each, for Confirm to tell a second one in a
+  // burst.
+  enum FixMessage : unsigned { kGGA = 1u << 0, kGLL = 1u << 1, kRMC = 1u << 2, kNavigation = 1u << 3 };
+
   // A message confirmed the claim at `now` (or reported what it is about: either shows the pace).
-  void Confirm(int64_t now);
+  // `messages`: which of the messages that carry the fix state it was (several, when heard at
+  // once), none for any other. A report holds each once, so one heard again in a burst is another
+  // report.
+  void Confirm(int64_t now, unsigned messages = 0);
   // `ms` passed in which nothing was heard on purpose (the user paused receiving): the time since
   // the last confirmation stands still over them, and the next gap, which spans them, teaches no
   // pace; the pace known before stands.
@@ -74,8 +90,13 @@ class ClaimHold {
   bool Holds(int64_t now) const { return last_ && now < Deadline(); }
 
  private:
+  // A burst begins at `now`: a lone one, with none of the messages that carry the fix state yet.
+  void BeginBurst(int64_t now);
+
   std::optional<int64_t> last_;
   int64_t burstSince_ = 0;  // the first confirmation of the burst that `last_` ends
+  unsigned burstMessages_ = 0;  // the messages that carry the fix state heard in that burst
+  bool run_ = false;            // that burst is a run: the receiver reports often
   int64_t pace_ = 0;        // 0: no slow pace known; the shortest hold applies
   // The last gap that followed a lone burst, for the next to pair with.
   std::optional<int64_t> lastGap_;

@@ -378,8 +378,9 @@ int64_t TReceiverSession::NowMs() const {
   return std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now().time_since_epoch()).count();
 }
 
-void TReceiverSession::ShowFixLED(int image) {
-  fixHold_.Confirm(NowMs());
+void TReceiverSession::ShowFixLED(int image, unsigned message) {
+  FixMessageHeard(message);
+  fixHold_.Confirm(NowMs(), message);
   if (leds_.FixImage != image) {
     TSessionLeds leds = leds_;
     leds.FixImage = image;
@@ -389,12 +390,19 @@ void TReceiverSession::ShowFixLED(int image) {
   WatchClaims();
 }
 
-void TReceiverSession::ConfirmFix(bool valid) {
+void TReceiverSession::ConfirmFix(bool valid, unsigned message) {
+  FixMessageHeard(message);
   // A dark LED claims nothing to confirm; and what a position message chose, another sentence that
   // says otherwise does not confirm (nor overrule: the picture is the position messages' to choose).
   if (leds_.FixImage != (valid ? kFixImageFix : kFixImageNoFix)) return;
-  fixHold_.Confirm(NowMs());
+  fixHold_.Confirm(NowMs(), message);
   WatchClaims();
+}
+
+void TReceiverSession::FixMessageHeard(unsigned message) {
+  // The message decoded, and its protocol-ok confirms the line as any message does; the line's
+  // claim learns from it too when it comes twice within one return (ClaimHold), as the fix's does.
+  syncHold_.Confirm(NowMs(), message);
 }
 
 void TReceiverSession::WatchClaims() {

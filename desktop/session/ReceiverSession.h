@@ -101,11 +101,13 @@ class TReceiverSession {
 
   // The fix LED, for the position messages: picture `image` of ImageList2 (1 no fix, 3 fix), lit;
   // nothing when it shows that picture already. It holds while messages that carry the fix state
-  // confirm it (ClaimHold); then it shows the dark picture again, as before the first.
-  void ShowFixLED(int image);
-  // A message that carries the fix state but chooses no picture (RMC, GLL): it confirms the
-  // picture shown when it says the same (`valid` with the fix picture, not with the other).
-  void ConfirmFix(bool valid);
+  // confirm it (ClaimHold); then it shows the dark picture again, as before the first. `message`
+  // is the one that chose it (ClaimHold::kGGA, kNavigation).
+  void ShowFixLED(int image, unsigned message);
+  // A message that carries the fix state but chooses no picture (ClaimHold::kRMC, kGLL): it
+  // confirms the picture shown when it says the same (`valid` with the fix picture, not with the
+  // other).
+  void ConfirmFix(bool valid, unsigned message);
 
   // The port's device went away (a receiver pulled off the port): the session ends as when the
   // user lets go of Connect, then the error is shown with the port and why it was lost. The port
@@ -134,6 +136,8 @@ class TReceiverSession {
   void ForgetSynchronisation();
   // Nothing shown so far holds for a port that opened or closed.
   void ForgetLine();
+  // A message that carries the fix state decoded (ClaimHold's bit for it).
+  void FixMessageHeard(unsigned message);
   // Has the stale timer tick when the first claim that is up runs out, or stops it when none is.
   void WatchClaims();
   // Milliseconds of the session's clock, as the claims count them.

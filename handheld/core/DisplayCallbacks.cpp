@@ -89,8 +89,8 @@ std::string DevelopmentLineText(std::string_view text, int32_t protocol) {
 void DisplayCallbacks::Attach(NmeaParser& nmea, SirfParser& sirf) {
   nmea.OnGGA = [this](NmeaParser&, GgaRecord r) { ShowGGA(r); };
   // GLL and RMC show nothing, but they confirm the fix as GGA does.
-  nmea.OnGLL = [this](NmeaParser&, GllRecord r) { FixReported(r.status == 'A'); };
-  nmea.OnRMC = [this](NmeaParser&, RmcRecord r) { FixReported(r.status == 'A'); };
+  nmea.OnGLL = [this](NmeaParser&, GllRecord r) { FixReported(r.status == 'A', ClaimHold::kGLL); };
+  nmea.OnRMC = [this](NmeaParser&, RmcRecord r) { FixReported(r.status == 'A', ClaimHold::kRMC); };
   nmea.OnGSA = [this](NmeaParser&, GsaRecord r) { ShowGSA(r); };
   nmea.OnGSV = [this](NmeaParser&, GsvRecord r) { ShowGSV(r); };
   nmea.OnValidatedChange = [this](NmeaParser&, bool valid) { ShowFixState(valid); };
@@ -118,7 +118,7 @@ void DisplayCallbacks::ShowDevelopmentLine(std::string_view text) {
 }
 
 void DisplayCallbacks::ShowGGA(const GgaRecord& r) {
-  FixReported(r.fixQuality != 0);
+  FixReported(r.fixQuality != 0, ClaimHold::kGGA);
   satellitesUsed_ = r.satellitesUsed;
   if (satellitesUsed_ == 0) pending_.SetNavLabel(nlPrnList, "");
   // Only a fix is a position. Without one a receiver leaves the fields empty (which read 0, a point
@@ -145,7 +145,7 @@ void DisplayCallbacks::ShowGSA(const GsaRecord& r) {
 void DisplayCallbacks::ShowGSV(const GsvRecord& r) { pending_.gsv = r; }
 
 void DisplayCallbacks::ShowNavigation(const NavigationRecord& r) {
-  FixReported(NavigationHasFix(r));
+  FixReported(NavigationHasFix(r), ClaimHold::kNavigation);
   satellitesUsed_ = r.satellites;
   // Only a fix is a position. Without one the receiver reports the position it stored, or the
   // earth's centre (which would read as the north pole) before it ever had one; the labels keep the
@@ -174,9 +174,11 @@ void DisplayCallbacks::ShowFixState(bool valid) {
   report_.fix = valid;
 }
 
-void DisplayCallbacks::FixReported(bool valid) {
+void DisplayCallbacks::FixReported(bool valid, unsigned message) {
   if (valid) pending_.SetStatusText(3, "Fixed");
   report_.fix = valid;
+  report_.fixRepeated |= report_.fixMessages & message;
+  report_.fixMessages |= message;
 }
 
 void DisplayCallbacks::ProtocolOk(int32_t state) {

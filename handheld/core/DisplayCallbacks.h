@@ -15,6 +15,7 @@
 #include "handheld/core/DisplayBatch.h"
 #include "handheld/core/NmeaParser.h"
 #include "handheld/core/SirfParser.h"
+#include "platform/ClaimHold.h"
 
 namespace handheld {
 
@@ -36,6 +37,8 @@ enum NavLabel : int {
 struct LineReport {
   bool message = false;     // a good message was decoded: the line is synchronised
   std::optional<bool> fix;  // the last fix state a message reported (GGA, GLL, RMC, message 2)
+  unsigned fixMessages = 0;  // which of those messages came (ClaimHold's bits)
+  unsigned fixRepeated = 0;  // which of them came more than once (two reports read at once)
   bool scanEnded = false;   // a good message ended the baud and protocol scan
   bool noise = false;       // bytes came that hold no message (a parser's protocol fail)
 };
@@ -59,9 +62,10 @@ class DisplayCallbacks {
   void ShowFixState(bool valid);
   void ProtocolOk(int32_t state);  // psNMEA or psSiRF
   void ProtocolFail();
-  // A message that carries the fix state: "Fixed" stands again when it says valid (without the
-  // sound, which greets a fix that became valid, not one confirmed again).
-  void FixReported(bool valid);
+  // A message that carries the fix state (`message`, ClaimHold's bit for it): "Fixed" stands again
+  // when it says valid (without the sound, which greets a fix that became valid, not one confirmed
+  // again).
+  void FixReported(bool valid, unsigned message);
   // No message confirmed the line, or the fix, for a while: the status stops claiming it.
   void DropSyncClaim();
   void DropFixClaim();

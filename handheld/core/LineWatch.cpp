@@ -5,18 +5,29 @@
 
 namespace handheld {
 
+namespace {
+
+// Messages read at once confirm at one moment; a message among them that came twice is its second
+// report, as two that Trelvisor decodes from one block.
+void Confirm(ClaimHold& hold, int64_t now, unsigned fixMessages, unsigned repeated) {
+  hold.Confirm(now, fixMessages);
+  if (repeated != 0) hold.Confirm(now, repeated);
+}
+
+}  // namespace
+
 void LineWatch::Start() { *this = LineWatch(); }
 
-void LineWatch::MessageSeen(int64_t now) {
+void LineWatch::MessageSeen(int64_t now, unsigned fixMessages, unsigned repeated) {
   syncClaimed_ = true;
-  sync_.Confirm(now);
+  Confirm(sync_, now, fixMessages, repeated);
   noiseSince_.reset();
   rescanDue_ = false;
 }
 
-void LineWatch::FixSeen(int64_t now, bool valid) {
+void LineWatch::FixSeen(int64_t now, bool valid, unsigned fixMessages, unsigned repeated) {
   fixClaimed_ = valid;
-  fix_.Confirm(now);
+  Confirm(fix_, now, fixMessages, repeated);
 }
 
 void LineWatch::NoiseSeen(int64_t now) {

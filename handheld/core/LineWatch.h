@@ -7,8 +7,11 @@
 // and "Fixed" between its reports from its third on, and one that falls silent, or comes back after
 // an outage only to die, loses them within twice its pace. Every good message confirms the line;
 // every message that carries the fix state (GGA, GLL, RMC, message 2) confirms a valid fix or ends
-// it. A new connection forgets both claims; another rate or protocol ends the claim of a
-// synchronised line and forgets the pace of the fix's, as in Trelvisor (ClaimHold: when to forget).
+// it. Both claims are told which of those messages came, and which came twice in what the reader
+// took at once, as Trelvisor's are message by message: two of one kind are two reports, so the
+// receiver reports often and the gap after them is an outage, however short they were. A new
+// connection forgets both claims; another rate or protocol ends the claim of a synchronised line
+// and forgets the pace of the fix's, as in Trelvisor (ClaimHold: when to forget).
 //
 // The rescan follows Trelvisor's search: a line the scan found is scanned again when bytes keep
 // coming and none of them decodes for kRescanMs, from the first bytes that held nothing (a
@@ -34,10 +37,12 @@ class LineWatch {
 
   // A new connection: nothing claimed, nothing due, no pace known.
   void Start();
-  // A good message was decoded at `now`: the line is synchronised.
-  void MessageSeen(int64_t now);
-  // A decoded message said the fix is valid, or invalid.
-  void FixSeen(int64_t now, bool valid);
+  // A good message was decoded at `now`: the line is synchronised. `fixMessages`: those of the
+  // messages that carry the fix state among them, `repeated`: those that came twice (ClaimHold's
+  // bits; one that comes again within a return shows a receiver that reports often).
+  void MessageSeen(int64_t now, unsigned fixMessages = 0, unsigned repeated = 0);
+  // A decoded message said the fix is valid, or invalid; the messages as for MessageSeen.
+  void FixSeen(int64_t now, bool valid, unsigned fixMessages = 0, unsigned repeated = 0);
   // Bytes came at `now` that decoded to nothing.
   void NoiseSeen(int64_t now);
   // Whether the line now claimed synchronised was found by the scan (so that it goes back to it).

@@ -271,8 +271,8 @@ bool SerialLink::WatchLine() {
   if (seen.scanEnded) scanFound_.store(true);
   // A message in the same chunk as the noise says the line is good: it is taken last.
   if (seen.noise) watch_.NoiseSeen(now);
-  if (seen.message) watch_.MessageSeen(now);
-  if (seen.fix) watch_.FixSeen(now, *seen.fix);
+  if (seen.message) watch_.MessageSeen(now, seen.fixMessages, seen.fixRepeated);
+  if (seen.fix) watch_.FixSeen(now, *seen.fix, seen.fixMessages, seen.fixRepeated);
   watch_.SetRescanArmed(scanFound_.load() && protocol_.load() != psAutoScan);
   const LineWatch::Due due = watch_.Check(now);
   if (due.dropSync) display_.DropSyncClaim();

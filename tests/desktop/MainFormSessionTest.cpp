@@ -366,9 +366,9 @@ TEST_F(SessionTest, TheFixLedStaysLitBetweenGgaSentencesTenSecondsApart) {
   sim.line.CommandFromElsewhere(BuildPSRF103({0, 0, 10, 1}));  // GGA
   sim.line.CommandFromElsewhere(BuildPSRF103({1, 0, 0, 1}));   // GLL off
   sim.line.CommandFromElsewhere(BuildPSRF103({4, 0, 0, 1}));   // RMC off
-  // GGA at 10.3 s, 20.3 s, 30.3 s ...: once two gaps have shown the pace (the one from the last GGA
-  // at once a second, 2.3 s, and the next), from 20.3 s on, the fix stands throughout.
-  for (int64_t t = 20300; t <= 37300; t += 500) {
+  // GGA at 10.3 s, 20.3 s, 30.3 s ...: the gap after GGA at once a second is no pace; once two gaps
+  // at the new pace have shown it, from 30.3 s on, the fix stands throughout.
+  for (int64_t t = 30300; t <= 47300; t += 500) {
     sim.line.RunTo(t);
     ASSERT_TRUE(form->ValidateLED->Down()) << t;
     ASSERT_EQ(form->ValidateLED->DownBitmap(), form->ImageList2[3]) << t;

@@ -1,17 +1,21 @@
 // Trelvisor's receive session and Pelmarine's serial link on one simulated receiver, as a user runs
 // both on one line: what each claims of the receiver (a synchronised line, a fix) follows one rule,
 // the receiver's own pace once two gaps have shown it. So both hold their claims steadily for a
-// receiver that reports every 10 s, lose them at the same moments while it slows down, and lose
-// them 5 s after the last report of a receiver that came back from one long outage only to die.
+// receiver that reports every 10 s, lose them at the same moments while it slows down, lose them
+// 5 s after the last report of a receiver that came back from one long outage only to die, or of a
+// link that comes back for two reports now and then, and hold the fix as long as each other when
+// GGA comes only now and then between GSA and GSV.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "SessionRig.h"
+#include "common/NmeaSentence.h"
 #include "handheld/HandheldOnLine.h"
 #include "handheld/core/ProtocolState.h"
 #include "protocols/NMEAInput.h"
@@ -27,18 +31,29 @@ void SetAllRates(SessionRig& rig, uint8_t seconds) {
   for (uint8_t m = 0; m < 6; ++m) rig.line.CommandFromElsewhere(BuildPSRF103({m, 0, seconds, 1}));
 }
 
-// Both programs on the rig's NMEA receiver at 4800, Trelvisor set to it and Pelmarine scanning for
-// it, as after a first start.
+// Both programs on the rig's receiver at 4800 (NMEA, or SiRF binary with `sirf`), Trelvisor set to
+// it and Pelmarine scanning for it, as after a first start.
 struct BothPrograms {
-  BothPrograms() {
+  explicit BothPrograms(bool sirf = false)
+      : protocolText(sirf ? "SiRF" : "NMEA"), rig(sirf ? "sirf" : "nmea", 4800),
+        pelmarine(rig.clock, handheld::psAutoScan, 4800) {
     rig.beside = pelmarine.Port();
-    rig.Configure(4800, gpNMEA);
+    rig.Configure(4800, sirf ? gpSiRF : gpNMEA);
     EXPECT_TRUE(pelmarine.link.ConnectPort());
     rig.PressConnect();
   }
   void RunTo(int64_t t) {
+    // The link is set up or down for each report before it goes out: 300 ms into each second.
+    for (int64_t report = NextReport(); linkUp && report <= t; report += 1000) {
+      rig.RunTo(report - 1);
+      rig.line.SetSilent(!linkUp(report));
+    }
     rig.RunTo(t);
     ASSERT_TRUE(pelmarine.CatchUp());
+  }
+  int64_t NextReport() const {
+    const int64_t now = rig.clock.Ms();
+    return now < 300 ? 300 : 300 + 1000 * ((now - 300) / 1000 + 1);
   }
   std::string Trelvisor() {
     return std::string(rig.window.leds.Sync ? "sync" : "-") + " fix " + std::to_string(rig.window.leds.FixImage);
@@ -60,17 +75,31 @@ struct BothPrograms {
       const bool sync = within(synced, t);
       const bool fix = within(fixed.value_or(synced), t);
       EXPECT_EQ(Trelvisor(), std::string(sync ? "sync" : "-") + " fix " + (fix ? "3" : "0"));
-      EXPECT_EQ(pelmarine.Claims(), std::string(sync ? "NMEA" : "Connect...") + " " + (fix ? "Fixed" : "Unfixed"));
+      EXPECT_EQ(pelmarine.Claims(), (sync ? protocolText : "Connect...") + " " + (fix ? "Fixed" : "Unfixed"));
     }
   }
 
-  SessionRig rig{"nmea", 4800};
-  HandheldOnLine pelmarine{rig.clock, handheld::psAutoScan, 4800};
+  std::string protocolText;  // what Pelmarine's status bar shows of a synchronised line
+  SessionRig rig;
+  HandheldOnLine pelmarine;
+  // Whether the link carries the receiver's report that goes out at `at`; always, when not set.
+  std::function<bool(int64_t at)> linkUp;
 };
 
 std::vector<int64_t> Steps(int64_t from, int64_t step, int64_t to) {
   std::vector<int64_t> times;
   for (int64_t t = from; t <= to; t += step) times.push_back(t);
+  return times;
+}
+
+// Either side of each moment at which a claim may change (a report, 300 ms into a second, or twice
+// a pace of whole seconds after one), from `from` to `to`.
+std::vector<int64_t> AroundEachReport(int64_t from, int64_t to) {
+  std::vector<int64_t> times;
+  for (int64_t t = from; t <= to; t += 1000) {
+    times.push_back(t + 175);
+    times.push_back(t + 425);
+  }
   return times;
 }
 
@@ -148,4 +177,66 @@ TEST(OneReceiver, BothForgetWhatTheyLearntOfTheLineAtANewRate) {
                                       BothPrograms::Spans{{0, 45300}, {50300, 55300}, {60300, 65300}, {70300, 99999}}));
   EXPECT_EQ(both.rig.comm.BaudRate(), 9600u);
   EXPECT_EQ(both.pelmarine.link.PortBaudRate(), 9600);
+}
+
+// A receiver that reports every second on a link that comes back now and then for a moment shorter
+// than 2.5 s, as the helps tell it. A return of two or three reports holds GGA twice (or, in SiRF
+// binary, the navigation message): a receiver that reports often, so the gap after it is an outage
+// and both programs let their claims go 5 s after its last report. A return of one report cannot be
+// told from a slow receiver's report: from the third such return on, both hold their claims for
+// twice the time between returns, after the last one too.
+TEST(OneReceiver, ALinkThatComesBackForAMomentHoldsTheClaimsAsTheHelpsSay) {
+  using Spans = BothPrograms::Spans;
+  struct Case {
+    const char* name;
+    bool sirf;
+    std::vector<int64_t> returns;  // when the link comes back, after reports until 10.3 s
+    int reports;                   // for how many reports, a second apart
+    int64_t end;
+    Spans claimed;
+  };
+  const Case cases[] = {
+      {"two reports every half minute", false, {40300, 70300, 100300, 130300}, 2, 200000,
+       {{300, 15300}, {40300, 46300}, {70300, 76300}, {100300, 106300}, {130300, 136300}}},
+      {"three reports every half minute", false, {40300, 70300, 100300, 130300}, 3, 200000,
+       {{300, 15300}, {40300, 47300}, {70300, 77300}, {100300, 107300}, {130300, 137300}}},
+      {"two reports every half minute, SiRF binary", true, {40300, 70300, 100300, 130300}, 2, 200000,
+       {{300, 15300}, {40300, 46300}, {70300, 76300}, {100300, 106300}, {130300, 136300}}},
+      {"one report every half minute", false, {40300, 70300, 100300, 130300}, 1, 200000,
+       {{300, 15300}, {40300, 45300}, {70300, 75300}, {100300, 130300 + 60000}}},
+      {"three outages of 100 s, each ended by one report", false, {110300, 210300, 310300}, 1, 520000,
+       {{300, 15300}, {110300, 115300}, {210300, 215300}, {310300, 310300 + 200000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BothPrograms both(c.sirf);
+    both.linkUp = [&](int64_t at) {
+      if (at <= 10300) return true;
+      for (int64_t back : c.returns) {
+        if (back <= at && at < back + 1000 * c.reports) return true;
+      }
+      return false;
+    };
+    ASSERT_NO_FATAL_FAILURE(both.Expect(AroundEachReport(2000, c.end), c.claimed));
+  }
+}
+
+// GGA only now and then (at 30, 50, 60 and 80 s), GSA and GSV every second, no RMC and no GLL: the
+// line's claim holds throughout, and the fix's by the messages that carry it, as the helps say: 5 s
+// after each of the first two GGA, from the third on for twice the shorter of the last two gaps
+// (10 s), and 20 s after the last.
+TEST(OneReceiver, BothHoldTheFixAlikeWhenGgaComesOnlyNowAndThen) {
+  BothPrograms both;
+  int64_t second = 0;
+  both.rig.line.SetBurstSource([&second] {
+    const bool gga = second == 30 || second == 50 || second == 60 || second == 80;
+    ++second;
+    const std::string burst =
+        (gga ? testutil::NmeaSentence("GPGGA,123519.000,5130.0000,S,00007.5000,W,1,03,1.5,45.0,M,47.0,M,,") : "") +
+        testutil::NmeaSentence("GPGSA,A,3,05,12,30,,,,,,,,,,2.0,1.5,1.2") +
+        testutil::NmeaSentence("GPGSV,1,1,03,05,45,045,40,12,30,200,35,30,05,300,10");
+    return std::vector<uint8_t>(burst.begin(), burst.end());
+  });
+  ASSERT_NO_FATAL_FAILURE(both.Expect(AroundEachReport(2000, 120000), {{300, 999999}},
+                                      BothPrograms::Spans{{30300, 35300}, {50300, 55300}, {60300, 100300}}));
 }

@@ -124,9 +124,9 @@ TEST(ReceiverSession, PortAndFixLedsFollowThePortAndThePositionMessages) {
   EXPECT_TRUE(rig.window.leds.Com);
   EXPECT_TRUE(rig.window.leds.Fix);
   EXPECT_EQ(rig.window.leds.FixImage, 0);
-  rig.session.ShowFixLED(3);
+  rig.session.ShowFixLED(3, ClaimHold::kGGA);
   EXPECT_EQ(rig.window.leds.FixImage, 3);
-  rig.session.ShowFixLED(1);
+  rig.session.ShowFixLED(1, ClaimHold::kGGA);
   EXPECT_EQ(rig.window.leds.FixImage, 1);
   rig.ReleaseConnect();
   EXPECT_FALSE(rig.window.leds.Com);
@@ -190,7 +190,7 @@ TEST(ReceiverSession, APulledReceiverEndsTheSessionAsLettingGoOfConnect) {
   rig.PressConnect();
   rig.RunTo(1500);
   ASSERT_EQ(rig.session.SyncTicks(), 3);
-  rig.session.ShowFixLED(3);
+  rig.session.ShowFixLED(3, ClaimHold::kGGA);
   ASSERT_TRUE(rig.window.leds.Com && rig.window.leds.Data && rig.window.leds.Fix);
 
   rig.device->HangUp();

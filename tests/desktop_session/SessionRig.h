@@ -107,12 +107,14 @@ class SessionRig {
     nmea.OnProtocolOk = [this](TNMEA0183*) { session.ProtocolOk(); };
     nmea.OnProtocolFail = [this](TNMEA0183*) { session.ProtocolFail(); };
     // The fix LED's pictures, as the window's position handlers choose them: 3 fix, 1 no fix.
-    nmea.OnGGA = [this](TNMEA0183*, const TGGAMsg& gga) { session.ShowFixLED(gga.FixQuality != 0 ? 3 : 1); };
+    nmea.OnGGA = [this](TNMEA0183*, const TGGAMsg& gga) {
+      session.ShowFixLED(gga.FixQuality != 0 ? 3 : 1, ClaimHold::kGGA);
+    };
     // The sentences that carry the fix state without choosing a picture.
-    nmea.OnRMC = [this](TNMEA0183*, const TRMCMsg& rmc) { session.ConfirmFix(rmc.Status == 'A'); };
-    nmea.OnGLL = [this](TNMEA0183*, const TGLLMsg& gll) { session.ConfirmFix(gll.Status == 'A'); };
+    nmea.OnRMC = [this](TNMEA0183*, const TRMCMsg& rmc) { session.ConfirmFix(rmc.Status == 'A', ClaimHold::kRMC); };
+    nmea.OnGLL = [this](TNMEA0183*, const TGLLMsg& gll) { session.ConfirmFix(gll.Status == 'A', ClaimHold::kGLL); };
     sirf.OnNavigation = [this](TSiRFProtocol*, TNavigationMsg navigation) {
-      session.ShowFixLED((navigation.Mode2 & kNavigationFixValid) != 0 ? 3 : 1);
+      session.ShowFixLED((navigation.Mode2 & kNavigationFixValid) != 0 ? 3 : 1, ClaimHold::kNavigation);
     };
     sr.LoadFormValues();
     sr.OnProtocolChange = [this](TSetRecord*, TGPSProtocol) { session.SRProtocolChange(); };

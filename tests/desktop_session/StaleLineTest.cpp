@@ -141,9 +141,10 @@ TEST(StaleLine, TheFixLedHoldsAtTheReceiversPace) {
   };
   const Case cases[] = {
       {"RMC and GLL every second", 1, 2500},
-      // The last GGA at once a second came at 2.3 s, the next at 10.3 s and 20.3 s: the LED is dark
-      // 5 s after each until two gaps have shown the receiver's pace, and steady from then on.
-      {"only GGA", 0, 20300},
+      // GGA came once a second until 2.3 s, so the gap after it is no pace; the next come at
+      // 10.3 s, 20.3 s and 30.3 s: the LED is dark 5 s after each of the first two at the new
+      // pace, until two gaps have shown it, and steady from the third on.
+      {"only GGA", 0, 30300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

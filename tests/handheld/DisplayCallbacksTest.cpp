@@ -10,6 +10,7 @@
 #include "handheld/core/DisplayText.h"
 #include "handheld/core/ProtocolState.h"
 #include "handheld/core/SignalTable.h"
+#include "platform/ClaimHold.h"
 
 using namespace handheld;
 
@@ -248,28 +249,38 @@ TEST(DisplayCallbacks, SecondsAreNeverSixty) {
   }
 }
 
-// What a chunk's messages tell the link's line watch: a good message, and the last fix state any
-// of GGA, GLL, RMC or message 2 reported. The receiver has had a fix all along (so the parser
-// reports no change); the status's claim of it ran out, and a valid one puts "Fixed" up again.
+// What a chunk's messages tell the link's line watch: a good message, the last fix state any of
+// GGA, GLL, RMC or message 2 reported, which of those came, and which came twice (two reports read
+// at once). The receiver has had a fix all along (so the parser reports no change); the status's
+// claim of it ran out, and a valid one puts "Fixed" up again.
 TEST(DisplayCallbacks, FixSentencesAndMessagesAreReportedToTheLineWatch) {
   struct Case {
     const char* name;
-    std::string nmea;  // or, when empty, the SiRF frame
+    std::string nmea;  // or, when empty, the SiRF frames
     std::vector<uint8_t> sirf;
     std::optional<bool> fix;
+    unsigned messages;
+    unsigned repeated = 0;
   };
   std::vector<uint8_t> noFix = testutil::SirfNavigationPayload();
   noFix[21] = 0x04;
+  const std::string gga = testutil::WithChecksum("GPGGA,123519.000,5130.0000,S,00007.5000,W,1,03,1.5,45.0,M,47.0,M,,");
+  const std::string rmc = testutil::WithChecksum("GPRMC,123519.000,A,5130.0000,S,00007.5000,W,0.0,0.0,010120,,");
+  const std::vector<uint8_t> navigation = testutil::SirfFrame(testutil::SirfNavigationPayload());
+  std::vector<uint8_t> twoNavigations = navigation;
+  twoNavigations.insert(twoNavigations.end(), navigation.begin(), navigation.end());
   const Case cases[] = {
-      {"GGA with a fix", testutil::WithChecksum("GPGGA,123519.000,5130.0000,S,00007.5000,W,1,03,1.5,45.0,M,47.0,M,,"), {}, true},
-      {"GGA without", testutil::WithChecksum("GPGGA,123519.000,,,,,0,00,50.0,,M,,M,,"), {}, false},
-      {"RMC valid", testutil::WithChecksum("GPRMC,123519.000,A,5130.0000,S,00007.5000,W,0.0,0.0,010120,,"), {}, true},
-      {"RMC warning", testutil::WithChecksum("GPRMC,123519.000,V,,,,,,,010120,,"), {}, false},
-      {"GLL valid", testutil::WithChecksum("GPGLL,5130.0000,S,00007.5000,W,123519.000,A"), {}, true},
-      {"GSV alone", testutil::WithChecksum("GPGSV,1,1,01,05,45,045,40"), {}, std::nullopt},
-      {"message 2 valid", "", testutil::SirfFrame(testutil::SirfNavigationPayload()), true},
-      {"message 2 not", "", testutil::SirfFrame(noFix), false},
-      {"message 4", "", testutil::SirfFrame(testutil::SirfTrackerPayload()), std::nullopt},
+      {"GGA with a fix", gga, {}, true, ClaimHold::kGGA},
+      {"GGA without", testutil::WithChecksum("GPGGA,123519.000,,,,,0,00,50.0,,M,,M,,"), {}, false, ClaimHold::kGGA},
+      {"RMC valid", rmc, {}, true, ClaimHold::kRMC},
+      {"RMC warning", testutil::WithChecksum("GPRMC,123519.000,V,,,,,,,010120,,"), {}, false, ClaimHold::kRMC},
+      {"GLL valid", testutil::WithChecksum("GPGLL,5130.0000,S,00007.5000,W,123519.000,A"), {}, true, ClaimHold::kGLL},
+      {"GSV alone", testutil::WithChecksum("GPGSV,1,1,01,05,45,045,40"), {}, std::nullopt, 0},
+      {"GGA, RMC, GGA", gga + rmc + gga, {}, true, ClaimHold::kGGA | ClaimHold::kRMC, ClaimHold::kGGA},
+      {"message 2 valid", "", navigation, true, ClaimHold::kNavigation},
+      {"message 2 not", "", testutil::SirfFrame(noFix), false, ClaimHold::kNavigation},
+      {"message 2 twice", "", twoNavigations, true, ClaimHold::kNavigation, ClaimHold::kNavigation},
+      {"message 4", "", testutil::SirfFrame(testutil::SirfTrackerPayload()), std::nullopt, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,6 +301,8 @@ TEST(DisplayCallbacks, FixSentencesAndMessagesAreReportedToTheLineWatch) {
     EXPECT_TRUE(report.message);
     EXPECT_FALSE(report.scanEnded);
     EXPECT_EQ(report.fix, c.fix);
+    EXPECT_EQ(report.fixMessages, c.messages);
+    EXPECT_EQ(report.fixRepeated, c.repeated);
     EXPECT_EQ(f.ui.state.status[3], c.fix == true ? "Fixed" : "Unfixed");
     EXPECT_FALSE(f.display.TakeReport().message) << "taken once";
   }

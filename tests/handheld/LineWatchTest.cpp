@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace handheld;
 
@@ -146,4 +147,43 @@ TEST(LineWatch, AnotherRateOrProtocolForgetsWhatWasLearntOfTheLine) {
   w.LineChanged();
   w.MessageSeen(47000);
   EXPECT_EQ(Shown(w.Check(47000)), "");
+}
+
+// A receiver that reports every 10 s, then a return that holds GGA twice: two reports, read one
+// after another or at once, show a receiver that reports often, and the claims hold 5 s from the
+// last; GGA and RMC read at once are one report, and the pace stands.
+TEST(LineWatch, AFixMessageThatComesTwiceInAReturnShowsAReceiverThatReportsOften) {
+  constexpr unsigned kReport = ClaimHold::kGGA | ClaimHold::kRMC;
+  struct Take {
+    int64_t at;
+    unsigned messages;
+    unsigned repeated;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Take> takes;
+    int64_t next;
+  };
+  const Case cases[] = {
+      {"one report", {{30000, kReport, 0}}, 30000 + 20000},
+      {"two reports, a second apart", {{30000, kReport, 0}, {31000, kReport, 0}}, 31000 + 5000},
+      {"two reports read at once", {{30000, kReport, ClaimHold::kGGA}}, 30000 + 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineWatch w;
+    w.Start();
+    for (int64_t t = 0; t <= 20000; t += 10000) {
+      w.MessageSeen(t, kReport);
+      w.FixSeen(t, true, kReport);
+    }
+    ASSERT_EQ(w.NextDeadline(), 40000);
+    for (const Take& take : c.takes) {
+      w.MessageSeen(take.at, take.messages, take.repeated);
+      w.FixSeen(take.at, true, take.messages, take.repeated);
+    }
+    EXPECT_EQ(w.NextDeadline(), c.next);
+    EXPECT_EQ(Shown(w.Check(c.next - 1)), "");
+    EXPECT_EQ(Shown(w.Check(c.next)), "sync fix ");
+  }
 }
