@@ -30,7 +30,8 @@ PortAvailability TMainForm::ProbePort(const std::string& name) const {
 std::optional<TPortChoice> TMainForm::RunDataSourceDialog() {
   std::vector<PortInfo> ports = UsablePorts(options_.SysRoot, options_.DevRoot,
                                             [this](const PortInfo& port) { return ProbePort(port.path).available; });
-  TSetupDataSource dialog(this, std::move(ports), Comm.ComName(), Comm.DevicePath(), Comm.BaudRate());
+  TSetupDataSource dialog(this, std::move(ports), Comm.ComName(), DevicePathFor(Comm.ComName(), options_.DevRoot),
+                          Comm.BaudRate(), options_.SysRoot, options_.DevRoot);
   std::optional<TPortChoice> choice;
   dialog.OnApply = [&choice](const std::string& port, std::optional<uint32_t> baud, bool sirf) {
     choice = TPortChoice{port, baud, sirf};

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QTableWidget>
 
+#include <filesystem>
+
 #include "controls/HandlerGuard.h"
 #include "platform/PortNames.h"
 
@@ -23,8 +25,27 @@ std::vector<PortInfo> UsablePorts(const std::string& sysRoot, const std::string&
   return usable;
 }
 
+namespace {
+
+// The row of the port the settings name: its path or kernel name, else the listed node that a link
+// leads to; -1 when none is listed.
+int RowOfPort(const std::vector<PortInfo>& ports, const std::string& currentPort, const std::string& currentPath) {
+  for (size_t k = 0; k < ports.size(); ++k) {
+    if (ports[k].path == currentPort || ports[k].path == currentPath || ports[k].name == currentPort) {
+      return static_cast<int>(k);
+    }
+  }
+  for (size_t k = 0; k < ports.size(); ++k) {
+    if (SamePortDevice(ports[k].path, currentPath)) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+}  // namespace
+
 TSetupDataSource::TSetupDataSource(QWidget* owner, std::vector<PortInfo> ports, const std::string& currentPort,
-                                   const std::string& currentPath, uint32_t currentBaud)
+                                   const std::string& currentPath, uint32_t currentBaud, const std::string& sysRoot,
+                                   const std::string& devRoot)
     : QDialog(owner), ports_(std::move(ports)) {
   setObjectName("SetupDataSource");
   setWindowTitle("Data Source Setup");
@@ -96,6 +117,17 @@ TSetupDataSource::TSetupDataSource(QWidget* owner, std::vector<PortInfo> ports, 
   const int baudIndex = BaudRate->findText(QString::number(currentBaud));
   BaudRate->setCurrentIndex(baudIndex);  // -1: a rate the list does not offer selects nothing
 
+  // The port the settings name, offered below the list that lacks it (see the header).
+  int current = RowOfPort(ports_, currentPort, currentPath);
+  if (current < 0 && !currentPath.empty() && CheckPortAllowed(currentPath, sysRoot, devRoot).available) {
+    PortInfo kept;
+    kept.name = std::filesystem::path(currentPath).filename().string();
+    kept.path = currentPath;
+    kept.description = kUnknownPortDescription;
+    current = static_cast<int>(ports_.size());
+    ports_.push_back(std::move(kept));
+  }
+
   ComPort->clear();
   CommList->setRowCount(static_cast<int>(ports_.size()));
   for (size_t k = 0; k < ports_.size(); ++k) {
@@ -107,16 +139,6 @@ TSetupDataSource::TSetupDataSource(QWidget* owner, std::vector<PortInfo> ports, 
     ComPort->addItem(name);
   }
 
-  int current = -1;
-  for (size_t k = 0; k < ports_.size() && current < 0; ++k) {
-    if (ports_[k].path == currentPort || ports_[k].path == currentPath || ports_[k].name == currentPort) {
-      current = static_cast<int>(k);
-    }
-  }
-  // Named through a link: the listed node it leads to.
-  for (size_t k = 0; k < ports_.size() && current < 0; ++k) {
-    if (SamePortDevice(ports_[k].path, currentPath)) current = static_cast<int>(k);
-  }
   currentPort_ = currentPort;
   currentRow_ = current;
   if (current < 0 && !ports_.empty()) current = 0;

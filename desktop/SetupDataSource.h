@@ -4,15 +4,20 @@
 // at connect and when the baud and protocol search gives up.
 //
 // It lists the ports it is given (the caller passes the ports of this machine that can be opened
-// now, see UsablePorts) in a grid of name and description and in the port box; choosing a port in
-// either selects it in the other. OK hands the choice to OnApply, which the main window binds to its
-// port and settings record; Cancel and the close box change nothing. OK is offered only while a port
-// is chosen; with no baud rate chosen (the current rate is not one of the list's) the rate stays.
+// now, see UsablePorts), and the port the settings name (below), in a grid of name and description
+// and in the port box; choosing a port in either selects it in the other. OK hands the choice to
+// OnApply, which the main window binds to its port and settings record; Cancel and the close box
+// change nothing. OK is offered only while a port is chosen; with no baud rate chosen (the current
+// rate is not one of the list's) the rate stays.
 // The protocol always opens on "NMEA": the search corrects a wrong guess.
 //
 // The port the settings name is chosen at start, also when they name it by a link to the listed
 // node (/dev/serial/by-id/..., a udev rule's /dev/gps0); confirming that port hands back the name the
 // settings hold, so a name that survives replugging is not swapped for the kernel's of the day.
+// When the list lacks that port (a pseudo-terminal, a network serial port, an adapter unplugged for
+// the moment), it is still the port the program is set to: it is offered below the others, chosen,
+// so that OK applies a new rate or protocol to it; but not a port that connecting would refuse in
+// any case (the system console, a file that is no serial line: CheckPortAllowed).
 //
 // The caller creates the dialog, runs it modally, and destroys it once the modal loop has ended.
 #include <QDialog>
@@ -46,8 +51,10 @@ class TSetupDataSource : public QDialog {
 
   // currentPort / currentPath: the port's stored name ("COM1" or a path) and the device it opens;
   // an entry equal to either is selected. currentBaud: selected in the rate box when offered.
+  // sysRoot / devRoot: where the kernel describes the ports and where their nodes are.
   TSetupDataSource(QWidget* owner, std::vector<PortInfo> ports, const std::string& currentPort,
-                   const std::string& currentPath, uint32_t currentBaud);
+                   const std::string& currentPath, uint32_t currentBaud, const std::string& sysRoot = "/sys",
+                   const std::string& devRoot = "/dev");
 
   // Called by OK with the chosen port (its device path, or the settings' own name for the port they
   // name), rate (empty: keep the current one) and whether SiRF binary (rather than NMEA) was chosen.

@@ -93,13 +93,10 @@ bool HasNoChip(const fs::path& classEntry) {
 
 }  // namespace
 
-bool PortPresent(const std::string& path, const std::string& sysRoot, const std::string& devRoot) {
-  std::error_code ec;
-  if (path.empty() || !fs::exists(path, ec)) return false;
-  if (IsSystemConsole(path, sysRoot, devRoot)) return false;
+bool IsPortWithoutUart(const std::string& path, const std::string& sysRoot, const std::string& devRoot) {
   for (const std::string& name : DeviceNodeNames(path, devRoot))
-    if (HasNoChip(fs::path(sysRoot) / "class/tty" / name)) return false;
-  return true;
+    if (HasNoChip(fs::path(sysRoot) / "class/tty" / name)) return true;
+  return false;
 }
 
 bool IsPortNameOfKind(const std::string& name, std::string_view kind) {

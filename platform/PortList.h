@@ -47,11 +47,10 @@ inline constexpr std::string_view kBluetoothPortPrefix = "rfcomm";
 // The roots are parameters so that tests can point them at trees they build.
 std::vector<PortInfo> ListSerialPorts(const std::string& sysRoot = "/sys", const std::string& devRoot = "/dev");
 
-// Whether the device at `path` is there and may carry a receiver, as far as the rules above tell
-// without opening it: it exists, is not the system console, and is no serial-core port whose `type`
-// reads 0, whether it is named directly or through links. A device the list does not show (a
-// pseudo-terminal, a node elsewhere) counts when it exists.
-bool PortPresent(const std::string& path, const std::string& sysRoot = "/sys", const std::string& devRoot = "/dev");
+// Whether the device at `path`, named directly or through links, is a serial-core port whose `type`
+// reads 0: a place for a UART with none behind it.
+bool IsPortWithoutUart(const std::string& path, const std::string& sysRoot = "/sys",
+                       const std::string& devRoot = "/dev");
 
 // Whether `name` is a kernel port name of that kind: the kind's prefix ("ttyUSB", "rfcomm"), then
 // the port's number.

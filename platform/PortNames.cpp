@@ -1,7 +1,9 @@
 #include "platform/PortNames.h"
 
+#include "platform/PortList.h"
 #include "platform/SystemConsole.h"
 #include "platform/TtyDevice.h"
+#include "platform/TtyKind.h"
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -83,6 +86,11 @@ std::string AccessDeniedReason(const std::string& path) {
   return denied;
 }
 
+bool IsPseudoTerminal(const std::string& path) {
+  struct stat node {};
+  return ::stat(path.c_str(), &node) == 0 && TtyKindOf(node) == TtyKind::PseudoTerminal;
+}
+
 }  // namespace
 
 std::string PortOpenFailureReason(const std::string& path, int error) {
@@ -99,6 +107,13 @@ std::string PortOpenFailureReason(const std::string& path, int error) {
       return AccessDeniedReason(path);
     case EBUSY:
     case EWOULDBLOCK:
+      // Only the lock is taken on a pseudo-terminal, and it goes with its holder. But another
+      // program may have set the tty's exclusive flag there, which outlives that program for as
+      // long as the other end stays open.
+      if (IsPseudoTerminal(path))
+        return path +
+               ": the port is in use by another program, or one that ended without closing it left it locked;"
+               " a pseudo-terminal stays locked until the program at its other end is restarted";
       return path + ": the port is in use by another program";
     case ENOTTY:
       return path + ": this is not a serial port";
@@ -109,15 +124,33 @@ std::string PortOpenFailureReason(const std::string& path, int error) {
   }
 }
 
-PortAvailability CheckPortAllowed(const std::string& path, std::string_view sysRoot, std::string_view devRoot) {
+PortAvailability CheckPortAllowed(const std::string& path, std::string_view sysRootText, std::string_view devRootText) {
+  const std::string sysRoot(sysRootText);
+  const std::string devRoot(devRootText);
   PortAvailability result;
-  if (IsSystemConsole(path, std::string(sysRoot), std::string(devRoot))) {
+  if (IsSystemConsole(path, sysRoot, devRoot)) {
     result.error = EBUSY;
     result.reason = path + ": this port is the system console; it is not opened for a receiver";
     return result;
   }
-  result.available = true;
+  struct stat node {};
+  const bool there = ::stat(path.c_str(), &node) == 0;
+  const TtyKind kind = there ? TtyKindOf(node) : TtyKind::Unknown;
+  if (kind == TtyKind::NotATerminal || kind == TtyKind::OtherTerminal) {
+    result.error = ENOTTY;
+  } else if (IsPortWithoutUart(path, sysRoot, devRoot)) {
+    result.error = EIO;
+  } else {
+    result.available = true;
+    return result;
+  }
+  result.reason = PortOpenFailureReason(path, result.error);
   return result;
+}
+
+bool PortPresent(const std::string& path, const std::string& sysRoot, const std::string& devRoot) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::exists(path, ec) && CheckPortAllowed(path, sysRoot, devRoot).available;
 }
 
 PortAvailability CheckPortAvailable(std::string_view name, std::string_view devRoot, std::string_view sysRoot) {

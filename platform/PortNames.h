@@ -36,11 +36,21 @@ struct PortAvailability {
   std::string reason;
 };
 
-// Refuses, without opening it, a device that must never carry a receiver's settings: the system
-// console (see SystemConsole.h), as if it were in use (EBUSY). Every path that opens a port for a
-// receiver asks this first; opening alone would already switch the console to raw mode.
+// Refuses, without opening it, a device that can never carry a receiver: the system console (see
+// SystemConsole.h), as if it were in use (EBUSY); a file that is there but no serial line (a plain
+// file, a folder, a pipe, /dev/null, /dev/tty, a virtual console: see TtyKind.h), as not a serial
+// port (ENOTTY); and a place for a UART with none behind it (see PortList.h), as a port where no
+// hardware answers (EIO). A path that is not there is not refused: it may be an adapter unplugged
+// for the moment, and opening it says so. Every path that opens a port for a receiver asks this
+// first (opening alone would already switch the console to raw mode), and so do the dialogs before
+// they offer a port the machine's list lacks.
 PortAvailability CheckPortAllowed(const std::string& path, std::string_view sysRoot = "/sys",
                                   std::string_view devRoot = "/dev");
+
+// Whether the device at `path` is there and may carry a receiver: it exists and CheckPortAllowed
+// does not refuse it, whether it is named directly or through links. A device the port list does
+// not show (a pseudo-terminal, a node elsewhere) counts when it is a serial line.
+bool PortPresent(const std::string& path, const std::string& sysRoot = "/sys", const std::string& devRoot = "/dev");
 
 // CheckPortAllowed, then opens the device the way the serial port does (exclusive, non-blocking),
 // checks that a serial line answers, and closes it again. The one test behind the connect button

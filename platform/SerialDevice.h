@@ -65,7 +65,8 @@ class SerialDevice {
   virtual ~SerialDevice() = default;
 
   // Opens the device at path for reading and writing, exclusively: a second open of the same device,
-  // by this or another program, fails (EWOULDBLOCK or EBUSY). The line is put into raw mode.
+  // by this or another program, fails (EWOULDBLOCK or EBUSY). The claim goes with the device's
+  // Close, or with the program, however it ends. The line is put into raw mode.
   virtual int Open(const std::string& path) = 0;
 
   // Discards output that has not left yet (so closing never waits for a stalled line) and releases

@@ -1,5 +1,6 @@
 #include "platform/TtyDevice.h"
 
+#include "platform/TtyKind.h"
 #include "platform/TtySettings.h"
 
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,20 +30,28 @@ int TtyDevice::Open(const std::string& path) {
   if (IsOpen()) return EBUSY;
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
+  // TIOCEXCL only where the kernel drops it with the last close (see the header).
+  struct stat node {};
+  const bool serialLine = fstat(fd, &node) == 0 && TtyKindOf(node) == TtyKind::SerialLine;
+  bool exclusive = false;
   int e = 0;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     // Held by another opener: the same "in use" that TIOCEXCL answers with EBUSY, which a user other
-    // than root meets first; both read alike to the user.
+    // than root meets first on a serial port; both read alike to the user.
     e = errno == EWOULDBLOCK ? EBUSY : errno;
-  else if (ioctl(fd, TIOCEXCL) != 0)
-    e = errno;  // ENOTTY: the path is no terminal
-  else
-    e = TtyMakeRaw(fd);
+  } else if (serialLine && ioctl(fd, TIOCEXCL) != 0) {
+    e = errno;
+  } else {
+    exclusive = serialLine;
+    e = TtyMakeRaw(fd);  // ENOTTY: the path is no terminal
+  }
   if (e) {
+    if (exclusive) ioctl(fd, TIOCNXCL);
     ::close(fd);
     return e;
   }
   abort_.Clear();
+  exclusive_ = exclusive;
   fd_ = fd;
   return 0;
 }
@@ -54,7 +64,8 @@ void TtyDevice::Close() {
   tcflush(fd, TCOFLUSH);
   // The exclusive flag belongs to the tty, not to this descriptor: drop it, or the next opener of a
   // tty that someone else still holds open would be refused.
-  ioctl(fd, TIOCNXCL);
+  if (exclusive_) ioctl(fd, TIOCNXCL);
+  exclusive_ = false;
   ::close(fd);
   abort_.Clear();
 }

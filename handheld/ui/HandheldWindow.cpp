@@ -317,7 +317,7 @@ void HandheldWindow::OpenPortSetting() {
     ShowMessageBox("Couldn't open register key!", "Error!");
   }
   PortSettingDialog dialog(PortEntries(), link_.PortString(), link_.PortBaudRate(), link_.CurrentProtocol(), this,
-                           options_.devRoot);
+                           options_.devRoot, options_.sysRoot);
   if (dialog.exec() != QDialog::Accepted) return;
   PortSettingDialog::Apply(dialog.Choice(), *this);
 }

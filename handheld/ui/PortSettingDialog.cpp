@@ -41,7 +41,8 @@ int EntryOfPort(const std::vector<std::string>& entries, const std::string& port
 }  // namespace
 
 PortSettingDialog::PortSettingDialog(const std::vector<std::string>& ports, const std::string& portString,
-                                     int32_t baud, int32_t protocol, QWidget* parent, const std::string& devRoot)
+                                     int32_t baud, int32_t protocol, QWidget* parent, const std::string& devRoot,
+                                     const std::string& sysRoot)
     : QDialog(parent), portString_(portString), portEntry_(EntryOfPort(ports, portString, devRoot)) {
   setWindowTitle("Port Setting");
   setFixedSize(240, 294);
@@ -63,8 +64,9 @@ PortSettingDialog::PortSettingDialog(const std::vector<std::string>& ports, cons
   for (const std::string& entry : ports) ports_->insertItem(ports_->count(), QString::fromStdString(entry));
   // A port the machine's list does not show (a pseudo-terminal, a network serial port, an adapter
   // unplugged for the moment) is still the port the program is set to: it stays a choice, so that
-  // OK applies the rate and protocol to it.
-  if (portEntry_ < 0 && !DevicePathOf(DeviceNameOf(portString), devRoot).empty()) {
+  // OK applies the rate and protocol to it. One that Connect would refuse in any case is no choice.
+  const std::string path = DevicePathOf(DeviceNameOf(portString), devRoot);
+  if (portEntry_ < 0 && !path.empty() && CheckPortAllowed(path, sysRoot, devRoot).available) {
     portEntry_ = ports_->count();
     ports_->addItem(QString::fromStdString(portString));
   }

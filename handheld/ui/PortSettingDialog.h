@@ -4,9 +4,10 @@
 //
 // The entry of the port that the port text names is chosen at start: the entry of that text, else
 // the entry whose device is the one the text leads to (a link such as /dev/gps0, or "COM1:" for
-// ttyS0), else an entry of the port text itself, added below the machine's ports. Confirming that
-// entry keeps the port text as it is, so the connection stays and a name that survives replugging
-// is not swapped for the kernel's of the day.
+// ttyS0), else an entry of the port text itself, added below the machine's ports, unless the
+// program would refuse that port outright (the system console, a file that is no serial line:
+// CheckPortAllowed). Confirming that entry keeps the port text as it is, so the connection stays
+// and a name that survives replugging is not swapped for the kernel's of the day.
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
@@ -27,9 +28,11 @@ class PortSettingDialog : public QDialog {
     int32_t protocol = 0;
   };
 
-  // `devRoot`: where the device names of the entries and of the port text are nodes.
+  // `devRoot`: where the device names of the entries and of the port text are nodes; `sysRoot`:
+  // where the kernel describes them.
   PortSettingDialog(const std::vector<std::string>& ports, const std::string& portString, int32_t baud,
-                    int32_t protocol, QWidget* parent = nullptr, const std::string& devRoot = "/dev");
+                    int32_t protocol, QWidget* parent = nullptr, const std::string& devRoot = "/dev",
+                    const std::string& sysRoot = "/sys");
 
   // The choices as OK takes them.
   Result Choice() const;

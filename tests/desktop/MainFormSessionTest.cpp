@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include <string>
@@ -116,6 +118,35 @@ TEST_F(SessionTest, SilentLineGivesUpAtSixSecondsAndOffersTheDialog) {
   EXPECT_EQ(dialogAt.size(), 1u);
 }
 
+// The port the settings name is a pseudo-terminal, which the machine's list of serial ports never
+// shows. When the search gives up, the dialog still offers it, chosen, and OK applies the rate and
+// protocol chosen there to it and connects again.
+TEST_F(SessionTest, APortTheListLacksIsOfferedWhenTheSearchGivesUpAndOkAppliesTheChoiceToIt) {
+  auto& sim = Receiver("nmea", 4800, /*silent=*/true);
+  WriteSettings(sim.Path(), "4800", "NMEA");
+  Start();
+  std::vector<std::string> offered;
+  answer = [&](TSetupDataSource& dialog) {
+    for (const PortInfo& p : dialog.Ports()) offered.push_back(p.path);
+    EXPECT_EQ(dialog.ComPort->currentText().toStdString(), sim.Path());
+    EXPECT_TRUE(dialog.OkBtn->isEnabled());
+    dialog.BaudRate->setCurrentIndex(dialog.BaudRate->findText("9600"));
+    dialog.ProtocolSiRF->setChecked(true);
+    QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
+    return dialog.result();
+  };
+  Connect();
+  sim.line.RunTo(6000);
+  EXPECT_EQ(dialogAt, std::vector<int64_t>{6000});
+  EXPECT_EQ(offered, std::vector<std::string>{sim.Path()});
+  EXPECT_TRUE(form->Comm.Connected());
+  EXPECT_EQ(form->Comm.ComName(), sim.Path());
+  EXPECT_EQ(form->Comm.BaudRate(), 9600u);
+  EXPECT_EQ(form->SR.Protocol(), gpSiRF);
+  EXPECT_EQ(form->Comm.DeviceLineSettings().baudRate, 9600u);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(SessionTest, NoiseThatNeverSynchronisesGivesUpAtTenSeconds) {
   // A receiver at a rate the detectors do not know: at 4800 and at 19200 the line carries only noise.
   auto& sim = Receiver("nmea", 115200);
@@ -187,6 +218,10 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   answer = [&](TSetupDataSource& dialog) {
     boxesBeforeDialog = errors.size();
     for (const PortInfo& p : dialog.Ports()) listed.push_back(p.path);
+    // The missing port is still offered, chosen, as the one the program is set to; the user picks
+    // the receiver's adapter instead.
+    EXPECT_EQ(dialog.CommList->currentRow(), 1);
+    dialog.CommList->setCurrentCell(0, 0);
     dialog.BaudRate->setCurrentIndex(dialog.BaudRate->findText("9600"));
     QTest::mouseClick(dialog.OkBtn, Qt::LeftButton);
     return dialog.result();
@@ -197,7 +232,7 @@ TEST_F(SessionTest, MissingPortOffersTheDialogWhoseChoiceConnects) {
   EXPECT_EQ(errors,
             std::vector<std::string>{ports.Dev("ttyUSB7") + ": there is no such serial port (is the receiver plugged in?)"});
   EXPECT_EQ(boxesBeforeDialog, 1u);
-  EXPECT_EQ(listed, std::vector<std::string>{ports.Dev("ttyUSB0")});
+  EXPECT_EQ(listed, (std::vector<std::string>{ports.Dev("ttyUSB0"), ports.Dev("ttyUSB7")}));
   EXPECT_TRUE(form->Comm.Connected());
   EXPECT_EQ(form->ComName->text(), "ttyUSB0");
   sim.line.RunTo(1999);

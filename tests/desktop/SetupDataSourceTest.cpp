@@ -10,6 +10,7 @@
 
 #include "common/Fixtures.h"
 #include "common/PortTree.h"
+#include "common/PtyPair.h"
 
 namespace {
 
@@ -33,10 +34,13 @@ struct Applied {
   bool sirf = false;
 };
 
+// The dialog on the ports of `tree`, the settings naming `current`, which opens `currentPath` ("":
+// `current` itself).
 std::unique_ptr<TSetupDataSource> MakeDialog(const PortTree& tree, const std::string& current, uint32_t baud,
-                                             Applied& applied) {
+                                             Applied& applied, const std::string& currentPath = "") {
   auto dialog = std::make_unique<TSetupDataSource>(nullptr, UsablePorts(tree.Sys(), tree.Dev(), nullptr), current,
-                                                   current, baud);
+                                                   currentPath.empty() ? current : currentPath, baud, tree.Sys(),
+                                                   tree.Dev());
   dialog->OnApply = [&applied](const std::string& port, std::optional<uint32_t> b, bool sirf) {
     ++applied.calls;
     applied.port = port;
@@ -74,11 +78,12 @@ TEST(SetupDataSource, ListsThePortsOfTheMachineWithTheirDescriptions) {
   EXPECT_EQ(dialog->size(), QSize(323, 294));
 }
 
-TEST(SetupDataSource, UnknownPortAndRateSelectTheFirstPortAndNoRate) {
+TEST(SetupDataSource, APortConnectWouldRefuseAndAnUnknownRateSelectTheFirstPortAndNoRate) {
   PortTree tree;
   AddTypicalPorts(tree);
   Applied applied;
-  auto dialog = MakeDialog(tree, "COM9", 600, applied);
+  auto dialog = MakeDialog(tree, tree.Dev("ttyS2"), 600, applied);  // the console
+  EXPECT_EQ(dialog->ComPort->count(), 2);
   EXPECT_EQ(dialog->ComPort->currentIndex(), 0);
   EXPECT_EQ(dialog->CommList->currentRow(), 0);
   EXPECT_EQ(dialog->BaudRate->currentIndex(), -1);
@@ -120,6 +125,61 @@ TEST(SetupDataSource, APortNamedByALinkIsChosenAndKeepsItsName) {
     QTest::mouseClick(dialog->OkBtn, Qt::LeftButton);
     EXPECT_EQ(applied.calls, 1);
     EXPECT_EQ(applied.port, c.applied);
+  }
+}
+
+// The settings name a port the list lacks. One that connecting could open (a pseudo-terminal, an
+// adapter unplugged for the moment) is still the port the program is set to: it is offered below the
+// others, chosen, and OK hands back its name with the rate and protocol chosen. One that connecting
+// would refuse in any case (the console, a file that is no serial line) is no choice.
+TEST(SetupDataSource, APortTheListLacksIsAChoiceUnlessConnectingWouldRefuseIt) {
+  testutil::PtyPair pty;
+  PortTree tree;
+  AddTypicalPorts(tree);
+  testutil::WriteFile(tree.Dev("gps.log"), "");
+  const struct {
+    std::string name;  // as the settings hold it
+    std::string path;  // the device it opens
+    bool offered;
+  } cases[] = {
+      {pty.Path(), pty.Path(), true},
+      {tree.Dev("ttyUSB7"), tree.Dev("ttyUSB7"), true},
+      {"COM9", tree.Dev("ttyS8"), true},
+      {tree.Dev("ttyS2"), tree.Dev("ttyS2"), false},  // the console
+      {"COM3", tree.Dev("ttyS2"), false},
+      {tree.Dev("gps.log"), tree.Dev("gps.log"), false},
+      {tree.Dev(), tree.Dev(), false},
+      {"/dev/null", "/dev/null", false},
+      {"/dev/tty", "/dev/tty", false},
+  };
+  const std::vector<std::string> listed = {tree.Dev("ttyS0"), tree.Dev("ttyUSB0")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Applied applied;
+    auto dialog = MakeDialog(tree, c.name, 4800, applied, c.path);
+    std::vector<std::string> rows = listed;
+    if (c.offered) rows.push_back(c.path);
+    EXPECT_EQ(Column(dialog->CommList, 0), rows);
+    EXPECT_EQ(dialog->ComPort->count(), static_cast<int>(rows.size()));
+    const int chosen = c.offered ? 2 : 0;
+    EXPECT_EQ(dialog->CommList->currentRow(), chosen);
+    EXPECT_EQ(dialog->ComPort->currentIndex(), chosen);
+    if (c.offered) {
+      EXPECT_EQ(dialog->CommList->item(2, 1)->text().toStdString(), "Unknow Device");
+      if (c.path == pty.Path()) {
+        dialog->show();
+        EXPECT_TRUE(
+            dialog->grab().save(QString::fromStdString(testutil::BuildDir() + "/setup-data-source-unlisted.png")));
+      }
+    }
+    dialog->BaudRate->setCurrentIndex(dialog->BaudRate->findText("9600"));
+    dialog->ProtocolSiRF->setChecked(true);
+    ASSERT_TRUE(dialog->OkBtn->isEnabled());
+    QTest::mouseClick(dialog->OkBtn, Qt::LeftButton);
+    EXPECT_EQ(applied.calls, 1);
+    EXPECT_EQ(applied.port, c.offered ? c.name : tree.Dev("ttyS0"));
+    EXPECT_EQ(applied.baud, 9600u);
+    EXPECT_TRUE(applied.sirf);
   }
 }
 
@@ -166,7 +226,7 @@ TEST(SetupDataSource, CancelAppliesNothingAndNoPortMeansNoOk) {
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
   }
   PortTree empty;
-  auto dialog = MakeDialog(empty, "COM1", 4800, applied);
+  auto dialog = MakeDialog(empty, "/dev/null", 4800, applied);
   EXPECT_EQ(dialog->CommList->rowCount(), 0);
   EXPECT_EQ(dialog->ComPort->currentIndex(), -1);
   EXPECT_FALSE(dialog->OkBtn->isEnabled());

@@ -1,11 +1,18 @@
 // The start port "Serial   COM1:" is /dev/ttyS0, on many machines the kernel's console. Connect
-// must refuse it with the reason and never open it: opening alone would switch the console to raw.
+// must refuse it with the reason and never open it: opening alone would switch the console to raw;
+// and the Port Setting dialog must not offer it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
 #include "WindowFixture.h"
+#include "common/Fixtures.h"
 #include "common/PortTree.h"
 #include "common/PtyPair.h"
 #include "handheld/ui/HandheldStatusBar.h"
+#include "handheld/ui/PortSettingDialog.h"
 
 TEST(HandheldConsolePort, ConnectRefusesTheConsoleAndSaysWhy) {
   testutil::PtyPair console;  // stands in for the UART behind ttyS0
@@ -30,4 +37,51 @@ TEST(HandheldConsolePort, ConnectRefusesTheConsoleAndSaysWhy) {
   w.Action(cmdConnect)->trigger();
   EXPECT_FALSE(w.Link().IsOpen());
   EXPECT_EQ(f.messages.size(), 2u);
+}
+
+// A fresh Pelmarine on a machine whose ttyS0 is the console: the machine's list leaves the console
+// out, and the start port, which names it, is no choice either. OK then changes nothing and says so.
+TEST(HandheldConsolePort, PortSettingNeverOffersTheConsole) {
+  testutil::PtyPair console;
+  testutil::PtyPair adapter;
+  testutil::PortTree tree;
+  tree.AddConsoleUart("ttyS0", console);
+  tree.AddPort("ttyUSB0", "usb1/1-1/1-1:1.0/ttyUSB0", "usb-serial/pl2303", "");
+  tree.LinkNode("ttyUSB0", adapter.Path());
+  testutil::WindowFixture f(nullptr, [&tree](HandheldWindowOptions& options) {
+    options.portLister = nullptr;
+    options.sysRoot = tree.Sys();
+    options.devRoot = tree.Dev();
+  });
+  HandheldWindow& w = *f.window;
+  ASSERT_EQ(w.Link().PortString(), "Serial   COM1:");
+  w.show();
+
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* d = qobject_cast<PortSettingDialog*>(modal);
+    if (!d) {
+      if (modal) modal->close();
+      return;
+    }
+    shown = true;
+    [&] {
+      ASSERT_EQ(d->PortList()->count(), 1);
+      EXPECT_EQ(d->PortList()->itemText(0).toStdString(), "pl2303   ttyUSB0");
+      EXPECT_EQ(d->PortList()->currentIndex(), -1);
+    }();
+    EXPECT_TRUE(d->grab().save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-port-setting-console.png")));
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+      if (b->text() == "OK") b->click();
+    }
+  });
+  w.Command(cmdPortSetting);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(f.messages,
+            std::vector<std::string>{"Error!|No port is chosen, so nothing was changed: choose a port, then OK."});
+  EXPECT_EQ(w.Link().PortString(), "Serial   COM1:");
+  EXPECT_FALSE(w.Link().IsOpen());
+  EXPECT_FALSE(console.SlaveLine().raw) << "the console was opened";
+  w.hide();
 }

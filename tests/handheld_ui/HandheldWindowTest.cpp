@@ -377,15 +377,19 @@ TEST(HandheldWindow, PulledPortIsSaidOnceAndClaimsNoFix) {
 TEST(HandheldWindow, PortSettingConnectsKeepsOrSwitchesThePort) {
   testutil::PtyPair first;
   testutil::PtyPair second;
-  testutil::WindowFixture f;
+  testutil::TempDir dev;  // the device folder, where ttyUSB7 is not
+  const std::string unplugged = "pl2303   ttyUSB7";
+  const SettingsRecord stored = testutil::RecordFor(unplugged, 9600, psAutoScan);
+  testutil::WindowFixture f(&stored, [&dev](HandheldWindowOptions& options) { options.devRoot = dev.path().string(); });
   HandheldWindow& w = *f.window;
   f.ports = {"pty   " + first.Path(), "pty   " + second.Path()};
   {
-    PortSettingDialog d(w.PortEntries(), w.Link().PortString(), w.Link().PortBaudRate(), w.Link().CurrentProtocol());
-    // "Serial   COM1:" is not in the machine's list: it is offered below it.
+    PortSettingDialog d(w.PortEntries(), w.Link().PortString(), w.Link().PortBaudRate(), w.Link().CurrentProtocol(),
+                        nullptr, dev.path().string());
+    // An adapter unplugged for the moment is not in the machine's list: it is offered below it.
     EXPECT_EQ(d.PortList()->count(), 3);
     EXPECT_EQ(d.PortList()->currentIndex(), 2);
-    EXPECT_EQ(d.PortList()->currentText(), "Serial   COM1:");
+    EXPECT_EQ(d.PortList()->currentText().toStdString(), unplugged);
     EXPECT_EQ(d.BaudList()->itemText(0), "4800");
     EXPECT_EQ(d.BaudList()->itemText(4), "57600");
     EXPECT_EQ(d.BaudList()->currentText(), "9600");
@@ -396,7 +400,7 @@ TEST(HandheldWindow, PortSettingConnectsKeepsOrSwitchesThePort) {
     PortSettingDialog::Result r = d.Choice();
     EXPECT_FALSE(r.portChosen);
     PortSettingDialog::Apply(r, w);
-    EXPECT_EQ(w.Link().PortString(), "Serial   COM1:");
+    EXPECT_EQ(w.Link().PortString(), unplugged);
     EXPECT_EQ(w.Link().CurrentProtocol(), psAutoScan);
     EXPECT_FALSE(w.Link().IsOpen());
     EXPECT_EQ(f.messages,

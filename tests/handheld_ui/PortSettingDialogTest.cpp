@@ -109,6 +109,45 @@ TEST(PortSettingDialog, APortTheListLacksStaysAChoiceAndOkAppliesRateAndProtocol
   w.hide();
 }
 
+// The port text names a port the list lacks: it stays a choice when Connect could open it (a
+// pseudo-terminal, an adapter unplugged for the moment), and is none when Connect would refuse it
+// in any case: the system console, or a file that is no serial line.
+TEST(PortSettingDialog, APortTheListLacksIsAChoiceUnlessConnectWouldRefuseIt) {
+  testutil::PtyPair console;
+  testutil::PtyPair pty;
+  testutil::PortTree tree;
+  tree.AddConsoleUart("ttyS0", console);
+  tree.AddPort("ttyUSB0", "usb1/1-1/1-1:1.0/ttyUSB0", "usb-serial/pl2303", "");
+  testutil::TempDir dir;
+  testutil::WriteFile(dir / "plain", "");
+  const std::vector<std::string> entries = {"pl2303   ttyUSB0"};
+  const struct {
+    std::string portText;
+    bool offered;
+  } cases[] = {
+      {"pty   " + pty.Path(), true},
+      {"pl2303   ttyUSB7", true},
+      {"Serial   COM1:", false},
+      {"serial   ttyS0", false},
+      {"null   /dev/null", false},
+      {"tty   /dev/tty", false},
+      {"file   " + dir / "plain", false},
+      {"folder   " + dir.path().string(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.portText);
+    PortSettingDialog d(entries, c.portText, 9600, psNMEA, nullptr, tree.Dev(), tree.Sys());
+    ASSERT_EQ(d.PortList()->count(), c.offered ? 2 : 1);
+    EXPECT_EQ(d.PortList()->currentIndex(), c.offered ? 1 : -1);
+    const PortSettingDialog::Result r = d.Choice();
+    EXPECT_EQ(r.portChosen, c.offered);
+    if (c.offered) {
+      EXPECT_EQ(r.port, c.portText);
+    }
+  }
+  EXPECT_FALSE(console.SlaveLine().raw) << "the console was opened";
+}
+
 TEST(PortSettingDialog, BluetoothPortsAreListed) {
   testutil::PortTree tree;
   tree.AddPort("ttyS0", "pnp0/00:04", "pnp/serial", "4");

@@ -113,39 +113,6 @@ TEST(PortList, MissingTreesGiveAnEmptyList) {
   EXPECT_TRUE(empty.List().empty());
 }
 
-TEST(PortList, APortIsPresentWhenItIsThereAndNeitherAnEmptyUartNorTheConsoleByAnyName) {
-  PortTree tree;
-  TempDir elsewhere;
-  tree.AddPort("ttyS0", "pnp0/00:04", "pnp/serial", "4");
-  tree.AddPort("ttyS1", "platform/serial8250", "platform/serial8250", "0");
-  tree.AddPort("ttyS2", "pnp0/00:05", "pnp/serial", "4");
-  tree.SetConsole("tty0 ttyS2");
-  testutil::WriteFile(tree.Dev("ttyUSB0"), "");  // a node sysfs does not describe
-  tree.AddById("usb-empty-uart", "ttyS1");
-  tree.AddById("usb-console", "ttyS2");
-  tree.AddById("usb-uart", "ttyS0");
-  std::filesystem::create_symlink(tree.Dev("ttyS1"), elsewhere / "gps");
-  testutil::WriteFile(elsewhere / "pts-7", "");  // a pseudo-terminal's stand-in, outside the device folder
-  const struct {
-    std::string path;
-    bool present;
-  } cases[] = {
-      {tree.Dev("ttyS0"), true},
-      {tree.Dev("ttyUSB0"), true},
-      {tree.Dev("serial/by-id/usb-uart"), true},
-      {elsewhere / "pts-7", true},
-      {tree.Dev("ttyS1"), false},
-      {tree.Dev("serial/by-id/usb-empty-uart"), false},
-      {elsewhere / "gps", false},
-      {tree.Dev("ttyS2"), false},
-      {tree.Dev("serial/by-id/usb-console"), false},
-      {tree.Dev("console"), false},
-      {tree.Dev("ttyS9"), false},
-      {"", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(PortPresent(c.path, tree.Sys(), tree.Dev()), c.present) << c.path;
-}
-
 TEST(PortList, NaturalOrderOfNames) {
   std::vector<std::string> names = {"ttyUSB10", "ttyS10", "ttyS2", "ttyUSB0", "ttyACM0", "ttyS0", "ttyS02", "ttyAMA1"};
   std::sort(names.begin(), names.end(), PortNameLess);

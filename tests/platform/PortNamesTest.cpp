@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -87,11 +88,16 @@ TEST(PortNames, AvailabilityAndItsReasons) {
   PortAvailability free = CheckPortAvailable(pty.Path());
   EXPECT_TRUE(free.available) << free.reason;
 
+  // On a pseudo-terminal the refusal may also come from a flag that another program set on the tty
+  // and that outlives it while the other end stays open; the reason allows for both.
   TtyDevice holder;
   ASSERT_EQ(holder.Open(pty.Path()), 0);
   PortAvailability busy = CheckPortAvailable(pty.Path());
   EXPECT_FALSE(busy.available);
-  EXPECT_EQ(busy.reason, pty.Path() + ": the port is in use by another program");
+  EXPECT_EQ(busy.error, EBUSY);
+  EXPECT_EQ(busy.reason, pty.Path() +
+                             ": the port is in use by another program, or one that ended without closing it left it"
+                             " locked; a pseudo-terminal stays locked until the program at its other end is restarted");
   holder.Close();
   EXPECT_TRUE(CheckPortAvailable(pty.Path()).available) << "free again after the holder closed";
 
@@ -107,16 +113,102 @@ TEST(PortNames, AvailabilityAndItsReasons) {
   PortAvailability notTty = CheckPortAvailable("/dev/null");
   EXPECT_FALSE(notTty.available);
   EXPECT_EQ(notTty.reason, "/dev/null: this is not a serial port");
+}
 
-  // A file that is there with nothing behind it (as /dev/tty is to a program without a terminal).
+// What can never carry a receiver is refused before it is opened, with the reason the open would
+// give; a port that is not there is left to the open, which says so.
+TEST(PortNames, WhatCanNeverCarryAReceiverIsRefusedWithoutBeingOpened) {
+  // Each UART's node leads to a pty in a console's cooked mode, so that opening it would show.
+  testutil::PtyPair console;
+  testutil::PtyPair emptySlot;
+  testutil::PtyPair line;
+  testutil::PortTree tree;
+  tree.AddConsoleUart("ttyS0", console);
+  tree.AddPort("ttyS1", "platform/serial8250", "platform/serial8250", "0");
+  tree.LinkNode("ttyS1", emptySlot.Path());
+  emptySlot.MakeCooked();
   testutil::TempDir dir;
-  const std::string socketPath = dir / "receiver";
-  testutil::UnixSocket socket(socketPath, false);
+  testutil::WriteFile(dir / "plain", "");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  testutil::UnixSocket socket(dir / "socket", false);
   ASSERT_GE(socket.Fd(), 0) << socket.Error();
-  PortAvailability nothingBehind = CheckPortAvailable(socketPath);
-  EXPECT_FALSE(nothingBehind.available);
-  EXPECT_EQ(nothingBehind.error, ENXIO);
-  EXPECT_EQ(nothingBehind.reason, socketPath + ": the device file is there, but no device is behind it");
+  const std::string notSerial = ": this is not a serial port";
+  const struct {
+    std::string path;
+    bool allowed;
+    int error;
+    std::string reason;
+  } cases[] = {
+      {tree.Dev("ttyS0"), false, EBUSY,
+       tree.Dev("ttyS0") + ": this port is the system console; it is not opened for a receiver"},
+      {tree.Dev("ttyS1"), false, EIO, tree.Dev("ttyS1") + ": no serial port hardware answers here"},
+      {dir / "plain", false, ENOTTY, dir / "plain" + notSerial},
+      {dir / "pipe", false, ENOTTY, dir / "pipe" + notSerial},
+      {dir / "socket", false, ENOTTY, dir / "socket" + notSerial},
+      {dir.path().string(), false, ENOTTY, dir.path().string() + notSerial},
+      {"/dev/null", false, ENOTTY, "/dev/null" + notSerial},
+      {"/dev/tty", false, ENOTTY, "/dev/tty" + notSerial},
+      {"/dev/ptmx", false, ENOTTY, "/dev/ptmx" + notSerial},
+      {line.Path(), true, 0, ""},
+      {tree.Dev("ttyUSB7"), true, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const PortAvailability allowed = CheckPortAllowed(c.path, tree.Sys(), tree.Dev());
+    EXPECT_EQ(allowed.available, c.allowed) << c.path;
+    EXPECT_EQ(allowed.error, c.error) << c.path;
+    EXPECT_EQ(allowed.reason, c.reason) << c.path;
+  }
+  EXPECT_FALSE(console.SlaveLine().raw) << "the console was opened";
+  EXPECT_FALSE(emptySlot.SlaveLine().raw) << "the empty UART slot was opened";
+}
+
+// Present, for the start scripts, is what the programs would open: a serial line that is there and
+// that they do not refuse, by whatever name the settings give it.
+TEST(PortNames, APortIsPresentWhenItIsThereAndALineTheProgramsWouldOpen) {
+  testutil::PortTree tree;
+  testutil::TempDir elsewhere;
+  testutil::PtyPair uart;
+  testutil::PtyPair emptySlot;
+  testutil::PtyPair console;
+  testutil::PtyPair adapter;
+  testutil::PtyPair pty;
+  tree.AddPort("ttyS0", "pnp0/00:04", "pnp/serial", "4");
+  tree.LinkNode("ttyS0", uart.Path());
+  tree.AddPort("ttyS1", "platform/serial8250", "platform/serial8250", "0");
+  tree.LinkNode("ttyS1", emptySlot.Path());
+  tree.AddPort("ttyS2", "pnp0/00:05", "pnp/serial", "4");
+  tree.LinkNode("ttyS2", console.Path());
+  tree.SetConsole("tty0 ttyS2");
+  tree.LinkNode("ttyUSB0", adapter.Path());  // a node sysfs does not describe
+  tree.AddById("usb-empty-uart", "ttyS1");
+  tree.AddById("usb-console", "ttyS2");
+  tree.AddById("usb-uart", "ttyS0");
+  std::filesystem::create_symlink(tree.Dev("ttyS1"), elsewhere / "gps");
+  testutil::WriteFile(elsewhere / "plain", "");
+  ASSERT_EQ(mkfifo((elsewhere / "pipe").c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    bool present;
+  } cases[] = {
+      {tree.Dev("ttyS0"), true},
+      {tree.Dev("ttyUSB0"), true},
+      {tree.Dev("serial/by-id/usb-uart"), true},
+      {pty.Path(), true},
+      {tree.Dev("ttyS1"), false},
+      {tree.Dev("serial/by-id/usb-empty-uart"), false},
+      {elsewhere / "gps", false},
+      {tree.Dev("ttyS2"), false},
+      {tree.Dev("serial/by-id/usb-console"), false},
+      {tree.Dev("console"), false},
+      {tree.Dev("ttyS9"), false},
+      {elsewhere / "plain", false},
+      {elsewhere / "pipe", false},
+      {elsewhere.path().string(), false},
+      {"/dev/null", false},
+      {"/dev/tty", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PortPresent(c.path, tree.Sys(), tree.Dev()), c.present) << c.path;
 }
 
 TEST(PortNames, TheSystemConsoleIsRefusedWithoutBeingOpened) {

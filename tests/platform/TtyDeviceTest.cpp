@@ -1,14 +1,23 @@
 // The Linux tty device on pseudo-terminals, used the way a program's serial link uses it.
 #include "platform/TtyDevice.h"
 
+#include "common/OtherUser.h"
 #include "common/PtyPair.h"
 #include "platform/WakeEvent.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -156,11 +165,102 @@ TEST(TtyDevice, SecondOpenIsRefusedUntilTheFirstCloses) {
   PtyPair pty;
   TtyDevice first, second;
   ASSERT_EQ(first.Open(pty.Path()), 0);
-  // In use, for root (whom only the lock stops) as for any other user (whom the exclusive flag
-  // stops first).
+  // In use, for root as for any other user: the lock refuses both.
   EXPECT_EQ(second.Open(pty.Path()), EBUSY);
   first.Close();
   EXPECT_EQ(second.Open(pty.Path()), 0);
+}
+
+// How the program that holds a port ends.
+enum class HolderEnd { Close, ExitWithoutClose, Kill };
+
+// Another program that holds a port: a child process that opens it as the programs do, and keeps it
+// until it is told how to end.
+class PortHolder {
+ public:
+  explicit PortHolder(const std::string& path) {
+    int opened[2];
+    int told[2];
+    if (pipe2(opened, O_CLOEXEC) != 0 || pipe2(told, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      TtyDevice device;
+      const int error = device.Open(path);
+      (void)!write(opened[1], &error, sizeof error);
+      char how = 0;
+      while (read(told[0], &how, 1) < 0 && errno == EINTR) {
+      }
+      if (how == 'c') device.Close();
+      _exit(0);  // the device's descriptor goes with the process, closed or not
+    }
+    close(opened[1]);
+    close(told[0]);
+    tell_ = told[1];
+    if (read(opened[0], &openError_, sizeof openError_) != sizeof openError_) openError_ = -1;
+    close(opened[0]);
+  }
+  ~PortHolder() {
+    if (pid_ > 0) End(HolderEnd::Kill);
+    if (tell_ >= 0) close(tell_);
+  }
+
+  int OpenError() const { return openError_; }
+
+  // Makes the holder end so, and waits until it is gone.
+  void End(HolderEnd how) {
+    if (how == HolderEnd::Kill) kill(pid_, SIGKILL);
+    const char word = how == HolderEnd::Close ? 'c' : 'x';
+    if (how != HolderEnd::Kill) (void)!write(tell_, &word, 1);
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int tell_ = -1;
+  int openError_ = -1;
+};
+
+// What a user without privileges meets opening `path` as the programs do: "" when it is `expected`.
+std::string UnprivilegedOpen(const std::string& path, int expected) {
+  return testutil::AsUnprivilegedUser([&]() -> std::string {
+    TtyDevice device;
+    const int error = device.Open(path);
+    return error == expected ? "" : std::string("the open gave ") + (error ? std::strerror(error) : "success");
+  });
+}
+
+// The claim on a port lives exactly as long as the program that holds it, however it ends. Here
+// the port is a pseudo-terminal whose other end stays open, as socat keeps it: its tty outlives
+// every holder, and so would a mark left on the tty rather than on the holder's open file.
+TEST(TtyDevice, TheClaimOnAPortEndsWithItsHolderHoweverItEnds) {
+  const struct {
+    const char* name;
+    HolderEnd end;
+  } cases[] = {
+      {"the holder closes the port", HolderEnd::Close},
+      {"the holder exits without closing it", HolderEnd::ExitWithoutClose},
+      {"the holder is killed (SIGKILL)", HolderEnd::Kill},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyPair pty;
+    // Open to a user without privileges too, whom the kernel's exclusive flag would keep out.
+    ASSERT_EQ(chmod(pty.Path().c_str(), 0666), 0) << std::strerror(errno);
+    PortHolder holder(pty.Path());
+    ASSERT_EQ(holder.OpenError(), 0);
+
+    // While the holder lives no one else gets the port: not this process, root or not, and not a
+    // user without privileges.
+    TtyDevice next;
+    EXPECT_EQ(next.Open(pty.Path()), EBUSY);
+    EXPECT_EQ(UnprivilegedOpen(pty.Path(), EBUSY), "");
+
+    holder.End(c.end);
+    EXPECT_EQ(UnprivilegedOpen(pty.Path(), 0), "");
+    EXPECT_EQ(next.Open(pty.Path()), 0);
+  }
 }
 
 TEST(TtyDevice, AWriteThatCannotFinishFailsInsteadOfGoingOutShort) {

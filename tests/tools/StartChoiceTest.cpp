@@ -3,6 +3,7 @@
 // the settings name when it is present, else a USB, ACM or Bluetooth port, else the demonstration;
 // --receiver and --demo choose either way. The line the script prints names the other choice. The
 // script asks tools/start_choice, which answers with the programs' own readers and port rules.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -101,8 +102,9 @@ TEST(StartChoice, TheReceiverWhenOneIsFoundTheDemonstrationOtherwiseAndTheSwitch
        "receiver", [&pty](const testutil::PortTree&) { return pty.Path(); }, "Receiver: Trelvisor starts connected to"},
       {"the settings name COM3 and ttyS2 has a UART",
        "Trelvisor", {},
-       [](testutil::PortTree& tree, const std::string& settings) {
+       [&pty](testutil::PortTree& tree, const std::string& settings) {
          tree.AddPort("ttyS2", "pnp0/00:05", "pnp/serial", "4");
+         tree.LinkNode("ttyS2", pty.Path());
          testutil::WriteFile(settings, Ini("COM3"));
        },
        "receiver", [](const testutil::PortTree& tree) { return tree.Dev("ttyS2"); }, "ttyS2"},
@@ -131,9 +133,9 @@ TEST(StartChoice, TheReceiverWhenOneIsFoundTheDemonstrationOtherwiseAndTheSwitch
        "receiver", none, "ttyUSB1 is present"},
       {"the settings name a path of the shell's own characters: it is only data",
        "Trelvisor", {},
-       [](testutil::PortTree& tree, const std::string& settings) {
+       [&pty](testutil::PortTree& tree, const std::string& settings) {
          const std::string odd = tree.Dev("gps $(touch ran) `touch ran` ';touch ran;' \"x\" *");
-         testutil::WriteFile(odd, "");
+         std::filesystem::create_symlink(pty.Path(), odd);
          testutil::WriteFile(settings, Ini(odd));
        },
        "receiver", [](const testutil::PortTree& tree) { return tree.Dev("gps $(touch ran) `touch ran` ';touch ran;' \"x\" *"); },
@@ -144,8 +146,9 @@ TEST(StartChoice, TheReceiverWhenOneIsFoundTheDemonstrationOtherwiseAndTheSwitch
        "receiver", [&pty](const testutil::PortTree&) { return pty.Path(); }, "Receiver: Pelmarine starts connected to"},
       {"Pelmarine's data file names COM2: and ttyS1 has a UART",
        "Pelmarine", {},
-       [](testutil::PortTree& tree, const std::string& settings) {
+       [&pty](testutil::PortTree& tree, const std::string& settings) {
          tree.AddPort("ttyS1", "pnp0/00:06", "pnp/serial", "4");
+         tree.LinkNode("ttyS1", pty.Path());
          WriteDataFile(settings, "Serial   COM2:");
        },
        "receiver", [](const testutil::PortTree& tree) { return tree.Dev("ttyS1"); }, "ttyS1"},
@@ -163,6 +166,28 @@ TEST(StartChoice, TheReceiverWhenOneIsFoundTheDemonstrationOtherwiseAndTheSwitch
        [&pty](testutil::PortTree& tree, const std::string& settings) {
          tree.AddConsoleUart("ttyS0", pty);
          WriteDataFile(settings, "Serial   COM1:");
+       },
+       "demo", none, "no receiver found"},
+      {"nothing: the settings name /dev/null",
+       "Trelvisor", {},
+       [](testutil::PortTree&, const std::string& settings) { testutil::WriteFile(settings, Ini("/dev/null")); },
+       "demo", none, "no receiver found"},
+      {"nothing: the settings name a pipe",
+       "Trelvisor", {},
+       [](testutil::PortTree& tree, const std::string& settings) {
+         ASSERT_EQ(mkfifo(tree.Dev("gps").c_str(), 0600), 0);
+         testutil::WriteFile(settings, Ini(tree.Dev("gps")));
+       },
+       "demo", none, "no receiver found"},
+      {"nothing: the settings name a folder",
+       "Trelvisor", {},
+       [](testutil::PortTree& tree, const std::string& settings) { testutil::WriteFile(settings, Ini(tree.Dev())); },
+       "demo", none, "no receiver found"},
+      {"nothing: Pelmarine's data file names a plain file",
+       "Pelmarine", {},
+       [](testutil::PortTree& tree, const std::string& settings) {
+         testutil::WriteFile(tree.Dev("ttyUSB0"), "$GPGGA,,,,,,0,00,,,M,,M,,*66\r\n");
+         WriteDataFile(settings, "pl2303   ttyUSB0");
        },
        "demo", none, "no receiver found"},
       {"nothing: Pelmarine's data file names a port that is not there",
@@ -231,8 +256,10 @@ std::vector<std::string> Fields(const std::string& output) {
 // ttyS0 to ttyS255; a number past them is none of them, which Trelvisor's port reads as COM1 and
 // Pelmarine's data file as its own "Serial   COM1:".
 TEST(StartChoice, TheSettingsNameTheDeviceTheProgramOpensUpToCom256) {
+  testutil::PtyPair uart;
   testutil::PortTree tree;
   tree.AddPort("ttyS255", "pnp0/00:ff", "pnp/serial", "4");
+  tree.LinkNode("ttyS255", uart.Path());
   const std::string ttyS0 = tree.Dev("ttyS0");
   const std::string ttyS6 = tree.Dev("ttyS6");
   const std::string ttyS255 = tree.Dev("ttyS255");
@@ -268,6 +295,42 @@ TEST(StartChoice, TheSettingsNameTheDeviceTheProgramOpensUpToCom256) {
         RunTool({c.program, dir / "Program", "--settings", file, "--dev", tree.Dev(), "--sys", tree.Sys()});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(Fields(run.output), (std::vector<std::string>{file, c.named, c.present, ""}));
+  }
+}
+
+// A port is present only when it is a line the programs would open: a serial port or a
+// pseudo-terminal that is there. Any other file the settings name is not, whatever either program's
+// settings call it.
+TEST(StartChoice, OnlyASerialLineThatIsThereIsPresent) {
+  testutil::PtyPair pty;
+  testutil::TempDir dir;
+  const std::string dev = dir / "dev";
+  testutil::WriteFile(dev + "/plain", "");
+  ASSERT_EQ(mkfifo((dev + "/pipe").c_str(), 0600), 0);
+  std::filesystem::create_directories(dev + "/folder");
+  // Each device by its path; Pelmarine's short port text names one in the device folder by its name.
+  const struct {
+    std::string device;
+    const char* present;
+  } cases[] = {
+      {pty.Path(), "yes"}, {"/dev/null", "no"}, {"pipe", "no"},      {"folder", "no"},
+      {"plain", "no"},     {"/dev/tty", "no"},  {"/dev/ptmx", "no"}, {"gone", "no"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = c.device.front() == '/' ? c.device : dev + "/" + c.device;
+    for (const char* program : {"trelvisor", "pelmarine"}) {
+      SCOPED_TRACE(std::string(program) + " " + path);
+      const std::string file = dir / "settings";
+      if (std::string(program) == "trelvisor") {
+        testutil::WriteFile(file, Ini(path));
+      } else {
+        WriteDataFile(file, "port   " + c.device);
+      }
+      const testutil::ShellRun run =
+          RunTool({program, dir / "Program", "--settings", file, "--dev", dev, "--sys", dir / "sys"});
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_EQ(Fields(run.output), (std::vector<std::string>{file, path, c.present, ""}));
+    }
   }
 }
 
