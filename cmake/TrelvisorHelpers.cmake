@@ -22,7 +22,8 @@ endfunction()
 # more than most cases. GoogleTest deals the cases out to the parts in turn (its sharding), so the
 # slow cases of a program land in different parts and CTest runs the parts side by side. A failing
 # part shows its whole output, in which GoogleTest names each failed case; a part that ends in a
-# crash also names the cases after it that never ran (scripts/test-part.sh runs each part). One case
+# crash also names the case during which it crashed and the cases after it that never ran
+# (scripts/test-part.sh runs each part); scripts/test.sh ends by naming them all. One case
 # alone runs as `build/test/tests/<program> --gtest_filter=Suite.Case`.
 function(trelvisor_test name dir)
   cmake_parse_arguments(PARSE_ARGV 2 _t "" "PARTS" "")

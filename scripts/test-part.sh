@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one part of a GoogleTest program (GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX in the environment
-# pick the part) and, when the part ends without having started all of its cases, names each case
-# that did not run on a line "[ NOT RUN  ] Suite.Case", after the case during which it ended.
+# pick the part) and, when the part ends in the middle of a case or before it has started all of its
+# cases, names the case during which it ended, then each case that did not run on a line
+# "[ NOT RUN  ] Suite.Case".
 #
 #   scripts/test-part.sh PROGRAM [ARGUMENT ...]
 #
@@ -48,21 +49,26 @@ cases=$(awk -v total="${GTEST_TOTAL_SHARDS:-1}" -v part="${GTEST_SHARD_INDEX:-0}
 
 # "[ RUN      ] Suite.Case" opens each case that started; one of the closing lines ends it.
 started=$(sed -n 's/^\[ RUN      \] //p' "$output")
-finished=$(sed -n -E 's/^\[ +(OK|FAILED|SKIPPED) +\] ([^ ]+).*/\2/p' "$output")
+# A failed case of a parameterized test is named with ", where GetParam() = ..." after it.
+finished=$(sed -n -E 's/^\[ +(OK|FAILED|SKIPPED) +\] ([^ ,]+).*/\2/p' "$output")
 not_run=$(comm -23 <(sort <<<"$cases") <(sort <<<"$started"))
 unfinished=$(comm -23 <(sort <<<"$started") <(sort <<<"$finished") | grep . || true)
 
-if [ -n "$not_run" ]; then
+# A case that started and never ended is the one during which the part ended; it is named even when
+# it was the part's last.
+if [ -n "$not_run" ] || [ -n "$unfinished" ]; then
   echo
   how="exit code $status"
   [ "$status" -gt 128 ] && how="signal $((status - 128)) (exit code $status)"
-  if [ -n "$unfinished" ]; then
-    echo "This part ended by $how during $(paste -sd ' ' <<<"$unfinished"); $(grep -c . <<<"$not_run") of its cases did not run:"
+  ended="This part ended by $how"
+  [ -n "$unfinished" ] && ended+=" during $(paste -sd ' ' <<<"$unfinished")"
+  if [ -n "$not_run" ]; then
+    echo "$ended; $(grep -c . <<<"$not_run") of its cases did not run:"
+    # In the order the part would have run them.
+    grep -Fxf <(echo "$not_run") <<<"$cases" | sed 's/^/[ NOT RUN  ] /'
   else
-    echo "This part ended by $how; $(grep -c . <<<"$not_run") of its cases did not run:"
+    echo "$ended."
   fi
-  # In the order the part would have run them.
-  grep -Fxf <(echo "$not_run") <<<"$cases" | sed 's/^/[ NOT RUN  ] /'
   [ "$status" -eq 0 ] && exit 1
 fi
 exit "$status"

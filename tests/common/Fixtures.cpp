@@ -9,6 +9,10 @@ namespace testutil {
 
 std::string FixturesDir() {
   if (const char* env = std::getenv("TRELVISOR_FIXTURES"); env && *env) return env;
+  return ProjectFixturesDir();
+}
+
+std::string ProjectFixturesDir() {
   // The captures sit in a "shared" folder beside the checkout; a checkout made as a git worktree
   // sits one level deeper, so look up the parents of the source folder for the first one.
   namespace fs = std::filesystem;
@@ -19,6 +23,13 @@ std::string FixturesDir() {
     if (dir == dir.parent_path()) break;
   }
   return TRELVISOR_FIXTURES_DIR;
+}
+
+bool FixturesAreTheProjects() {
+  // The variable may name the project's folder itself, by another path.
+  std::error_code ec;
+  return FixturesDir() == ProjectFixturesDir() ||
+         std::filesystem::equivalent(FixturesDir(), ProjectFixturesDir(), ec);
 }
 
 std::optional<std::vector<uint8_t>> ReadFixture(const std::string& name) {

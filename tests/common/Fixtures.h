@@ -10,8 +10,16 @@
 
 namespace testutil {
 
-// Folder of the captures: $TRELVISOR_FIXTURES when set, else the shared folder beside the checkout.
+// Folder of the captures: $TRELVISOR_FIXTURES when set, else the project's own.
 std::string FixturesDir();
+
+// The project's own captures: the shared folder beside the checkout. Each of them has its decoding
+// kept under tests/golden.
+std::string ProjectFixturesDir();
+
+// True when the captures are the project's own; false when TRELVISOR_FIXTURES names another folder,
+// such as one of the user's own captures.
+bool FixturesAreTheProjects();
 
 // The capture's bytes, or nothing when the file cannot be read.
 std::optional<std::vector<uint8_t>> ReadFixture(const std::string& name);

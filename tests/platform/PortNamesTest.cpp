@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -248,33 +248,44 @@ TEST(PortNames, TheSystemConsoleIsRefusedWithoutBeingOpened) {
 
 // An open refused for its permissions: the reason names the group to join only where joining it
 // would help.
-TEST(PortNames, DeniedAccessSaysWhatWouldHelp) {
+struct DeniedCase {
+  const char* name;
+  mode_t mode;
+  std::string reason;
+};
+
+void ExpectDeniedReasons(const std::string& path, const std::vector<DeniedCase>& cases) {
+  for (const DeniedCase& c : cases) {
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(PortOpenFailureReason(path, EACCES), c.reason) << c.name;
+  }
+}
+
+TEST(PortNames, DeniedAccessToAPortNoOneMayUseSaysSo) {
   testutil::TempDir dir;
   const std::string path = dir / "ttyS9";
   testutil::WriteFile(path, "");
   const std::string denied = path + ": access denied";
+  ExpectDeniedReasons(path, {
+      {"no one may use it", 0000, denied + "; the port's permissions allow no one to use it"},
+      {"read only for all", 0444, denied + "; the port's permissions allow no one to use it"},
+  });
+}
+
+// The port belongs to 'dialout', a group the user is not in.
+TEST(PortNames, DeniedAccessToAGroupsPortNamesTheGroupOnlyWhereJoiningItHelps) {
+  testutil::TempDir dir;
+  const std::string path = dir / "ttyS9";
+  testutil::WriteFile(path, "");
   const group* dialout = getgrnam("dialout");
-  const bool canUseDialout = dialout && !InGroup(dialout->gr_gid) && chown(path.c_str(), static_cast<uid_t>(-1), dialout->gr_gid) == 0;
-  struct Case {
-    const char* name;
-    mode_t mode;
-    bool needsDialout;  // the file belongs to 'dialout', a group the user is not in
-    std::string reason;
-  } cases[] = {
-      {"no one may use it", 0000, false, denied + "; the port's permissions allow no one to use it"},
-      {"read only for all", 0444, false, denied + "; the port's permissions allow no one to use it"},
-      {"the group may", 0660, true,
+  if (!dialout || InGroup(dialout->gr_gid) || chown(path.c_str(), static_cast<uid_t>(-1), dialout->gr_gid) != 0)
+    GTEST_SKIP() << "no group 'dialout' that the user is outside of and may give a file to";
+  const std::string denied = path + ": access denied";
+  ExpectDeniedReasons(path, {
+      {"the group may", 0660,
        denied + "; the user is not in the group 'dialout' (add the user to it and log in again)"},
-      {"only its owner may", 0600, true, denied},
-  };
-  for (const Case& c : cases) {
-    if (c.needsDialout && !canUseDialout) {
-      std::printf("[ SKIPPED  ] %s: no group 'dialout' that the user is outside of and may give the file to\n", c.name);
-      continue;
-    }
-    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
-    EXPECT_EQ(PortOpenFailureReason(path, EACCES), c.reason) << c.name;
-  }
+      {"only its owner may", 0600, denied},
+  });
 }
 
 // What both programs say when a port that was open goes away.

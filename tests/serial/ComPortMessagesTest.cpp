@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,9 +32,6 @@ struct Line {
     port.OnDeviceLost = [this](TObject*, const EComPort& error) { lost = error.what(); };
   }
 };
-
-// What a case returns where this machine cannot produce the failure.
-const std::string kCannotShow = "(cannot be shown here)";
 
 // The message of the port's error that `f` raises; nullopt when it raises none.
 std::optional<std::string> MessageOf(const std::function<void()>& f) {
@@ -104,24 +100,19 @@ TEST(ComPortMessages, WhatTheUserReadsWhenTheLineFails) {
          return MessageOf([&] { l.port.SetConnected(true); });
        },
        "SetCommState function failed (Invalid argument)"},
-      {"open without permission",
-       [](Line& l) -> std::optional<std::string> {
-         testutil::InaccessiblePath denied(l.pty.Path());
-         if (!denied.Holds()) return kCannotShow;
-         return MessageOf([&] { l.port.SetConnected(true); });
-       },
-       "Unable to open com port (Permission denied)"},
   };
   for (const Case& c : cases) {
     Line line;
-    const std::optional<std::string> message = c.provoke(line);
-    if (message == kCannotShow) {
-      std::printf("[ SKIPPED  ] %s: this user cannot be kept out of the port\n", c.name);
-      continue;
-    }
-    EXPECT_EQ(message, c.message) << c.name;
+    EXPECT_EQ(c.provoke(line), c.message) << c.name;
     line.port.SetConnected(false);
   }
+}
+
+TEST(ComPortMessages, WhatTheUserReadsWhenAnOpenIsRefusedForPermission) {
+  Line line;
+  testutil::InaccessiblePath denied(line.pty.Path());
+  if (!denied.Holds()) GTEST_SKIP() << "this user cannot be kept out of the port";
+  EXPECT_EQ(MessageOf([&] { line.port.SetConnected(true); }), "Unable to open com port (Permission denied)");
 }
 
 }  // namespace

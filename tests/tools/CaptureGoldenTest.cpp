@@ -3,6 +3,7 @@
 // rewritten (scripts/regen-golden.sh).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -59,8 +60,13 @@ TEST(CaptureGolden, EveryCaptureDecodesAsKept) {
   if (!FixturesPresent()) GTEST_SKIP() << "no captures: " << testutil::FixturesDir() << " is absent";
   const std::vector<GoldenCase> cases = Manifest();
   ASSERT_FALSE(cases.empty()) << "no captures listed in " << TRELVISOR_GOLDEN_DIR << "/captures.txt";
+  std::vector<std::string> absent;  // from a folder of the user's own, which need not hold them
   for (const GoldenCase& c : cases) {
     const std::string capture = testutil::FixturesDir() + "/" + c.capture;
+    if (!testutil::FixturesAreTheProjects() && !fs::exists(capture)) {
+      absent.push_back(c.capture);
+      continue;
+    }
     const std::string stem = fs::path(c.capture).stem().string();
     for (const bool handheld : {false, true}) {
       std::vector<std::string> args{"--" + c.protocol};
@@ -80,19 +86,50 @@ TEST(CaptureGolden, EveryCaptureDecodesAsKept) {
                          "scripts/regen-golden.sh and review the diff.";
     }
   }
+  if (!absent.empty()) {
+    std::string names;
+    for (const std::string& name : absent) names += (names.empty() ? "" : ", ") + name;
+    GTEST_SKIP() << testutil::FixturesDir() << " (TRELVISOR_FIXTURES) lacks the listed captures " << names;
+  }
 }
 
-// A capture added to the shared folder gets kept outputs too.
-TEST(CaptureGolden, EverySharedCaptureIsListed) {
+// A capture of the project's own folder without kept outputs was added by mistake. A folder of the
+// user's own may hold any captures: each one the list lacks is decoded as SiRF and as NMEA, by both
+// programs' decoders, which must end cleanly; a line "[ NO GOLDEN ] capture" then names it for the
+// summary of scripts/test.sh, since its decoding is compared with nothing.
+TEST(CaptureGolden, ACaptureTheListLacksIsAMistakeInTheProjectsFolderAndDecodesCleanlyInAUsers) {
   if (!FixturesPresent()) GTEST_SKIP() << "no captures: " << testutil::FixturesDir() << " is absent";
   std::set<std::string> listed;
   for (const GoldenCase& c : Manifest()) listed.insert(c.capture);
+  std::set<std::string> unlisted;
   for (const auto& entry : fs::directory_iterator(testutil::FixturesDir())) {
     const std::string name = entry.path().filename().string();
-    if (entry.path().extension() != ".log") continue;
-    EXPECT_TRUE(listed.count(name)) << name << " is not in " << TRELVISOR_GOLDEN_DIR
-                                    << "/captures.txt: add it with its protocol and run "
-                                       "scripts/regen-golden.sh";
+    if (entry.path().extension() == ".log" && !listed.count(name)) unlisted.insert(name);
+  }
+  if (testutil::FixturesAreTheProjects()) {
+    for (const std::string& name : unlisted)
+      ADD_FAILURE() << name << " is not in " << TRELVISOR_GOLDEN_DIR
+                    << "/captures.txt: add it with its protocol and run scripts/regen-golden.sh";
+    return;
+  }
+  for (const std::string& name : unlisted) {
+    const std::string capture = testutil::FixturesDir() + "/" + name;
+    bool clean = true;
+    for (const char* protocol : {"--sirf", "--nmea"}) {
+      for (const bool handheld : {false, true}) {
+        std::vector<std::string> args{protocol};
+        if (handheld) args.push_back("--handheld");
+        args.push_back(capture);
+        const testutil::ToolRun run = testutil::RunCaptureDecode(args, "/dev/null");
+        // A sanitizer's report goes to the error output, whatever the exit code.
+        if (run.exitCode != 0 || !run.err.empty()) {
+          clean = false;
+          ADD_FAILURE() << testutil::CommandText(args) << " ended with exit code " << run.exitCode << ":\n"
+                        << run.err;
+        }
+      }
+    }
+    if (clean) std::printf("[ NO GOLDEN ] %s\n", capture.c_str());
   }
 }
 
