@@ -3,10 +3,6 @@
 // and the Port Setting dialog must not offer it.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPushButton>
-#include <QTimer>
-
 #include "WindowFixture.h"
 #include "common/Fixtures.h"
 #include "common/PortTree.h"
@@ -57,27 +53,14 @@ TEST(HandheldConsolePort, PortSettingNeverOffersTheConsole) {
   ASSERT_EQ(w.Link().PortString(), "Serial   COM1:");
   w.show();
 
-  bool shown = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* d = qobject_cast<PortSettingDialog*>(modal);
-    if (!d) {
-      if (modal) modal->close();
-      return;
-    }
-    shown = true;
+  ASSERT_TRUE(testutil::WithPortSettingDialog(w, [](PortSettingDialog& d) {
     [&] {
-      ASSERT_EQ(d->PortList()->count(), 1);
-      EXPECT_EQ(d->PortList()->itemText(0).toStdString(), "pl2303   ttyUSB0");
-      EXPECT_EQ(d->PortList()->currentIndex(), -1);
+      ASSERT_EQ(d.PortList()->count(), 1);
+      EXPECT_EQ(d.PortList()->itemText(0).toStdString(), "pl2303   ttyUSB0");
+      EXPECT_EQ(d.PortList()->currentIndex(), -1);
     }();
-    EXPECT_TRUE(d->grab().save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-port-setting-console.png")));
-    for (QPushButton* b : d->findChildren<QPushButton*>()) {
-      if (b->text() == "OK") b->click();
-    }
-  });
-  w.Command(cmdPortSetting);
-  ASSERT_TRUE(shown);
+    EXPECT_TRUE(d.grab().save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-port-setting-console.png")));
+  }));
   EXPECT_EQ(f.messages,
             std::vector<std::string>{"Error!|No port is chosen, so nothing was changed: choose a port, then OK."});
   EXPECT_EQ(w.Link().PortString(), "Serial   COM1:");

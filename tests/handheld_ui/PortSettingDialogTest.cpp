@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPushButton>
-#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,33 +68,19 @@ TEST(PortSettingDialog, APortTheListLacksStaysAChoiceAndOkAppliesRateAndProtocol
   const uint64_t generation = w.Link().Generation();
   ASSERT_EQ(pty.SlaveLine().baudRate, 4800u);
 
-  bool shown = false;
-  QTimer::singleShot(0, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* d = qobject_cast<PortSettingDialog*>(modal);
-    if (!d) {
-      if (modal) modal->close();
-      return;
-    }
-    shown = true;
+  ASSERT_TRUE(testutil::WithPortSettingDialog(w, [&](PortSettingDialog& d) {
     [&] {
-      ASSERT_EQ(d->PortList()->count(), 2);
-      EXPECT_EQ(d->PortList()->itemText(0).toStdString(), "serial   ttyS0");
-      EXPECT_EQ(d->PortList()->currentIndex(), 1);
-      EXPECT_EQ(d->PortList()->currentText().toStdString(), port);
-      EXPECT_EQ(d->BaudList()->currentText().toStdString(), "4800");
-      EXPECT_TRUE(d->SirfButton()->isChecked());
+      ASSERT_EQ(d.PortList()->count(), 2);
+      EXPECT_EQ(d.PortList()->itemText(0).toStdString(), "serial   ttyS0");
+      EXPECT_EQ(d.PortList()->currentIndex(), 1);
+      EXPECT_EQ(d.PortList()->currentText().toStdString(), port);
+      EXPECT_EQ(d.BaudList()->currentText().toStdString(), "4800");
+      EXPECT_TRUE(d.SirfButton()->isChecked());
     }();
-    d->BaudList()->setCurrentIndex(3);
-    d->NmeaButton()->setChecked(true);
-    EXPECT_TRUE(d->grab().save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-port-setting-unlisted.png")));
-    // OK, as the user presses it, whatever was found above.
-    for (QPushButton* b : d->findChildren<QPushButton*>()) {
-      if (b->text() == "OK") b->click();
-    }
-  });
-  w.Command(cmdPortSetting);
-  ASSERT_TRUE(shown);
+    d.BaudList()->setCurrentIndex(3);
+    d.NmeaButton()->setChecked(true);
+    EXPECT_TRUE(d.grab().save(QString::fromStdString(testutil::BuildDir() + "/pelmarine-port-setting-unlisted.png")));
+  }));
   EXPECT_TRUE(w.Link().IsOpen());
   EXPECT_EQ(w.Link().Generation(), generation);
   EXPECT_EQ(w.Link().PortString(), port);

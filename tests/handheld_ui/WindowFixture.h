@@ -3,7 +3,9 @@
 // instead of shown, and a helper that lets the event loop run until a condition holds.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "common/TempDir.h"
 #include "handheld/core/DataFile.h"
 #include "handheld/ui/HandheldWindow.h"
+#include "handheld/ui/PortSettingDialog.h"
 
 namespace testutil {
 
@@ -63,6 +66,28 @@ inline handheld::SettingsRecord RecordFor(const std::string& port, int32_t baud,
   r.BaudRate = baud;
   r.Protocol = protocol;
   return r;
+}
+
+// Opens Tools > Port Setting... as the user does, hands the dialog to `whileOpen` and then presses
+// OK, as the user would whatever `whileOpen` found; false when no Port Setting dialog came up (any
+// other modal window is closed).
+inline bool WithPortSettingDialog(HandheldWindow& w, const std::function<void(PortSettingDialog&)>& whileOpen) {
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* d = qobject_cast<PortSettingDialog*>(modal);
+    if (!d) {
+      if (modal) modal->close();
+      return;
+    }
+    shown = true;
+    whileOpen(*d);
+    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+      if (b->text() == "OK") b->click();
+    }
+  });
+  w.Command(cmdPortSetting);
+  return shown;
 }
 
 }  // namespace testutil
