@@ -2,14 +2,13 @@
 # building the programs, choosing between the receiver and the demonstration, and starting the
 # simulated receiver for a demonstration. Sourcing it only defines functions.
 
-# The programs are windows: without a desktop session there is nothing to show them on. $1 names
-# the program, $2 the script, for the message.
+# The programs are windows: asks the programs' own display check (tools/start_choice, built in
+# $build) whether program $1 (Trelvisor or Pelmarine) could show its window here, and ends the script
+# with exit code 1 when it could not: the check then has said why in one line, and how to run script
+# $2 on a virtual display. A display that does not answer is waited for, and said to be (Ctrl-C
+# stops it).
 require_display() {
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    echo "$1 is a window and there is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
-    echo "Run this from a desktop session, or under a virtual display: xvfb-run $2" >&2
-    exit 1
-  fi
+  "$build/tools/start_choice" --display "${1,,}" "$2" || exit 1
 }
 
 # Prepares the demonstration folder $build/$1 with a copy of the program $2 (a path under $build)

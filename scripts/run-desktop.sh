@@ -13,16 +13,18 @@
 # other; the build says nothing unless it fails. (TRELVISOR_NO_SIMULATOR=1 still means --receiver.)
 #
 # Trelvisor is a window: it needs a desktop session (DISPLAY or WAYLAND_DISPLAY), or a virtual one
-# such as `xvfb-run scripts/run-desktop.sh`.
+# such as `xvfb-run scripts/run-desktop.sh`. On a display the program could not use, the script
+# says so in the program's own line before it builds, starts or writes anything more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/demo-common.sh
 parse_start_switch scripts/run-desktop.sh "$@"
 if [ "$start_switch" = auto ] && [ -n "${TRELVISOR_NO_SIMULATOR:-}" ]; then start_switch=receiver; fi
-require_display Trelvisor scripts/run-desktop.sh
-# The choice comes first: only the small tool it asks is built before it, quietly.
+# The display and the choice come first: only the small tool they ask is built before them, quietly;
+# on a display the program could not use, nothing more is built, started or written.
 prepare_build
 build_start_choice
+require_display Trelvisor scripts/run-desktop.sh
 choose_start Trelvisor scripts/run-desktop.sh
 build_programs desktop/Trelvisor
 program="$build/desktop/Trelvisor"

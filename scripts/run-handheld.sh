@@ -16,16 +16,18 @@
 # script says so (a demonstration then leaves its folder as it is and starts no simulated receiver).
 #
 # Pelmarine is a window: it needs a desktop session (DISPLAY or WAYLAND_DISPLAY), or a virtual one
-# such as `xvfb-run scripts/run-handheld.sh`.
+# such as `xvfb-run scripts/run-handheld.sh`. On a display the program could not use, the script
+# says so in the program's own line before it builds, starts or writes anything more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/demo-common.sh
 parse_start_switch scripts/run-handheld.sh "$@"
 if [ "$start_switch" = auto ] && [ -n "${PELMARINE_NO_SIMULATOR:-}" ]; then start_switch=receiver; fi
-require_display Pelmarine scripts/run-handheld.sh
-# The choice comes first: only the small tool it asks is built before it, quietly.
+# The display and the choice come first: only the small tool they ask is built before them, quietly;
+# on a display the program could not use, nothing more is built, started or written.
 prepare_build
 build_start_choice
+require_display Pelmarine scripts/run-handheld.sh
 choose_start Pelmarine scripts/run-handheld.sh
 build_programs handheld/Pelmarine
 program="$build/handheld/Pelmarine"

@@ -7,8 +7,10 @@
 // button once the window is up, so that a prepared settings file starts a session at once (the
 // demonstration with the simulated receiver uses it).
 //
-// SIGTERM and SIGINT close the window as the close box does, so the settings are written.
-// Without a display it can open it says so, naming the display, and ends with exit code 1.
+// SIGTERM and SIGINT close the window as the close box does, so the settings are written; until
+// Qt has its display they end the program at once. Without a display it can open, or on a platform
+// Qt does not have, it says so in one line and ends with exit code 1; a display that does not answer
+// is waited for, and said to be.
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -27,10 +29,9 @@
 #include "platform/qt/TerminationSignals.h"
 
 int main(int argc, char** argv) {
-  // Caught from the very start: one that arrives during start-up (an error box of the settings
-  // file, say) ends the program in order as soon as the event loop runs. A closed standard error
-  // ends nothing either.
-  const bool watchSignals = CatchTerminationSignals("Trelvisor");
+  // While it waits for the display, a termination signal ends it at once. A closed standard error
+  // ends nothing.
+  EndAtOnceOnTerminationSignals();
   bool connect = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     }
   }
   // Without a display it can open, Qt would abort with advice that does not apply.
-  if (const std::string noDisplay = NoDisplayMessage(argv[0]); !noDisplay.empty()) {
+  if (const std::string noDisplay = NoDisplayMessage("Trelvisor", argv[0]); !noDisplay.empty()) {
     std::cerr << noDisplay << "\n";
     return 1;
   }
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Trelvisor");
   QApplication::setApplicationDisplayName("Trelvisor");
+  // Caught from here on, before the settings are read: one that arrives during the rest of the
+  // start-up (an error box of the settings file, say) ends the program in order as soon as an event
+  // loop runs.
+  const bool watchSignals = CatchTerminationSignals("Trelvisor");
 
   // Port events reach the GUI thread through the dispatcher, also while a dialog is open.
   ConnectDispatcherToQt(MainThreadDispatcher::Default(), &app);

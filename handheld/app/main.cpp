@@ -2,10 +2,11 @@
 //
 // One instance per user: a second start hands the first one a request to come forward, says so on
 // standard output, and ends (the meeting point is private to the user: see SingleInstance.h).
-// Without a display it can open it says so, naming the display, and ends with exit code 1.
+// Without a display it can open, or on a platform Qt does not have, it says so in one line and ends
+// with exit code 1; a display that does not answer is waited for, and said to be.
 // The settings live in "Trelvisor.dat" beside the program (or in ~/.config/trelvisor/ when the
 // program's folder is not writable). SIGTERM and SIGINT close the window as Exit does, so the
-// settings are written then too.
+// settings are written then too; until Qt has its display they end the program at once.
 //
 //   Pelmarine [--connect]
 //
@@ -29,10 +30,9 @@
 #include "platform/qt/TerminationSignals.h"
 
 int main(int argc, char** argv) {
-  // Caught from the very start, before the data file is read: one that arrives during start-up (an
-  // error box of the data file, say) ends the program in order as soon as an event loop runs. A
-  // closed standard error ends nothing either.
-  const bool watchSignals = CatchTerminationSignals("Pelmarine");
+  // While it waits for the display, a termination signal ends it at once. A closed standard error
+  // ends nothing.
+  EndAtOnceOnTerminationSignals();
   bool connect = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--connect") == 0) {
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     }
   }
   // Without a display it can open, Qt would abort with advice that does not apply.
-  if (const std::string noDisplay = NoDisplayMessage(argv[0]); !noDisplay.empty()) {
+  if (const std::string noDisplay = NoDisplayMessage("Pelmarine", argv[0]); !noDisplay.empty()) {
     std::cerr << noDisplay << "\n";
     return 1;
   }
@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Pelmarine");
   QApplication::setApplicationDisplayName("Pelmarine");
+  // Caught from here on, before the data file is read or another Pelmarine is asked: one that
+  // arrives during the rest of the start-up (an error box of the data file, say) ends the program in
+  // order as soon as an event loop runs.
+  const bool watchSignals = CatchTerminationSignals("Pelmarine");
 
   // The window once it exists; a signal that comes while it is being made (its data file's error
   // box is open) dismisses the box, and the window is ended as soon as it stands.

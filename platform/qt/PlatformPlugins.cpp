@@ -10,6 +10,8 @@
 #include <QPluginLoader>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 QStringList PluginFolders() {
@@ -26,16 +28,20 @@ QStringList PluginFolders() {
 
 }  // namespace
 
-bool PlatformPluginInstalled(const std::string& platform) {
-  const QString wanted = QString::fromStdString(platform);
+std::vector<std::string> InstalledPlatforms() {
+  std::vector<std::string> platforms;
   for (const QString& folder : PluginFolders()) {
     const QDir dir(folder);
     for (const QString& file : dir.entryList(QDir::Files)) {
       const QPluginLoader plugin(dir.filePath(file));
       const QJsonArray keys = plugin.metaData().value("MetaData").toObject().value("Keys").toArray();
-      for (const auto& key : keys)
-        if (key.toString().compare(wanted, Qt::CaseInsensitive) == 0) return true;
+      for (const auto& key : keys) {
+        if (const std::string name = key.toString().toLower().toStdString(); !name.empty())
+          platforms.push_back(name);
+      }
     }
   }
-  return false;
+  std::sort(platforms.begin(), platforms.end());
+  platforms.erase(std::unique(platforms.begin(), platforms.end()), platforms.end());
+  return platforms;
 }

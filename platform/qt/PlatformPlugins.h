@@ -3,6 +3,8 @@
 // them, in the folders where Qt looks: QT_QPA_PLATFORM_PLUGIN_PATH, the "platforms" folder of each
 // QT_PLUGIN_PATH entry, of Qt's plugin folder and of the program's folder.
 #include <string>
+#include <vector>
 
-// Whether a platform plugin of that name ("xcb", "wayland-egl"; any case) is installed.
-bool PlatformPluginInstalled(const std::string& platform);
+// The names of the platforms whose plugins are installed ("offscreen", "xcb"), in lower case, as Qt
+// reads QT_QPA_PLATFORM in any case; sorted, each once.
+std::vector<std::string> InstalledPlatforms();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,6 +29,12 @@ void OnTerminate(int) {
 
 }  // namespace
 
+void EndAtOnceOnTerminationSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+}
+
 bool CatchTerminationSignals(const char* program) {
   std::signal(SIGPIPE, SIG_IGN);
   if (signalPipe[0] >= 0) return true;
@@ -42,13 +49,14 @@ bool CatchTerminationSignals(const char* program) {
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
   // The signal mask is inherited: one the starting process left blocked would keep every request to
-  // end waiting for ever. Unblocked here, one already pending is caught now and waits in the socket
-  // like any other. Called before any thread exists, so every later thread inherits this mask.
+  // end waiting for ever. Unblocked here, on the GUI thread, one already pending is caught now and
+  // waits in the socket like any other. Threads that Qt started before (they inherited the mask)
+  // may keep them blocked: the GUI thread takes them then.
   sigset_t caught;
   sigemptyset(&caught);
   sigaddset(&caught, SIGTERM);
   sigaddset(&caught, SIGINT);
-  sigprocmask(SIG_UNBLOCK, &caught, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
   return true;
 }
 

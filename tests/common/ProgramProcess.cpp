@@ -93,22 +93,30 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::filesystem
       ssize_t n = 0;
       while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
         if (n <= 0) continue;
-        const std::lock_guard<std::mutex> lock(errorLock_);
-        error_.append(buffer, static_cast<size_t>(n));
+        {
+          const std::lock_guard<std::mutex> lock(errorLock_);
+          error_.append(buffer, static_cast<size_t>(n));
+        }
+        errorGrew_.notify_all();
       }
       ::close(fd);
+      {
+        const std::lock_guard<std::mutex> lock(errorLock_);
+        errorEnded_ = true;
+      }
+      errorGrew_.notify_all();
     });
   }
   const pid_t parent = ::getpid();
   // Born with the termination signals blocked (the mask is inherited through fork and exec): one
   // sent at any time waits until the program starts catching them and unblocks them, so a test
-  // sends it at once instead of watching for the handler.
+  // sends it at once instead of watching for the handler. Or born with them open, as from a shell.
   sigset_t termination;
   sigemptyset(&termination);
   sigaddset(&termination, SIGTERM);
   sigaddset(&termination, SIGINT);
   sigset_t before;
-  ::pthread_sigmask(SIG_BLOCK, &termination, &before);
+  ::pthread_sigmask(options.terminationSignalsBlocked ? SIG_BLOCK : SIG_UNBLOCK, &termination, &before);
   pid_ = ::fork();
   if (pid_ != 0) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (pid_ < 0) throw std::runtime_error("fork");
@@ -154,6 +162,12 @@ int ProgramProcess::Terminate(std::chrono::milliseconds timeout, int signal) {
   if (ended_) return -1;
   ::kill(pid_, signal);
   return WaitExit(timeout);
+}
+
+bool ProgramProcess::WaitForStandardError(const std::string& text, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(errorLock_);
+  return errorGrew_.wait_for(lock, timeout, [&] { return error_.find(text) != std::string::npos || errorEnded_; }) &&
+         error_.find(text) != std::string::npos;
 }
 
 std::string ProgramProcess::StandardError() const {

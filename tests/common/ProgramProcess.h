@@ -5,12 +5,13 @@
 // HOME and TMPDIR in that folder, so that it meets no other instance and no setting of the user.
 // Its standard error is kept by the object (read from a pipe, so a file size limit does not touch
 // it), or goes to a pipe whose reader has gone. It starts with SIGTERM and SIGINT blocked, which
-// the program unblocks where it starts catching them. It is killed when the object goes (or when
+// the program unblocks where it starts catching them (unless the test asks otherwise). It is killed when the object goes (or when
 // the test process dies) if it is still running.
 #include <signal.h>
 #include <sys/types.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -36,6 +37,9 @@ class ProgramProcess {
     std::string platform = "offscreen";
     // More variables of its environment, as "NAME=value" ("DISPLAY=:3"), in place of the test's.
     std::vector<std::string> environment = {};
+    // Born with SIGTERM and SIGINT blocked: a signal sent at any time waits until the program catches
+    // them. false: as a user starts it, for a test of what a signal does before that.
+    bool terminationSignalsBlocked = true;
   };
 
   // `program` is the executable's path in the build folder ("desktop/Trelvisor").
@@ -57,14 +61,19 @@ class ProgramProcess {
   // What it wrote to standard error so far ("" with a closed standard error).
   std::string StandardError() const;
 
+  // Whether standard error holds `text` within `timeout` (woken by each write of the program's).
+  bool WaitForStandardError(const std::string& text, std::chrono::milliseconds timeout);
+
  private:
   void Reap();
 
   pid_t pid_ = -1;
   bool ended_ = false;
   std::thread errorReader_;
-  mutable std::mutex errorLock_;
+  mutable std::mutex errorLock_;  // guards error_ and errorEnded_
+  std::condition_variable errorGrew_;
   std::string error_;
+  bool errorEnded_ = false;  // the pipe has ended
 };
 
 // The exit code of the child `pid` once it ends within `timeout` (128 + signal when a signal ended

@@ -57,9 +57,16 @@ TEST(Program, WithoutADisplayItSaysSoInOneLineAndEndsWithExitCode1) {
   }
 }
 
-// A display that is set but cannot be opened: Qt would abort just the same.
+// A display that is set but cannot be opened, or a platform Qt does not have: Qt would abort just
+// the same.
 TEST(Program, ADisplayThatCannotBeOpenedIsNamedInOneLineAndItEndsWithExitCode1) {
   testutil::ExpectEachUnopenableDisplayRefused("desktop/Trelvisor", "Trelvisor.INI");
+}
+
+// A display that takes the connection and never answers would hold it for ever: it says what it
+// waits for, and a termination signal ends it meanwhile, as any program.
+TEST(Program, ADisplayThatNeverAnswersIsNamedWhileWaitedForAndASignalEndsTheWait) {
+  testutil::ExpectASilentDisplayWaitedForUntilASignalEndsIt("desktop/Trelvisor", "Trelvisor.INI");
 }
 
 TEST(Program, TerminationDismissesAnOpenErrorBox) {

@@ -76,9 +76,16 @@ TEST(PelmarineProgram, WithoutADisplayItSaysSoInOneLineAndEndsWithExitCode1) {
   }
 }
 
-// A display that is set but cannot be opened: Qt would abort just the same.
+// A display that is set but cannot be opened, or a platform Qt does not have: Qt would abort just
+// the same.
 TEST(PelmarineProgram, ADisplayThatCannotBeOpenedIsNamedInOneLineAndItEndsWithExitCode1) {
   testutil::ExpectEachUnopenableDisplayRefused("handheld/Pelmarine", "Trelvisor.dat");
+}
+
+// A display that takes the connection and never answers would hold it for ever: it says what it
+// waits for, and a termination signal ends it meanwhile, as any program.
+TEST(PelmarineProgram, ADisplayThatNeverAnswersIsNamedWhileWaitedForAndASignalEndsTheWait) {
+  testutil::ExpectASilentDisplayWaitedForUntilASignalEndsIt("handheld/Pelmarine", "Trelvisor.dat");
 }
 
 TEST(PelmarineProgram, StartUpAndClosingFaultsNeitherHangNorKillItAndSigtermEndsItInOrder) {

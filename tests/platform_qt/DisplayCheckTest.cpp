@@ -9,8 +9,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/TempDir.h"
 #include "common/UnixSocket.h"
@@ -19,13 +24,28 @@
 namespace {
 
 // Displays as the tests pretend them: the X displays ":0" and ":99" open, every other refuses; the
-// Wayland display "wayland-0" in /run/user/1000 opens; the Wayland plugins are installed or not.
+// Wayland display "wayland-0" in /run/user/1000 opens; Qt has the plugins of xcb and four platforms
+// that need no display, and the Wayland plugins or not. Every display answers at once, so nothing is
+// said to be waited for.
 DisplayProbes FakeProbes(bool waylandPlugins) {
   return {[](const std::string& display) -> std::string { return display == ":0" || display == ":99" ? "" : "refused"; },
-          [waylandPlugins](const std::string& platform) { return waylandPlugins && platform.rfind("wayland", 0) == 0; },
+          [waylandPlugins] {
+            std::vector<std::string> platforms{"linuxfb", "minimal", "offscreen", "vnc", "xcb"};
+            if (waylandPlugins) platforms.insert(platforms.end(), {"wayland", "wayland-egl"});
+            return platforms;
+          },
           [](const std::string& display, const char* runtimeDir) -> std::string {
             return display == "wayland-0" && runtimeDir && std::string(runtimeDir) == "/run/user/1000" ? "" : "gone";
-          }};
+          },
+          std::chrono::hours(24),
+          [](const std::string& line) { ADD_FAILURE() << "said while every display answers at once: " << line; }};
+}
+
+// The check on an environment of the test's own.
+std::string Check(std::map<std::string, const char*> env, const DisplayProbes& probes) {
+  return NoDisplayMessage(
+      "Trelvisor", "./Trelvisor",
+      [&env](const char* name) -> const char* { return env.count(name) ? env[name] : nullptr; }, probes);
 }
 
 TEST(DisplayCheck, WhatQtWouldTryIsTriedAndEachDisplayThatFailsIsNamed) {
@@ -90,9 +110,7 @@ TEST(DisplayCheck, WhatQtWouldTryIsTriedAndEachDisplayThatFailsIsNamed) {
                                            {"WAYLAND_DISPLAY", c.wayland},
                                            {"XDG_SESSION_TYPE", c.session},
                                            {"XDG_RUNTIME_DIR", "/run/user/1000"}};
-    const std::string message = NoDisplayMessage(
-        "./Trelvisor", [&env](const char* name) -> const char* { return env.count(name) ? env[name] : nullptr; },
-        FakeProbes(c.waylandPlugins));
+    const std::string message = Check(env, FakeProbes(c.waylandPlugins));
     SCOPED_TRACE(std::string(c.platform ? c.platform : "(unset)") + " DISPLAY " + (c.display ? c.display : "(unset)") +
                  " WAYLAND_DISPLAY " + (c.wayland ? c.wayland : "(unset)"));
     const std::string howToRun = ". Run it from a desktop session, or on a virtual display: xvfb-run ./Trelvisor";
@@ -108,11 +126,99 @@ TEST(DisplayCheck, WhatQtWouldTryIsTriedAndEachDisplayThatFailsIsNamed) {
 }
 
 TEST(DisplayCheck, TheMessageIsOneLineNamingTheProgramAndHowToRunIt) {
-  const std::string message =
-      NoDisplayMessage("build/release/handheld/Pelmarine", [](const char*) -> const char* { return nullptr; }, FakeProbes(false));
+  const std::string message = NoDisplayMessage("Pelmarine", "build/release/handheld/Pelmarine",
+                                               [](const char*) -> const char* { return nullptr; }, FakeProbes(false));
   EXPECT_EQ(message,
             "Pelmarine cannot start: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set). "
             "Run it from a desktop session, or on a virtual display: xvfb-run build/release/handheld/Pelmarine");
+}
+
+// Qt would abort on a platform it has no plugin for, with advice that does not apply.
+TEST(DisplayCheck, APlatformQtDoesNotHaveIsNamedWithTheOnesItHas) {
+  const std::string has = "The platforms this Qt has: linuxfb, minimal, offscreen, vnc, xcb";
+  const std::string howToRun = ". Run it from a desktop session, or on a virtual display: xvfb-run ./Trelvisor";
+  struct Case {
+    const char* platform;  // QT_QPA_PLATFORM
+    const char* display;
+    std::string message;  // "": the program goes on
+  };
+  const Case cases[] = {
+      {"bogus", nullptr,
+       "Trelvisor cannot start: Qt has no platform \"bogus\" (QT_QPA_PLATFORM). " + has +
+           "; name one of them in QT_QPA_PLATFORM, or unset it."},
+      {"Bogus:size=2", ":0",  // named as written; a display does not help
+       "Trelvisor cannot start: Qt has no platform \"Bogus\" (QT_QPA_PLATFORM). " + has +
+           "; name one of them in QT_QPA_PLATFORM, or unset it."},
+      {"bogus;nope", nullptr,
+       "Trelvisor cannot start: Qt has no platform \"bogus\" (QT_QPA_PLATFORM); Qt has no platform \"nope\" "
+       "(QT_QPA_PLATFORM). " + has + "; name one of them in QT_QPA_PLATFORM, or unset it."},
+      {"bogus;xcb", ":999",
+       "Trelvisor cannot start: Qt has no platform \"bogus\" (QT_QPA_PLATFORM); the X display \":999\" (DISPLAY) "
+       "could not be opened: refused. " + has + howToRun},
+      {"bogus;xcb", nullptr,
+       "Trelvisor cannot start: Qt has no platform \"bogus\" (QT_QPA_PLATFORM); DISPLAY is not set. " + has + howToRun},
+      // Qt goes on to the next platform, which it has.
+      {"bogus;xcb", ":0", ""},
+      {"bogus;offscreen", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.platform) + " DISPLAY " + (c.display ? c.display : "(unset)"));
+    EXPECT_EQ(Check({{"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", c.display}}, FakeProbes(false)), c.message);
+  }
+}
+
+// A display that takes the connection and does not answer (a stopped X server, a compositor whose
+// queue is full) is named while the check waits for it; the verdict comes when it answers.
+TEST(DisplayCheck, ADisplayThatDoesNotAnswerInTimeIsSaidToBeWaitedFor) {
+  struct Case {
+    const char* platform;
+    const char* display;
+    const char* wayland;
+    const char* answer;  // what the display says in the end: "" it opens
+    std::string waiting;
+    std::string message;
+  };
+  const std::string xWaiting = "Trelvisor: waiting for the X display \":77\" (DISPLAY) to answer; Ctrl-C stops";
+  const Case cases[] = {
+      {"xcb", ":77", nullptr, "", xWaiting, ""},
+      {nullptr, ":77", nullptr, "refused", xWaiting,
+       "Trelvisor cannot start: the X display \":77\" (DISPLAY) could not be opened: refused. "
+       "Run it from a desktop session, or on a virtual display: xvfb-run ./Trelvisor"},
+      {"wayland", nullptr, "wayland-9", "",
+       "Trelvisor: waiting for the Wayland display \"wayland-9\" (WAYLAND_DISPLAY) to answer; Ctrl-C stops", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.waiting);
+    std::mutex lock;  // guards said, which the check's own thread fills
+    std::vector<std::string> said;
+    std::promise<void> saidOnce;
+    std::shared_future<void> spoken = saidOnce.get_future().share();
+    // Each display answers only once it has been said to be waited for.
+    DisplayProbes probes = FakeProbes(true);
+    probes.openX = [&](const std::string&) -> std::string {
+      spoken.wait();
+      return c.answer;
+    };
+    probes.openWayland = [&](const std::string&, const char*) -> std::string {
+      spoken.wait();
+      return c.answer;
+    };
+    probes.patience = std::chrono::milliseconds(0);
+    probes.waiting = [&](const std::string& line) {
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        said.push_back(line);
+      }
+      saidOnce.set_value();
+    };
+    const std::string message = Check(
+        {{"QT_QPA_PLATFORM", c.platform}, {"DISPLAY", c.display}, {"WAYLAND_DISPLAY", c.wayland},
+         {"XDG_RUNTIME_DIR", "/run/user/1000"}},
+        probes);
+    EXPECT_EQ(message, c.message);
+    const std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(said, std::vector<std::string>{c.waiting});
+  }
 }
 
 // The X probe against a real X server, and against names that reach none.
@@ -149,10 +255,12 @@ TEST(DisplayCheck, AWaylandDisplayOpensOnlyWhereASocketListens) {
 }
 
 TEST(DisplayCheck, ThePlatformPluginsAreReadFromQtsPluginFolder) {
+  const std::vector<std::string> platforms = InstalledPlatforms();
   // Qt's base packages bring these two, whose plugins the tests and the programs use.
-  EXPECT_TRUE(PlatformPluginInstalled("xcb"));
-  EXPECT_TRUE(PlatformPluginInstalled("Offscreen"));
-  EXPECT_FALSE(PlatformPluginInstalled("no-such-platform"));
+  EXPECT_NE(std::find(platforms.begin(), platforms.end(), "xcb"), platforms.end());
+  EXPECT_NE(std::find(platforms.begin(), platforms.end(), "offscreen"), platforms.end());
+  EXPECT_TRUE(std::is_sorted(platforms.begin(), platforms.end()));
+  EXPECT_EQ(std::adjacent_find(platforms.begin(), platforms.end()), platforms.end()) << "a platform named twice";
 }
 
 }  // namespace

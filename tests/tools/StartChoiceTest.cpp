@@ -2,12 +2,15 @@
 // run by bash on a /dev and sysfs tree of the test's own, with a settings file it writes: the port
 // the settings name when it is present, else a USB, ACM or Bluetooth port, else the demonstration;
 // --receiver and --demo choose either way. The line the script prints names the other choice. The
-// script asks tools/start_choice, which answers with the programs' own readers and port rules.
+// script asks tools/start_choice, which answers with the programs' own readers and port rules, and
+// first with their display check.
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -388,6 +391,91 @@ TEST(StartChoice, AnUnknownArgumentIsAUsageError) {
   const Choice choice = Choose("Trelvisor", {"--simulator"}, tree, dir / "Trelvisor.INI", dir);
   EXPECT_EQ(choice.exitCode, 2);
   EXPECT_TRUE(Has(choice.errors, "usage: scripts/run-x.sh [--receiver | --demo]")) << choice.errors;
+}
+
+// Every entry under `folder`, as paths relative to it, sorted.
+std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    entries.push_back(entry.path().lexically_relative(folder).string());
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// A shell script at `file` that may be run.
+void WriteScript(const std::filesystem::path& file, const std::string& text) {
+  testutil::WriteFile(file, "#!/bin/sh\n" + text + "\n");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+}
+
+// The start scripts as a user runs them, on a display the program could not use: they say so in the
+// program's own line and stop before anything but the start choice's tool is built, and before
+// anything is started or written. Run from a copy of the scripts whose package check and cmake are
+// stand-ins that note each call, in a build folder that holds the tool as built and, for every other
+// program a script may start, a stand-in that notes it when it is started. An open Pelmarine is there
+// to be brought forward: it is not asked.
+TEST(StartScripts, OnADisplayTheProgramCannotUseTheyStopWithItsLineBeforeBuildingStartingOrWriting) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> args;
+    std::string environment;  // on top of one without any display or platform
+    std::string line;
+  };
+  const std::string deadX = " could not be opened: no X server answers there, or it refused this user. "
+                            "Run it from a desktop session, or on a virtual display: xvfb-run ";
+  const Case cases[] = {
+      {"run-desktop.sh", {"--demo"}, "DISPLAY=:999",
+       "Trelvisor cannot start: the X display \":999\" (DISPLAY)" + deadX + "scripts/run-desktop.sh"},
+      {"run-desktop.sh", {}, "DISPLAY=:999",
+       "Trelvisor cannot start: the X display \":999\" (DISPLAY)" + deadX + "scripts/run-desktop.sh"},
+      {"run-handheld.sh", {}, "DISPLAY=:999",
+       "Pelmarine cannot start: the X display \":999\" (DISPLAY)" + deadX + "scripts/run-handheld.sh"},
+      {"run-handheld.sh", {"--demo"}, "DISPLAY=:999",
+       "Pelmarine cannot start: the X display \":999\" (DISPLAY)" + deadX + "scripts/run-handheld.sh"},
+      {"run-desktop.sh", {"--receiver"}, "",
+       "Trelvisor cannot start: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+       "Run it from a desktop session, or on a virtual display: xvfb-run scripts/run-desktop.sh"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + " " + (c.args.empty() ? "" : c.args.front()) + " " + c.environment);
+    const testutil::TempDir tree;
+    std::filesystem::create_directories(tree.path() / "scripts");
+    for (const char* script : {"run-desktop.sh", "run-handheld.sh", "demo-common.sh"})
+      std::filesystem::copy_file(kScripts + "/" + script, tree.path() / "scripts" / script,
+                                 std::filesystem::copy_options::none);
+    const std::string record = tree / "record";
+    WriteScript(tree.path() / "scripts" / "deps.sh", "echo deps >>\"$RECORD\"");
+    WriteScript(tree.path() / "bin" / "cmake", "echo \"cmake $*\" >>\"$RECORD\"");
+    const std::filesystem::path build = tree.path() / "build";
+    std::filesystem::create_directories(build / "tools");
+    std::filesystem::create_symlink(testutil::BuildDir() + "/tools/start_choice", build / "tools" / "start_choice");
+    for (const char* program :
+         {"tools/receiver_sim", "tools/pelmarine_settings", "desktop/Trelvisor", "handheld/Pelmarine"})
+      WriteScript(build / program, "echo \"started $0\" >>\"$RECORD\"");
+    const testutil::TempDir runtime;
+    testutil::UnixSocket pelmarine(runtime / "TRELVISOR", true);
+    ASSERT_GE(pelmarine.Fd(), 0) << pelmarine.Error();
+    const std::vector<std::string> before = Entries(build);
+
+    using testutil::ShellWord;
+    std::string command = "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE PATH=" +
+                          ShellWord(tree / "bin") + ":\"$PATH\" RECORD=" + ShellWord(record) +
+                          " BUILD_DIR=" + ShellWord(build.string()) + " XDG_RUNTIME_DIR=" + ShellWord(runtime.path()) +
+                          " " + c.environment + " bash " + ShellWord((tree.path() / "scripts" / c.script).string());
+    for (const std::string& a : c.args) command += " " + ShellWord(a);
+    const std::string errors = tree / "stderr";
+    const testutil::ShellRun run = testutil::RunShellCommand(command + " 2>" + ShellWord(errors));
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(testutil::ReadFile(errors), c.line + "\n");
+    EXPECT_EQ(testutil::ReadFile(record), "deps\ncmake -S . -B " + build.string() +
+                                              " -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRELVISOR_TESTS=OFF\n"
+                                              "cmake --build " + build.string() + " --target start_choice\n");
+    EXPECT_EQ(Entries(build), before);
+    pollfd asked{pelmarine.Fd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&asked, 1, 0), 0) << "the open Pelmarine was asked to come forward";
+  }
 }
 
 }  // namespace
