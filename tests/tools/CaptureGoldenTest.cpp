@@ -60,10 +60,11 @@ TEST(CaptureGolden, EveryCaptureDecodesAsKept) {
   if (!FixturesPresent()) GTEST_SKIP() << "no captures: " << testutil::FixturesDir() << " is absent";
   const std::vector<GoldenCase> cases = Manifest();
   ASSERT_FALSE(cases.empty()) << "no captures listed in " << TRELVISOR_GOLDEN_DIR << "/captures.txt";
+  const bool projects = testutil::FixturesAreTheProjects();
   std::vector<std::string> absent;  // from a folder of the user's own, which need not hold them
   for (const GoldenCase& c : cases) {
     const std::string capture = testutil::FixturesDir() + "/" + c.capture;
-    if (!testutil::FixturesAreTheProjects() && !fs::exists(capture)) {
+    if (!projects && !fs::exists(capture)) {
       absent.push_back(c.capture);
       continue;
     }
